@@ -1,0 +1,5 @@
+#include "Basedata.h"
+
+namespace Basedata {
+void registerWindows() {}
+} // namespace Basedata

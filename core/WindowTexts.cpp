@@ -1,0 +1,167 @@
+#include "WindowTexts.h"
+
+#include "IniFile.h"
+#include "Query.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QWidget>
+
+namespace WindowTexts {
+namespace {
+
+const QString kFormname = QStringLiteral("Formname");
+const QString kCaption = QStringLiteral("Caption");
+const QString kCap = QStringLiteral("_cap");
+const QString kHint = QStringLiteral("_hint");
+const QString kField = QStringLiteral("_field");
+
+bool isImage(const QLabel* label) {
+    return !label->pixmap().isNull();
+}
+
+// Field labels stored with kinds the file knows: memo and floating-point fields have none.
+bool hasFieldKey(const QueryField* f) {
+    return f->isPersistent() && f->kind() != FieldKind::Memo && f->kind() != FieldKind::Float;
+}
+
+// Tab pages: the widget shown by a page of a QTabWidget, with its index.
+bool tabPage(QObject* o, QTabWidget** tabs, int* index) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || !w->parentWidget() || !w->parentWidget()->parentWidget())
+        return false;
+    auto* t = qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget());
+    if (!t)
+        return false;
+    const int i = t->indexOf(w);
+    if (i < 0)
+        return false;
+    *tabs = t;
+    *index = i;
+    return true;
+}
+
+// The components of a window in order: the window's named descendants, Qt's own excluded.
+QList<QObject*> components(QWidget* window) {
+    QList<QObject*> out;
+    for (QObject* o : window->findChildren<QObject*>()) {
+        const QString name = o->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+            continue;
+        out << o;
+    }
+    return out;
+}
+
+} // namespace
+
+bool hasFormCaptions(const IniFile& ini, const QString& name) {
+    return !ini.readString(kFormname, name).trimmed().isEmpty();
+}
+
+void writeFormCaptions(IniFile& ini, QWidget* window) {
+    const QString section = window->objectName();
+    ini.writeString(kFormname, section, section);
+    ini.writeString(kCaption, section, window->windowTitle());
+    for (QObject* o : components(window)) {
+        const QString n = o->objectName();
+        if (auto* a = qobject_cast<QAction*>(o)) {
+            ini.writeString(section, n + kCap, a->text());
+            ini.writeString(section, n + kHint, a->toolTip() == a->text() ? QString() : a->toolTip());
+        } else if (auto* l = qobject_cast<QLabel*>(o)) {
+            if (!isImage(l))
+                ini.writeString(section, n + kCap, l->text());
+            ini.writeString(section, n + kHint, l->toolTip());
+        } else if (auto* b = qobject_cast<QPushButton*>(o)) {
+            ini.writeString(section, n + kCap, b->text());
+            ini.writeString(section, n + kHint, b->toolTip());
+        } else if (auto* t = qobject_cast<QToolButton*>(o)) {
+            if (t->defaultAction())
+                continue;
+            ini.writeString(section, n + kCap, t->text());
+            ini.writeString(section, n + kHint, t->toolTip());
+        } else if (auto* r = qobject_cast<QRadioButton*>(o)) {
+            ini.writeString(section, n + kCap, r->text());
+        } else if (auto* c = qobject_cast<QCheckBox*>(o)) {
+            ini.writeString(section, n + kCap, c->text());
+        } else if (auto* g = qobject_cast<QGroupBox*>(o)) {
+            ini.writeString(section, n + kCap, g->title());
+        } else if (auto* f = qobject_cast<QueryField*>(o)) {
+            if (hasFieldKey(f))
+                ini.writeString(section, n + kField, f->displayLabel());
+        } else {
+            QTabWidget* tabs = nullptr;
+            int index = -1;
+            if (tabPage(o, &tabs, &index))
+                ini.writeString(section, n + kCap, tabs->tabText(index));
+        }
+    }
+}
+
+void readFormCaptions(const IniFile& ini, QWidget* window) {
+    const QString section = window->objectName();
+    window->setWindowTitle(ini.readString(kCaption, section, window->windowTitle()));
+    for (QObject* o : components(window)) {
+        const QString n = o->objectName();
+        if (auto* a = qobject_cast<QAction*>(o)) {
+            a->setText(ini.readString(section, n + kCap, a->text()));
+            const QString hint = ini.readString(section, n + kHint, a->toolTip());
+            if (!hint.isEmpty())
+                a->setToolTip(hint);
+        } else if (auto* l = qobject_cast<QLabel*>(o)) {
+            if (isImage(l)) {
+                l->setToolTip(ini.readString(section, n + kHint));
+            } else {
+                l->setText(ini.readString(section, n + kCap, l->text()));
+                l->setToolTip(ini.readString(section, n + kHint, l->toolTip()));
+            }
+        } else if (auto* b = qobject_cast<QPushButton*>(o)) {
+            b->setText(ini.readString(section, n + kCap));
+            b->setToolTip(ini.readString(section, n + kHint));
+        } else if (auto* t = qobject_cast<QToolButton*>(o)) {
+            if (t->defaultAction())
+                continue;
+            t->setText(ini.readString(section, n + kCap));
+            t->setToolTip(ini.readString(section, n + kHint));
+        } else if (auto* r = qobject_cast<QRadioButton*>(o)) {
+            r->setText(ini.readString(section, n + kCap, r->text()));
+        } else if (auto* c = qobject_cast<QCheckBox*>(o)) {
+            c->setText(ini.readString(section, n + kCap));
+        } else if (qobject_cast<QGroupBox*>(o)) {
+            // Group-box captions are written for translators but keep their design text.
+        } else if (auto* f = qobject_cast<QueryField*>(o)) {
+            if (hasFieldKey(f))
+                f->setDisplayLabel(ini.readString(section, n + kField));
+        } else {
+            QTabWidget* tabs = nullptr;
+            int index = -1;
+            if (tabPage(o, &tabs, &index))
+                tabs->setTabText(index, ini.readString(section, n + kCap));
+        }
+    }
+}
+
+void loadFieldLabels(IniFile& ini, QObject* owner) {
+    const QString section = QStringLiteral("Fdata");
+    const QList<QueryField*> fields = owner->findChildren<QueryField*>();
+    if (!hasFormCaptions(ini, section)) {
+        ini.writeString(kFormname, section, section);
+        ini.writeString(kCaption, section, section);
+        for (QueryField* f : fields)
+            if (hasFieldKey(f))
+                ini.writeString(section, f->objectName() + kField, f->displayLabel());
+        return;
+    }
+    for (QueryField* f : fields)
+        if (hasFieldKey(f))
+            f->setDisplayLabel(ini.readString(section, f->objectName() + kField, f->rawDisplayLabel()));
+}
+
+} // namespace WindowTexts

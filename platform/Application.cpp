@@ -1,0 +1,15 @@
+#include "Application.h"
+
+#include "Prompt.h"
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    bool handled = false;
+    runGuarded([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
+
+void Application::showError(const QString& message) {
+    Prompt::errorBox(message);
+}

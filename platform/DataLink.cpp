@@ -1,0 +1,149 @@
+#include "DataLink.h"
+
+#include "Errors.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+bool DataLink::isSqlite() const {
+    return provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0;
+}
+
+bool DataLink::isJet() const {
+    return provider.startsWith(QLatin1String("Microsoft.Jet.OLEDB"), Qt::CaseInsensitive);
+}
+
+bool DataLink::parseInitString(const QString& init, DataLink* out, QString* error) {
+    DataLink link;
+    qsizetype i = 0;
+    const qsizetype n = init.size();
+    while (i < n) {
+        while (i < n && (init.at(i).isSpace() || init.at(i) == QLatin1Char(';')))
+            ++i;
+        if (i >= n)
+            break;
+        const qsizetype eq = init.indexOf(QLatin1Char('='), i);
+        if (eq < 0) {
+            *error = QStringLiteral("a property without \"=\": %1").arg(init.mid(i));
+            return false;
+        }
+        const QString key = init.mid(i, eq - i).trimmed().toLower();
+        i = eq + 1;
+        while (i < n && init.at(i) == QLatin1Char(' '))
+            ++i;
+        QString value;
+        if (i < n && (init.at(i) == QLatin1Char('"') || init.at(i) == QLatin1Char('\''))) {
+            const QChar quote = init.at(i++);
+            // A doubled quote inside a quoted value stands for the quote itself.
+            while (i < n) {
+                if (init.at(i) == quote) {
+                    if (i + 1 < n && init.at(i + 1) == quote) {
+                        value += quote;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                value += init.at(i++);
+            }
+        } else {
+            const qsizetype semi = init.indexOf(QLatin1Char(';'), i);
+            const qsizetype end = semi < 0 ? n : semi;
+            value = init.mid(i, end - i).trimmed();
+            i = end;
+        }
+        if (key.isEmpty()) {
+            *error = QStringLiteral("a property without a name");
+            return false;
+        }
+        link.properties.insert(key, value);
+    }
+    link.provider = link.properties.value(QStringLiteral("provider"));
+    link.dataSource = link.properties.value(QStringLiteral("data source"));
+    link.password = link.properties.value(QStringLiteral("jet oledb:database password"),
+                                          link.properties.value(QStringLiteral("password")));
+    if (link.provider.isEmpty()) {
+        *error = QStringLiteral("no Provider in the init string");
+        return false;
+    }
+    *out = link;
+    return true;
+}
+
+bool DataLink::read(const QString& path, DataLink* out, QString* error) {
+    QFile file(path);
+    if (!file.exists()) {
+        *error = QStringLiteral("the data-link file %1 does not exist").arg(path);
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("the data-link file %1 cannot be read: %2").arg(path, file.errorString());
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    QString text;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        text = decoder.decode(bytes.mid(2));
+    } else {
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        text = decoder.decode(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+        if (decoder.hasError()) {
+            *error = QStringLiteral("the data-link file %1 is neither UTF-16 nor UTF-8").arg(path);
+            return false;
+        }
+    }
+    // The init string is the first line that is not the header, a comment or blank.
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
+            line.compare(QLatin1String("[oledb]"), Qt::CaseInsensitive) == 0)
+            continue;
+        QString why;
+        if (!parseInitString(line, out, &why)) {
+            *error = QStringLiteral("the data-link file %1 is not valid: %2").arg(path, why);
+            return false;
+        }
+        return true;
+    }
+    *error = QStringLiteral("the data-link file %1 holds no init string").arg(path);
+    return false;
+}
+
+QString DataLink::initString() const {
+    auto quoted = [](const QString& v) {
+        if (!v.contains(QLatin1Char(';')) && !v.contains(QLatin1Char('"')) && v.trimmed() == v)
+            return v;
+        QString q = v;
+        q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        return QStringLiteral("\"%1\"").arg(q);
+    };
+    QString s = QStringLiteral("Provider=") + quoted(provider);
+    if (!dataSource.isEmpty())
+        s += QStringLiteral(";Data Source=") + quoted(dataSource);
+    if (!password.isEmpty())
+        s += (isJet() ? QStringLiteral(";Jet OLEDB:Database Password=") : QStringLiteral(";Password=")) +
+             quoted(password);
+    for (auto it = properties.begin(); it != properties.end(); ++it) {
+        if (it.key() == QLatin1String("provider") || it.key() == QLatin1String("data source") ||
+            it.key() == QLatin1String("password") || it.key() == QLatin1String("jet oledb:database password"))
+            continue;
+        s += QLatin1Char(';') + it.key() + QLatin1Char('=') + quoted(it.value());
+    }
+    return s;
+}
+
+void DataLink::write(const QString& path, const DataLink& link) {
+    const QString text = QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n") +
+                         link.initString() + QStringLiteral("\r\n");
+    QByteArray data("\xFF\xFE", 2);
+    for (QChar c : text) {
+        data.append(static_cast<char>(c.unicode() & 0xFF));
+        data.append(static_cast<char>(c.unicode() >> 8));
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) < 0 || !file.commit())
+        throw IoError(QStringLiteral("Cannot write the data-link file %1: %2").arg(path, file.errorString()));
+}

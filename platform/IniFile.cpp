@@ -1,0 +1,163 @@
+#define SI_NO_CONVERSION
+#define SI_IMPLEMENTATION
+#include <SimpleIni.h>
+
+#include "IniFile.h"
+
+#include "Errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+struct IniFile::Data {
+    CSimpleIniA ini{false, false, false};
+    bool loaded = false;
+    QDateTime modified;
+    qint64 size = -1;
+};
+
+namespace {
+std::string utf8(const QString& s) {
+    return s.toStdString();
+}
+} // namespace
+
+IniFile::IniFile(const QString& path, TextCodec::Legacy legacy) : path_(path), legacy_(legacy) {}
+
+IniFile::~IniFile() = default;
+
+void IniFile::setLegacy(TextCodec::Legacy legacy) {
+    legacy_ = legacy;
+    data_.reset();
+}
+
+bool IniFile::exists() const {
+    return QFileInfo::exists(path_);
+}
+
+IniFile::Data& IniFile::load() const {
+    if (!data_)
+        data_ = std::make_unique<Data>();
+    Data& d = *data_;
+    QFileInfo info(path_);
+    const bool present = info.exists();
+    const QDateTime modified = present ? info.lastModified() : QDateTime();
+    const qint64 size = present ? info.size() : -1;
+    if (d.loaded && d.modified == modified && d.size == size)
+        return d;
+    d.ini.Reset();
+    d.ini.SetSpaces(false);
+    d.loaded = true;
+    d.modified = modified;
+    d.size = size;
+    if (!present)
+        return d;
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly))
+        return d; // an unreadable file reads like a missing one
+    const std::string text = utf8(TextCodec::decode(file.readAll(), legacy_));
+    d.ini.LoadData(text.data(), text.size());
+    return d;
+}
+
+void IniFile::save(Data& d) {
+    std::string out;
+    if (d.ini.Save(out, false) < 0)
+        throw IoError(QStringLiteral("Cannot write the file %1.").arg(path_));
+    QSaveFile file(path_);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out.data(), static_cast<qint64>(out.size())) < 0 ||
+        !file.commit())
+        throw IoError(QStringLiteral("Cannot write the file %1: %2").arg(path_, file.errorString()));
+    QFileInfo info(path_);
+    d.modified = info.lastModified();
+    d.size = info.size();
+}
+
+QString IniFile::readString(const QString& section, const QString& key, const QString& def) const {
+    const char* v = load().ini.GetValue(utf8(section).c_str(), utf8(key).c_str(), nullptr);
+    return v ? QString::fromUtf8(v).trimmed() : def;
+}
+
+bool IniFile::parseInteger(const QString& text, int* value) {
+    const QString t = text.trimmed();
+    bool ok = false;
+    qlonglong v = 0;
+    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        v = t.mid(2).toLongLong(&ok, 16);
+    else if (t.startsWith(QLatin1Char('$')))
+        v = t.mid(1).toLongLong(&ok, 16);
+    else if (t.startsWith(QLatin1String("-$")))
+        v = -t.mid(2).toLongLong(&ok, 16);
+    else
+        v = t.toLongLong(&ok, 10);
+    if (!ok)
+        return false;
+    const bool hex = !t.at(0).isDigit() || t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
+    if (hex && v >= 0 && v <= 0xFFFFFFFFLL) {
+        // Hex values fill the 32 bits: $FFFFFFFF is -1, as in the Windows program.
+        *value = static_cast<int>(static_cast<quint32>(v));
+        return true;
+    }
+    if (v < -2147483648LL || v > 2147483647LL)
+        return false;
+    *value = static_cast<int>(v);
+    return true;
+}
+
+int IniFile::readInteger(const QString& section, const QString& key, int def) const {
+    int v = 0;
+    return parseInteger(readString(section, key), &v) ? v : def;
+}
+
+bool IniFile::readBool(const QString& section, const QString& key, bool def) const {
+    return readInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    Data& d = load();
+    // Values live on one line; a line break would cut the value at the next read.
+    QString flat = value;
+    flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    d.ini.SetValue(utf8(section).c_str(), utf8(key).c_str(), utf8(flat).c_str());
+    save(d);
+}
+
+void IniFile::writeInteger(const QString& section, const QString& key, int value) {
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeBool(const QString& section, const QString& key, bool value) {
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool IniFile::sectionExists(const QString& section) const {
+    return load().ini.GetSection(utf8(section).c_str()) != nullptr;
+}
+
+bool IniFile::valueExists(const QString& section, const QString& key) const {
+    return load().ini.GetValue(utf8(section).c_str(), utf8(key).c_str(), nullptr) != nullptr;
+}
+
+QStringList IniFile::sectionKeys(const QString& section) const {
+    CSimpleIniA::TNamesDepend keys;
+    load().ini.GetAllKeys(utf8(section).c_str(), keys);
+    keys.sort(CSimpleIniA::Entry::LoadOrder());
+    QStringList out;
+    for (const auto& k : keys)
+        out << QString::fromUtf8(k.pItem);
+    return out;
+}
+
+void IniFile::eraseKey(const QString& section, const QString& key) {
+    Data& d = load();
+    if (d.ini.Delete(utf8(section).c_str(), utf8(key).c_str()))
+        save(d);
+}
+
+void IniFile::eraseSection(const QString& section) {
+    Data& d = load();
+    if (d.ini.Delete(utf8(section).c_str(), nullptr))
+        save(d);
+}

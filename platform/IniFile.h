@@ -1,0 +1,55 @@
+#pragma once
+
+#include "TextCodec.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// An INI file read and written key by key, like the Windows profile calls: every
+// write reaches the file at once, a missing file, section or key gives the caller's
+// default, and reading never creates the file. Sections and keys ignore letter case.
+// Files are written in UTF-8; a file in the legacy code page is still read correctly.
+class IniFile {
+public:
+    explicit IniFile(const QString& path, TextCodec::Legacy legacy = TextCodec::Legacy::Gbk);
+    ~IniFile();
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+
+    const QString& path() const { return path_; }
+    // The code page a file that is not UTF-8 is read in.
+    void setLegacy(TextCodec::Legacy legacy);
+    bool exists() const;
+
+    QString readString(const QString& section, const QString& key, const QString& def = QString()) const;
+    // Decimal, or hexadecimal behind "0x" or "$"; anything else gives the default.
+    int readInteger(const QString& section, const QString& key, int def) const;
+    // An integer; any value but 0 is true. A value that is no integer gives the default.
+    bool readBool(const QString& section, const QString& key, bool def) const;
+
+    // Each write throws IoError when the file cannot be written.
+    void writeString(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, int value);
+    void writeBool(const QString& section, const QString& key, bool value);
+
+    bool sectionExists(const QString& section) const;
+    bool valueExists(const QString& section, const QString& key) const;
+    QStringList sectionKeys(const QString& section) const;
+    void eraseKey(const QString& section, const QString& key);
+    void eraseSection(const QString& section);
+
+    // Parses an integer the way readInteger does.
+    static bool parseInteger(const QString& text, int* value);
+
+private:
+    struct Data;
+    Data& load() const; // the parsed file, re-read whenever it changed on disk
+    void save(Data& data);
+
+    QString path_;
+    TextCodec::Legacy legacy_;
+    mutable std::unique_ptr<Data> data_;
+};

@@ -1,0 +1,200 @@
+#include "Prompt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QQueue>
+
+namespace Prompt {
+namespace {
+
+struct Script {
+    bool on = false;
+    QQueue<int> answers;
+    QQueue<std::pair<bool, QString>> texts; // accepted?, text
+    QQueue<QString> files;
+    QList<Asked> asked;
+};
+
+Script& script() {
+    static Script s;
+    return s;
+}
+
+QPointer<QWidget>& parentHolder() {
+    static QPointer<QWidget> p;
+    return p;
+}
+
+QWidget* parent() {
+    if (parentHolder())
+        return parentHolder();
+    return QApplication::activeWindow();
+}
+
+int defaultAnswer(int flags) {
+    switch (flags) {
+    case QuestionYesNo:
+    case QuestionYesNoCancel:
+        return IdYes;
+    case QuestionYesNoDefNo:
+    case WarningYesNoDefNo:
+        return IdNo;
+    default:
+        return IdOk;
+    }
+}
+
+void record(const QString& kind, const QString& text, const QString& caption, int flags = 0) {
+    script().asked.append(Asked{kind, text, caption, flags});
+}
+
+QString nextFile() {
+    return script().files.isEmpty() ? QString() : script().files.dequeue();
+}
+
+} // namespace
+
+int messageBox(const QString& text, const QString& caption, int flags) {
+    if (script().on) {
+        record(QStringLiteral("message"), text, caption, flags);
+        return script().answers.isEmpty() ? defaultAnswer(flags) : script().answers.dequeue();
+    }
+    QMessageBox box(parent());
+    box.setText(text);
+    box.setWindowTitle(caption);
+    switch (flags) {
+    case WarningOk:
+        box.setIcon(QMessageBox::Warning);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case QuestionYesNo:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        break;
+    case QuestionYesNoDefNo:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        break;
+    case WarningYesNoDefNo:
+        box.setIcon(QMessageBox::Warning);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        break;
+    case QuestionYesNoCancel:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        break;
+    default:
+        box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return IdYes;
+    case QMessageBox::No:
+        return IdNo;
+    case QMessageBox::Cancel:
+        return IdCancel;
+    case QMessageBox::Ok:
+        return IdOk;
+    default:
+        // Closing a Yes/No box by Esc or its close box answers its escape button.
+        return flags == WarningOk || flags == InfoOk ? IdOk : (flags == QuestionYesNoCancel ? IdCancel : IdNo);
+    }
+}
+
+bool inputQuery(const QString& caption, const QString& prompt, QString* value) {
+    if (script().on) {
+        record(QStringLiteral("input"), prompt, caption);
+        if (script().texts.isEmpty())
+            return false;
+        const auto [accepted, text] = script().texts.dequeue();
+        if (accepted)
+            *value = text;
+        return accepted;
+    }
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent(), caption, prompt, QLineEdit::Normal, *value, &ok);
+    if (ok)
+        *value = text;
+    return ok;
+}
+
+QString openFileName(const QString& caption, const QString& dir, const QString& filter) {
+    if (script().on) {
+        record(QStringLiteral("open"), dir, caption);
+        return nextFile();
+    }
+    return QFileDialog::getOpenFileName(parent(), caption, dir, filter);
+}
+
+QString saveFileName(const QString& caption, const QString& dir, const QString& filter) {
+    if (script().on) {
+        record(QStringLiteral("save"), dir, caption);
+        return nextFile();
+    }
+    return QFileDialog::getSaveFileName(parent(), caption, dir, filter);
+}
+
+QString existingFolder(const QString& caption, const QString& dir) {
+    if (script().on) {
+        record(QStringLiteral("folder"), dir, caption);
+        return nextFile();
+    }
+    return QFileDialog::getExistingDirectory(parent(), caption, dir);
+}
+
+void errorBox(const QString& message) {
+    if (script().on) {
+        record(QStringLiteral("error"), message, QString());
+        return;
+    }
+    QMessageBox::critical(parent(), QApplication::applicationDisplayName(), message);
+}
+
+void setParentWidget(QWidget* p) {
+    parentHolder() = p;
+}
+
+void setScripted(bool on) {
+    script().on = on;
+}
+bool isScripted() {
+    return script().on;
+}
+void setNextAnswer(int answer) {
+    script().answers.enqueue(answer);
+}
+void setNextText(const QString& text) {
+    script().texts.enqueue({true, text});
+}
+void setNextCancel() {
+    script().texts.enqueue({false, QString()});
+}
+void setNextFileName(const QString& path) {
+    script().files.enqueue(path);
+}
+const QList<Asked>& asked() {
+    return script().asked;
+}
+QStringList askedTexts() {
+    QStringList out;
+    for (const Asked& a : script().asked)
+        out << a.text;
+    return out;
+}
+void clearAsked() {
+    script().asked.clear();
+    script().answers.clear();
+    script().texts.clear();
+    script().files.clear();
+}
+
+} // namespace Prompt

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Message, input and file boxes. Tests switch on scripted mode: no box is shown,
+// every question is recorded and answered from the queued answers (or its default).
+namespace Prompt {
+
+// Box kinds by their Windows flags.
+enum Flags {
+    WarningOk = 48,
+    InfoOk = 64,
+    QuestionYesNo = 36,
+    QuestionYesNoDefNo = 292,
+    WarningYesNoDefNo = 308,
+    QuestionYesNoCancel = 35,
+};
+
+// Answers, with the Windows values.
+enum Answer { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
+
+// A message box with text, caption and flags; returns the button pressed.
+int messageBox(const QString& text, const QString& caption, int flags);
+
+// An input box; returns false when cancelled. `value` holds the default on entry.
+bool inputQuery(const QString& caption, const QString& prompt, QString* value);
+
+QString openFileName(const QString& caption, const QString& dir, const QString& filter);
+QString saveFileName(const QString& caption, const QString& dir, const QString& filter);
+QString existingFolder(const QString& caption, const QString& dir);
+
+// The error box of the event loop.
+void errorBox(const QString& message);
+
+// The widget boxes are shown over (the active window when none is set).
+void setParentWidget(QWidget* parent);
+
+// --- scripted mode, for tests ---
+struct Asked {
+    QString kind; // "message", "input", "open", "save", "folder", "error"
+    QString text;
+    QString caption;
+    int flags = 0;
+};
+void setScripted(bool on);
+bool isScripted();
+void setNextAnswer(int answer);            // queue the answer of the next message box
+void setNextText(const QString& text);     // queue the text of the next input box
+void setNextCancel();                      // the next input box is cancelled
+void setNextFileName(const QString& path); // queue the next file or folder chooser's answer ("" = cancel)
+const QList<Asked>& asked();
+QStringList askedTexts(); // the texts of all recorded boxes, in order
+void clearAsked();        // forgets the record and any queued answers
+
+} // namespace Prompt

@@ -1,0 +1,140 @@
+#include "Sql.h"
+
+#include "Errors.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSqlError>
+
+namespace Sql {
+namespace {
+
+QHash<QString, int>& transactionDepth() {
+    static QHash<QString, int> depth;
+    return depth;
+}
+
+QString describe(const QSqlError& error, const QString& sql) {
+    QString text = error.text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("unknown database error");
+    return sql.isEmpty() ? text : text + QStringLiteral("\n\n") + sql;
+}
+
+} // namespace
+
+QSqlDatabase database(const QString& connection) {
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    if (!db.isValid() || !db.isOpen())
+        throw DbError(QStringLiteral("The database connection \"%1\" is not open.").arg(connection));
+    return db;
+}
+
+QVariant toDb(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        return QString(value.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    default:
+        return value;
+    }
+}
+
+QSqlQuery run(const QString& connection, const QString& sql, const QVariantList& params) {
+    QSqlQuery query(database(connection));
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DbError(describe(query.lastError(), sql));
+    for (const QVariant& p : params)
+        query.addBindValue(toDb(p));
+    if (!query.exec())
+        throw DbError(describe(query.lastError(), sql));
+    return query;
+}
+
+int exec(const QString& connection, const QString& sql, const QVariantList& params) {
+    return run(connection, sql, params).numRowsAffected();
+}
+
+QVariant scalar(const QString& connection, const QString& sql, const QVariantList& params) {
+    QSqlQuery q = run(connection, sql, params);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+QSqlDatabase openSqlite(const QString& connection, const QString& file, bool readOnly) {
+    if (QSqlDatabase::contains(connection)) {
+        QSqlDatabase::database(connection, false).close();
+    }
+    QSqlDatabase db = QSqlDatabase::contains(connection) ? QSqlDatabase::database(connection, false)
+                                                         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(file);
+    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
+    if (readOnly)
+        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    db.setConnectOptions(options);
+    if (!db.open())
+        throw DbError(describe(db.lastError(), QString()));
+    if (!readOnly) {
+        QSqlQuery pragma(db);
+        if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+            throw DbError(describe(pragma.lastError(), QStringLiteral("PRAGMA journal_mode=WAL")));
+        pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    }
+    return db;
+}
+
+bool inTransaction(const QString& connection) {
+    return transactionDepth().value(connection) > 0;
+}
+
+} // namespace Sql
+
+Transaction::Transaction(const QString& connection) : connection_(connection) {
+    int& depth = Sql::transactionDepth()[connection];
+    if (depth == 0) {
+        Sql::exec(connection, QStringLiteral("BEGIN IMMEDIATE"));
+        outer_ = true;
+    }
+    ++depth;
+}
+
+Transaction::~Transaction() {
+    if (!done_) {
+        try {
+            rollback();
+        } catch (...) {
+            // A failed rollback leaves nothing more to undo here.
+        }
+    }
+}
+
+void Transaction::commit() {
+    if (done_)
+        return;
+    done_ = true;
+    int& depth = Sql::transactionDepth()[connection_];
+    --depth;
+    if (!outer_)
+        return;
+    try {
+        Sql::exec(connection_, QStringLiteral("COMMIT"));
+    } catch (...) {
+        QSqlQuery(Sql::database(connection_)).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+void Transaction::rollback() {
+    if (done_)
+        return;
+    done_ = true;
+    int& depth = Sql::transactionDepth()[connection_];
+    --depth;
+    if (outer_)
+        Sql::exec(connection_, QStringLiteral("ROLLBACK"));
+    else
+        throw DbError(QStringLiteral("The transaction was rolled back.")); // makes the outer one fail too
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+// SQL helpers: every value is bound, every error becomes a DbError naming the statement.
+namespace Sql {
+
+// The open connection of that name; throws DbError when it is not open.
+QSqlDatabase database(const QString& connection);
+
+// Prepares, binds (positional "?") and runs a statement; throws DbError on failure.
+QSqlQuery run(const QString& connection, const QString& sql, const QVariantList& params = {});
+
+// Runs a command; returns the number of rows it changed.
+int exec(const QString& connection, const QString& sql, const QVariantList& params = {});
+
+// The first column of the first row, or an invalid QVariant when there is no row.
+QVariant scalar(const QString& connection, const QString& sql, const QVariantList& params = {});
+
+// Converts a value for binding: dates to "yyyy-MM-dd HH:mm:ss" text, Booleans to 0/1.
+QVariant toDb(const QVariant& value);
+
+// Opens a SQLite file under a connection name: WAL, foreign keys off, a busy timeout so
+// that two programs on one database wait for each other instead of failing.
+QSqlDatabase openSqlite(const QString& connection, const QString& file, bool readOnly = false);
+
+// True while a Transaction is open on the connection.
+bool inTransaction(const QString& connection);
+
+} // namespace Sql
+
+// A write transaction (BEGIN IMMEDIATE, so the write lock is taken at once). A
+// transaction opened while another is open on the same connection joins the outer one.
+// Destroyed without commit(), it rolls back.
+class Transaction {
+public:
+    explicit Transaction(const QString& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    void rollback();
+
+private:
+    QString connection_;
+    bool outer_ = false;
+    bool done_ = false;
+};

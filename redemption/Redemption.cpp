@@ -1,0 +1,5 @@
+#include "Redemption.h"
+
+namespace Redemption {
+void registerWindows() {}
+} // namespace Redemption
