@@ -40,7 +40,8 @@ bool matches(const QString& stored, const QString& typed) {
     init();
     const QByteArray h = stored.toLatin1();
     const QByteArray pw = typed.toUtf8();
-    return crypto_pwhash_str_verify(h.constData(), pw.constData(), static_cast<unsigned long long>(pw.size())) == 0;
+    return crypto_pwhash_str_verify(h.constData(), pw.constData(),
+                                    static_cast<unsigned long long>(pw.size())) == 0;
 }
 
 } // namespace Password

@@ -34,10 +34,11 @@ void createDefault(const QString& connection) {
     if (Sql::scalar(connection, QStringLiteral("select count(*) from sys_user where ur_no = ?"),
                     {QStringLiteral("ADMIN")})
             .toInt() == 0)
-        Sql::exec(connection,
-                  QStringLiteral("insert into sys_user (ur_no, ur_name, ur_pw, ur_remark, ur_flagdj, ur_flagjk, "
-                                 "ur_stop) values (?, ?, ?, ?, 1, 1, 0)"),
-                  {QStringLiteral("ADMIN"), QStringLiteral("ADMIN"), QString(), QString()});
+        Sql::exec(
+            connection,
+            QStringLiteral("insert into sys_user (ur_no, ur_name, ur_pw, ur_remark, ur_flagdj, ur_flagjk, "
+                           "ur_stop) values (?, ?, ?, ?, 1, 1, 0)"),
+            {QStringLiteral("ADMIN"), QStringLiteral("ADMIN"), QString(), QString()});
     transaction.commit();
 }
 

@@ -68,7 +68,8 @@ public:
     // GetMsg(code) filled with the arguments (FormatError for a pattern asking for more).
     QString FormatMsg(const QString& code, const QStringList& args) const;
     // A message box with text and caption from the catalogue.
-    int MsgBox(const QString& code, const QString& captionCode, int flags, const QStringList& args = {}) const;
+    int MsgBox(const QString& code, const QString& captionCode, int flags,
+               const QStringList& args = {}) const;
     static bool DecryptStr(const QString& src, const QByteArray& key, QByteArray* out);
     QByteArray catalogueKey() const;
 

@@ -85,7 +85,8 @@ bool DataLink::read(const QString& path, DataLink* out, QString* error) {
     const QByteArray bytes = file.readAll();
     QString text;
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                            : QStringDecoder::Utf16BE);
         text = decoder.decode(bytes.mid(2));
     } else {
         QStringDecoder decoder(QStringDecoder::Utf8);
@@ -136,8 +137,9 @@ QString DataLink::initString() const {
 }
 
 void DataLink::write(const QString& path, const DataLink& link) {
-    const QString text = QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n") +
-                         link.initString() + QStringLiteral("\r\n");
+    const QString text =
+        QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n") +
+        link.initString() + QStringLiteral("\r\n");
     QByteArray data("\xFF\xFE", 2);
     for (QChar c : text) {
         data.append(static_cast<char>(c.unicode() & 0xFF));

@@ -8,7 +8,8 @@
 // shows them in the error box and the program goes on.
 class AppError : public std::runtime_error {
 public:
-    explicit AppError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit AppError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
     const QString& message() const { return message_; }
 
 private:

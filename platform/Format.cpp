@@ -13,16 +13,19 @@ QString Format(const QString& pattern, const QStringList& args) {
             continue;
         }
         if (i + 1 >= pattern.size())
-            throw FormatError(QStringLiteral("Format \"%1\" invalid or incompatible with argument").arg(pattern));
+            throw FormatError(
+                QStringLiteral("Format \"%1\" invalid or incompatible with argument").arg(pattern));
         const QChar spec = pattern.at(++i);
         if (spec == QLatin1Char('%')) {
             out += spec;
             continue;
         }
         if (spec.toLower() != QLatin1Char('s') && spec.toLower() != QLatin1Char('d'))
-            throw FormatError(QStringLiteral("Format \"%1\" invalid or incompatible with argument").arg(pattern));
+            throw FormatError(
+                QStringLiteral("Format \"%1\" invalid or incompatible with argument").arg(pattern));
         if (next >= args.size())
-            throw FormatError(QStringLiteral("Format \"%1\" invalid or incompatible with argument").arg(pattern));
+            throw FormatError(
+                QStringLiteral("Format \"%1\" invalid or incompatible with argument").arg(pattern));
         out += args.at(next++);
     }
     return out;

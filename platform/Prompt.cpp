@@ -106,7 +106,8 @@ int messageBox(const QString& text, const QString& caption, int flags) {
         return IdOk;
     default:
         // Closing a Yes/No box by Esc or its close box answers its escape button.
-        return flags == WarningOk || flags == InfoOk ? IdOk : (flags == QuestionYesNoCancel ? IdCancel : IdNo);
+        return flags == WarningOk || flags == InfoOk ? IdOk
+                                                     : (flags == QuestionYesNoCancel ? IdCancel : IdNo);
     }
 }
 

@@ -441,7 +441,8 @@ bool Query::hasPendingChanges() const {
 
 QVariantList Query::keyValues(const Row& row, bool original) const {
     QVariantList out;
-    const QVector<QVariant>& values = (original && row.status == RowStatus::Modified) ? row.original : row.values;
+    const QVector<QVariant>& values =
+        (original && row.status == RowStatus::Modified) ? row.original : row.values;
     for (const QString& k : keyFields_) {
         const int c = columnIndex(k);
         out << (c >= 0 ? values.at(c) : QVariant());
@@ -474,13 +475,15 @@ void Query::applyBatch() {
             for (int i = 0; i < columns_.size(); ++i) {
                 if (!writable[i] || row.values.at(i) == row.original.at(i))
                     continue;
-                set += (set.isEmpty() ? QString() : QStringLiteral(", ")) + columnNames_.at(i) + QStringLiteral(" = ?");
+                set += (set.isEmpty() ? QString() : QStringLiteral(", ")) + columnNames_.at(i) +
+                       QStringLiteral(" = ?");
                 params << row.values.at(i);
             }
             if (set.isEmpty())
                 continue;
             params << keyValues(row, true);
-            Sql::exec(connection_, QStringLiteral("update ") + updateTable_ + QStringLiteral(" set ") + set + where,
+            Sql::exec(connection_,
+                      QStringLiteral("update ") + updateTable_ + QStringLiteral(" set ") + set + where,
                       params);
         } else if (row.status == RowStatus::Inserted) {
             QString cols;

@@ -72,8 +72,10 @@ QString QueryModel::displayText(const QueryField* field, const QVariant& value) 
     switch (field->kind()) {
     case FieldKind::Boolean: {
         const QString s = value.toString();
-        const bool on = value.typeId() == QMetaType::QString ? (s == QLatin1String("1") || s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-                                                             : value.toBool();
+        const bool on =
+            value.typeId() == QMetaType::QString
+                ? (s == QLatin1String("1") || s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+                : value.toBool();
         return on ? QStringLiteral("\u2714") : QString();
     }
     case FieldKind::DateTime: {

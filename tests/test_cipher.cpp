@@ -1,5 +1,5 @@
-#include "Format.h"
 #include "Errors.h"
+#include "Format.h"
 #include "MsgCipher.h"
 
 #include <QTest>
@@ -39,18 +39,22 @@ private slots:
         const int offset = 0x40;
         QByteArray out;
         const int vEqual = 'k' ^ offset; // t = key ^ v = offset
-        QVERIFY(MsgCipher::decrypt(QStringLiteral("%1%2").arg(offset, 2, 16, QLatin1Char('0')).arg(vEqual, 2, 16, QLatin1Char('0')), key, &out));
+        QVERIFY(MsgCipher::decrypt(
+            QStringLiteral("%1%2").arg(offset, 2, 16, QLatin1Char('0')).arg(vEqual, 2, 16, QLatin1Char('0')),
+            key, &out));
         QCOMPARE(static_cast<unsigned char>(out.at(0)), 255);
         const int vAbove = 'k' ^ (offset + 1);
-        QVERIFY(MsgCipher::decrypt(QStringLiteral("%1%2").arg(offset, 2, 16, QLatin1Char('0')).arg(vAbove, 2, 16, QLatin1Char('0')), key, &out));
+        QVERIFY(MsgCipher::decrypt(
+            QStringLiteral("%1%2").arg(offset, 2, 16, QLatin1Char('0')).arg(vAbove, 2, 16, QLatin1Char('0')),
+            key, &out));
         QCOMPARE(static_cast<unsigned char>(out.at(0)), 1);
     }
 
     // The key is used cyclically from its first character, and each pair's value becomes the next offset.
     void cyclicKeyAndChainedOffset() {
         const QByteArray key("ab");
-        // Hand computed: offset 0x10; v1=0x73 -> t='a'^0x73=0x12 -> 2; v2=0x22 -> t='b'^0x22=0x40 > 0x73? no -> 0x40+255-0x73=0xCC;
-        // v3=0x04 -> t='a'^0x04=0x65 > 0x22 -> 0x43.
+        // Hand computed: offset 0x10; v1=0x73 -> t='a'^0x73=0x12 -> 2; v2=0x22 -> t='b'^0x22=0x40 > 0x73? no
+        // -> 0x40+255-0x73=0xCC; v3=0x04 -> t='a'^0x04=0x65 > 0x22 -> 0x43.
         QByteArray out;
         QVERIFY(MsgCipher::decrypt(QStringLiteral("10732204"), key, &out));
         QCOMPARE(out, QByteArray("\x02\xCC\x43"));
@@ -75,10 +79,16 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("expected");
         QTest::newRow("none") << QStringLiteral("plain") << QStringList() << QStringLiteral("plain");
-        QTest::newRow("two") << QStringLiteral("%s at %d") << QStringList{QStringLiteral("A"), QStringLiteral("3")} << QStringLiteral("A at 3");
-        QTest::newRow("percent") << QStringLiteral("100%% %s") << QStringList{QStringLiteral("x")} << QStringLiteral("100% x");
-        QTest::newRow("extra args ignored") << QStringLiteral("%s") << QStringList{QStringLiteral("a"), QStringLiteral("b")} << QStringLiteral("a");
-        QTest::newRow("quote is text") << QStringLiteral("[%s]") << QStringList{QStringLiteral("O'Neil")} << QStringLiteral("[O'Neil]");
+        QTest::newRow("two") << QStringLiteral("%s at %d")
+                             << QStringList{QStringLiteral("A"), QStringLiteral("3")}
+                             << QStringLiteral("A at 3");
+        QTest::newRow("percent") << QStringLiteral("100%% %s") << QStringList{QStringLiteral("x")}
+                                 << QStringLiteral("100% x");
+        QTest::newRow("extra args ignored")
+            << QStringLiteral("%s") << QStringList{QStringLiteral("a"), QStringLiteral("b")}
+            << QStringLiteral("a");
+        QTest::newRow("quote is text")
+            << QStringLiteral("[%s]") << QStringList{QStringLiteral("O'Neil")} << QStringLiteral("[O'Neil]");
     }
     void format() {
         QFETCH(QString, pattern);

@@ -69,8 +69,9 @@ int encipher(const QString& inPath, const QString& outPath) {
 }
 
 int writeUdl(const QString& outPath, const QString& initString) {
-    const QString text = QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n") +
-                         initString + QStringLiteral("\r\n");
+    const QString text =
+        QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n") + initString +
+        QStringLiteral("\r\n");
     QByteArray data("\xFF\xFE", 2);
     for (QChar c : text) {
         const char16_t u = c.unicode();
@@ -100,7 +101,8 @@ QByteArray synthesize(const std::vector<Note>& notes, double total) {
             const double t = static_cast<double>(i) / rate;
             const double envelope = std::exp(-4.0 * t / n.duration) * std::min(1.0, t * 400.0);
             const double w = 2.0 * M_PI * n.frequency * t;
-            mix[first + i] += envelope * (0.6 * std::sin(w) + 0.25 * std::sin(2.0 * w) + 0.1 * std::sin(3.0 * w));
+            mix[first + i] +=
+                envelope * (0.6 * std::sin(w) + 0.25 * std::sin(2.0 * w) + 0.1 * std::sin(3.0 * w));
         }
     }
     QByteArray pcm;

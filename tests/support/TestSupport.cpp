@@ -58,8 +58,9 @@ TFdata* TestProgramFolder::start() {
 
 void TestProgramFolder::login(const QString& user, const QString& item) {
     TFdata* d = data_.get();
-    QSqlQuery row = Sql::run(TFdata::ado, QStringLiteral("select ur_name, ur_flagdj, ur_flagjk from sys_user where ur_no = ?"),
-                             {user});
+    QSqlQuery row = Sql::run(
+        TFdata::ado, QStringLiteral("select ur_name, ur_flagdj, ur_flagjk from sys_user where ur_no = ?"),
+        {user});
     d->userno = user;
     if (row.next()) {
         d->username = row.value(0).toString().left(20);

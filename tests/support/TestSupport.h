@@ -15,7 +15,7 @@ public:
     TestProgramFolder();
     ~TestProgramFolder();
 
-    QString path() const;              // ends with "/"
+    QString path() const; // ends with "/"
     QString file(const QString& name) const;
     void writeFile(const QString& name, const QByteArray& data) const;
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QMdiSubWindow;
+
+// A child window of the main window: it lives in the main window's client area, has
+// its own tab named "TTS" + its name, takes the main window's size, and frees itself
+// when it closes. Every list window and the navigator derive from it.
+class TChildForm : public QWidget {
+    Q_OBJECT
+public:
+    // `name` is the window's name ("Fpsnteam").
+    explicit TChildForm(const QString& name, QWidget* parent = nullptr);
+    ~TChildForm() override;
+
+    // The window's global pointer (`Fpsnteam`), emptied when the window closes.
+    template <typename T>
+    void bindInstance(T** instance) {
+        clearInstance_ = [instance, this] {
+            if (*instance && static_cast<TChildForm*>(*instance) == this)
+                *instance = nullptr;
+        };
+    }
+
+    // Closes the window the way its exit action does.
+    void CloseForm();
+    QMdiSubWindow* subWindow() const;
+
+protected:
+    // Whether the window may close now (the navigator never may).
+    virtual bool canCloseForm() { return true; }
+    // The window's own part of closing: close its query, stop its work. Runs once.
+    virtual void FormClose() {}
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::function<void()> clearInstance_;
+    bool closed_ = false;
+};

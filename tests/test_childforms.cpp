@@ -1,0 +1,137 @@
+#include "ChildForm.h"
+#include "TestSupport.h"
+#include "Umain.h"
+#include "Utemp.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+TChildForm* Fa = nullptr;
+TChildForm* Fb = nullptr;
+TChildForm* Fc = nullptr;
+
+TChildForm* open(TChildForm** instance, const QString& name) {
+    if (!*instance) {
+        *instance = new TChildForm(name);
+        (*instance)->bindInstance(instance);
+        (*instance)->setWindowTitle(name + QStringLiteral(" window"));
+    }
+    Fmain->ShowChildForm(*instance);
+    return *instance;
+}
+
+QStringList tabNames() {
+    QStringList out;
+    for (int i = 0; i < Fmain->cpcform()->count(); ++i)
+        out << Fmain->tabName(i);
+    return out;
+}
+} // namespace
+
+class TestChildForms : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        Fmain = new TFmain;
+        Fmain->resize(800, 600);
+        Fmain->show();
+    }
+    void cleanup() {
+        delete Fmain;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(Fa, nullptr);
+        QCOMPARE(Fb, nullptr);
+        QCOMPARE(Fc, nullptr);
+    }
+
+    void openingTwiceActivatesTheTab() {
+        open(&Fa, QStringLiteral("Fa"));
+        open(&Fb, QStringLiteral("Fb"));
+        TChildForm* again = open(&Fa, QStringLiteral("Fa"));
+        QCOMPARE(again, Fa);
+        QCOMPARE(tabNames(),
+                 (QStringList{QStringLiteral("TTSFmenu"), QStringLiteral("TTSFa"), QStringLiteral("TTSFb")}));
+        QCOMPARE(Fmain->cpcform()->currentIndex(), 1);
+        QCOMPARE(Fmain->mdi()->activeSubWindow()->widget(), Fa);
+        QCOMPARE(Fmain->cpcform()->tabText(1), QStringLiteral("Fa window"));
+    }
+
+    void closingTheMiddleWindowActivatesTheTabBefore() {
+        open(&Fa, QStringLiteral("Fa"));
+        open(&Fb, QStringLiteral("Fb"));
+        open(&Fc, QStringLiteral("Fc"));
+        Fmain->cpcform()->setCurrentIndex(2); // the user chooses Fb's tab
+        QCOMPARE(Fmain->mdi()->activeSubWindow()->widget(), Fb);
+        Fb->CloseForm();
+        QCOMPARE(Fb, nullptr);
+        QCOMPARE(tabNames(),
+                 (QStringList{QStringLiteral("TTSFmenu"), QStringLiteral("TTSFa"), QStringLiteral("TTSFc")}));
+        QCOMPARE(Fmain->cpcform()->currentIndex(), 1);
+        QCOMPARE(Fmain->mdi()->activeSubWindow()->widget(), Fa);
+    }
+
+    void closeChildFormsKeepsTheNavigatorTab() {
+        Fmain->CloseChildForms(); // nothing open: nothing happens
+        QCOMPARE(tabNames(), QStringList{QStringLiteral("TTSFmenu")});
+        open(&Fa, QStringLiteral("Fa"));
+        open(&Fb, QStringLiteral("Fb"));
+        open(&Fc, QStringLiteral("Fc"));
+        Fmain->CloseChildForms();
+        QCOMPARE(tabNames(), QStringList{QStringLiteral("TTSFmenu")});
+        QCOMPARE(Fmain->cpcform()->currentIndex(), 0);
+        QCOMPARE(Fa, nullptr);
+        QCOMPARE(Fc, nullptr);
+        QCOMPARE(Fmain->cpcformTag, 0);
+    }
+
+    void closingTheFrameRunsTheContract() {
+        open(&Fa, QStringLiteral("Fa"));
+        Fa->subWindow()->close();
+        QCOMPARE(Fa, nullptr);
+        QCOMPARE(tabNames(), QStringList{QStringLiteral("TTSFmenu")});
+    }
+
+    // Enter and Down move to the next control, Up to the previous; memos keep their keys.
+    void hostMovesFocus() {
+        QWidget owner;
+        auto* panel = new QWidget(&owner);
+        panel->resize(300, 200);
+        auto* first = new QLineEdit(panel);
+        auto* second = new QLineEdit(panel);
+        auto* memo = new QPlainTextEdit(panel);
+        auto* ok = new QPushButton(QStringLiteral("OK"), panel);
+        QObject::connect(ok, &QPushButton::clicked, [] { Ftemp->done(QDialog::Accepted); });
+        QStringList trace;
+        QTimer::singleShot(0, [&] {
+            QApplication::setActiveWindow(Ftemp);
+            first->setFocus();
+            QTest::keyClick(first, Qt::Key_Return);
+            trace << (QApplication::focusWidget() == second ? QStringLiteral("second") : QStringLiteral("?"));
+            QTest::keyClick(second, Qt::Key_Up);
+            trace << (QApplication::focusWidget() == first ? QStringLiteral("first") : QStringLiteral("?"));
+            memo->setFocus();
+            QTest::keyClick(memo, Qt::Key_Return);
+            trace << (QApplication::focusWidget() == memo ? QStringLiteral("memo") : QStringLiteral("?"));
+            QCOMPARE(memo->toPlainText(), QStringLiteral("\n"));
+            ok->setFocus();
+            QTest::keyClick(ok, Qt::Key_Return);
+        });
+        const int result = TFtemp::Host(&owner, panel, QStringLiteral("Caption"));
+        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(trace,
+                 (QStringList{QStringLiteral("second"), QStringLiteral("first"), QStringLiteral("memo")}));
+        QCOMPARE(panel->parentWidget(), &owner);
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(Ftemp, nullptr);
+    }
+};
+
+QTEST_MAIN(TestChildForms)
+#include "test_childforms.moc"
