@@ -2,6 +2,7 @@
 
 #include "Password.h"
 #include "Prompt.h"
+#include "Sound.h"
 #include "Sql.h"
 #include "Updata.h"
 
@@ -16,6 +17,8 @@ QString builtAppDir() {
 TestProgramFolder::TestProgramFolder() {
     Prompt::setScripted(true);
     Prompt::clearAsked();
+    Sound::setRecording(true);
+    Sound::clearRecorded();
     Password::setFastForTests(true);
     for (const char* name : {"djmsg_gb.ini", "djmsg_big5.ini", "mvdj.udl"})
         QFile::copy(builtAppDir() + QLatin1String(name), path() + QLatin1String(name));

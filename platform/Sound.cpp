@@ -1,0 +1,103 @@
+#include "Sound.h"
+
+#include <QApplication>
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QFileInfo>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QSoundEffect>
+#include <QUrl>
+
+namespace Sound {
+namespace {
+
+struct State {
+    bool recording = false;
+    QStringList recorded;
+    QSoundEffect* effect = nullptr;
+    QMediaPlayer* player = nullptr;
+    QAudioOutput* output = nullptr;
+    bool looping = false;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+bool haveAudio() {
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
+
+} // namespace
+
+void playOnce(const QString& file) {
+    State& s = state();
+    if (s.recording) {
+        s.recorded << QStringLiteral("once:") + file;
+        return;
+    }
+    if (!QFileInfo::exists(file)) {
+        QApplication::beep();
+        return;
+    }
+    if (!haveAudio())
+        return;
+    if (!s.effect)
+        s.effect = new QSoundEffect(qApp);
+    s.effect->stop();
+    s.effect->setSource(QUrl::fromLocalFile(file));
+    s.effect->play();
+}
+
+void loop(const QString& file) {
+    State& s = state();
+    if (s.recording) {
+        s.recorded << QStringLiteral("loop:") + file;
+        s.looping = true;
+        return;
+    }
+    stop();
+    if (!QFileInfo::exists(file) || !haveAudio())
+        return;
+    if (!s.player) {
+        s.player = new QMediaPlayer(qApp);
+        s.output = new QAudioOutput(s.player);
+        s.player->setAudioOutput(s.output);
+    }
+    s.player->setSource(QUrl::fromLocalFile(file));
+    s.player->setLoops(QMediaPlayer::Infinite);
+    s.player->play();
+    s.looping = true;
+}
+
+void stop() {
+    State& s = state();
+    if (s.recording) {
+        s.recorded << QStringLiteral("stop");
+        s.looping = false;
+        return;
+    }
+    if (s.player)
+        s.player->stop();
+    s.looping = false;
+}
+
+bool isLooping() {
+    return state().looping;
+}
+
+void setRecording(bool on) {
+    state().recording = on;
+}
+
+const QStringList& recorded() {
+    return state().recorded;
+}
+
+void clearRecorded() {
+    state().recorded.clear();
+}
+
+} // namespace Sound
