@@ -424,6 +424,7 @@ void Query::deleteRecord() {
         if (removed.status == RowStatus::Modified)
             removed.values = removed.original;
         removed.status = RowStatus::Unchanged;
+        removed.position = row;
         deleted_.append(removed);
     }
     emit rowRemoved(row);
@@ -441,7 +442,8 @@ bool Query::hasPendingChanges() const {
 
 QVariantList Query::keyValues(const Row& row, bool original) const {
     QVariantList out;
-    const QVector<QVariant>& values = (original && row.status == RowStatus::Modified) ? row.original : row.values;
+    const QVector<QVariant>& values =
+        (original && row.status == RowStatus::Modified) ? row.original : row.values;
     for (const QString& k : keyFields_) {
         const int c = columnIndex(k);
         out << (c >= 0 ? values.at(c) : QVariant());
@@ -474,13 +476,15 @@ void Query::applyBatch() {
             for (int i = 0; i < columns_.size(); ++i) {
                 if (!writable[i] || row.values.at(i) == row.original.at(i))
                     continue;
-                set += (set.isEmpty() ? QString() : QStringLiteral(", ")) + columnNames_.at(i) + QStringLiteral(" = ?");
+                set += (set.isEmpty() ? QString() : QStringLiteral(", ")) + columnNames_.at(i) +
+                       QStringLiteral(" = ?");
                 params << row.values.at(i);
             }
             if (set.isEmpty())
                 continue;
             params << keyValues(row, true);
-            Sql::exec(connection_, QStringLiteral("update ") + updateTable_ + QStringLiteral(" set ") + set + where,
+            Sql::exec(connection_,
+                      QStringLiteral("update ") + updateTable_ + QStringLiteral(" set ") + set + where,
                       params);
         } else if (row.status == RowStatus::Inserted) {
             QString cols;
@@ -511,8 +515,16 @@ void Query::cancelBatch() {
     requireActive();
     if (state_ == State::Edit || state_ == State::Insert)
         cancel();
+    // Deleted rows go back where they stood, the last deleted first; then the appended rows go.
+    for (auto it = deleted_.rbegin(); it != deleted_.rend(); ++it) {
+        Row row = *it;
+        const int at = qBound(0, row.position, static_cast<int>(rows_.size()));
+        row.position = -1;
+        rows_.insert(at, std::move(row));
+    }
+    deleted_.clear();
     QVector<Row> kept;
-    kept.reserve(rows_.size() + deleted_.size());
+    kept.reserve(rows_.size());
     for (Row& row : rows_) {
         if (row.status == RowStatus::Inserted)
             continue;
@@ -523,8 +535,6 @@ void Query::cancelBatch() {
         }
         kept.append(std::move(row));
     }
-    kept += deleted_;
-    deleted_.clear();
     rows_ = std::move(kept);
     emit rowsReset();
     setCurrent(rows_.isEmpty() ? -1 : qBound(0, current_, recordCount() - 1));

@@ -156,6 +156,7 @@ private:
         QVector<QVariant> values;
         QVector<QVariant> original;
         RowStatus status = RowStatus::Unchanged;
+        int position = -1; // of a deleted row: where it stood, so that cancelBatch puts it back there
     };
     void requireActive() const;
     void requireBrowse();
