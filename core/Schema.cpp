@@ -6,9 +6,16 @@
 #include <QFile>
 #include <QRegularExpression>
 
+// The schema is a resource of the static library core: it has to be registered by hand,
+// the linker dropping the resource's own initialiser otherwise (outside any namespace).
+static void initCoreResources() {
+    Q_INIT_RESOURCE(core);
+}
+
 namespace Schema {
 
 void apply(const QString& connection) {
+    initCoreResources();
     QFile file(QStringLiteral(":/schema.sql"));
     if (!file.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("The database schema is missing from the program."));
@@ -34,10 +41,11 @@ void createDefault(const QString& connection) {
     if (Sql::scalar(connection, QStringLiteral("select count(*) from sys_user where ur_no = ?"),
                     {QStringLiteral("ADMIN")})
             .toInt() == 0)
-        Sql::exec(connection,
-                  QStringLiteral("insert into sys_user (ur_no, ur_name, ur_pw, ur_remark, ur_flagdj, ur_flagjk, "
-                                 "ur_stop) values (?, ?, ?, ?, 1, 1, 0)"),
-                  {QStringLiteral("ADMIN"), QStringLiteral("ADMIN"), QString(), QString()});
+        Sql::exec(
+            connection,
+            QStringLiteral("insert into sys_user (ur_no, ur_name, ur_pw, ur_remark, ur_flagdj, ur_flagjk, "
+                           "ur_stop) values (?, ?, ?, ?, 1, 1, 0)"),
+            {QStringLiteral("ADMIN"), QStringLiteral("ADMIN"), QString(), QString()});
     transaction.commit();
 }
 
