@@ -43,11 +43,13 @@ constexpr FieldKind D = FieldKind::DateTime;
 constexpr FieldKind B = FieldKind::Boolean;
 constexpr FieldKind M = FieldKind::Memo;
 
-// The system's date separator: the first character of the short date format that is no letter.
+// The system's date separator: the first character of the short date format that is neither
+// a letter nor a blank ("yyyy/M/d" gives "/"). A format without one ("d MMM yyyy" of the C
+// locale) gives "-".
 QChar dateSeparator() {
     const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
     for (QChar c : format)
-        if (!c.isLetter())
+        if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\''))
             return c;
     return QLatin1Char('-');
 }
@@ -147,7 +149,8 @@ void TFdata::declareFields() {
     auto* countdj = new QueryField(qy_state, QStringLiteral("cntdj"), I, 0, QStringLiteral("已兌"));
     countdj->setObjectName(QStringLiteral("qy_statecountdj"));
 
-    qy_jianpin->setUpdateTable(QStringLiteral("jianpin"), {QStringLiteral("jx_file"), QStringLiteral("jx_index")});
+    qy_jianpin->setUpdateTable(QStringLiteral("jianpin"),
+                               {QStringLiteral("jx_file"), QStringLiteral("jx_index")});
     declare(qy_jianpin, {{"jx_file", T, 20, ""},
                          {"jx_index", T, 4, "編號"},
                          {"jx_level", T, 20, "獎項等級"},
@@ -167,7 +170,8 @@ void TFdata::declareFields() {
 bool TFdata::DataModuleCreate() {
     // 1, 2: the program folder and the date pattern.
     const QChar sep = dateSeparator();
-    datefmt = QString(QStringLiteral("YYYY") + sep + QStringLiteral("MM") + sep + QStringLiteral("DD")).left(30);
+    datefmt =
+        QString(QStringLiteral("YYYY") + sep + QStringLiteral("MM") + sep + QStringLiteral("DD")).left(30);
 
     // 3: cntdj.ini with its four defaults when missing.
     cntdj_ = std::make_unique<IniFile>(apppath + QStringLiteral("cntdj.ini"));
@@ -186,7 +190,8 @@ bool TFdata::DataModuleCreate() {
     }
 
     // 4: language and data-link file name.
-    language = cntdj_->readString(QStringLiteral("Setup"), QStringLiteral("Language"), QStringLiteral("gb")).left(5);
+    language =
+        cntdj_->readString(QStringLiteral("Setup"), QStringLiteral("Language"), QStringLiteral("gb")).left(5);
     cntdj_->setLegacy(TextCodec::legacyOf(language));
 
     // 5: the database.
@@ -203,8 +208,8 @@ bool TFdata::DataModuleCreate() {
     LoadMessages();
 
     // 7: the window-text file, open for the whole run.
-    inilangFile_ = std::make_unique<IniFile>(apppath + QStringLiteral("djpk_") + language + QStringLiteral(".ini"),
-                                             TextCodec::legacyOf(language));
+    inilangFile_ = std::make_unique<IniFile>(
+        apppath + QStringLiteral("djpk_") + language + QStringLiteral(".ini"), TextCodec::legacyOf(language));
     inilang = inilangFile_.get();
 
     // 8: the data module's own field labels.
@@ -220,7 +225,9 @@ bool TFdata::DataModuleCreate() {
 }
 
 bool TFdata::openDatabase(QString* error) {
-    const QString udl = cntdj_->readString(QStringLiteral("Setup"), QStringLiteral("UDLDJ"), QStringLiteral("mvdj.udl")).left(30);
+    const QString udl =
+        cntdj_->readString(QStringLiteral("Setup"), QStringLiteral("UDLDJ"), QStringLiteral("mvdj.udl"))
+            .left(30);
     DataLink link;
     if (!DataLink::read(apppath + udl, &link, error))
         return false;
@@ -234,7 +241,9 @@ bool TFdata::openDatabase(QString* error) {
         return false;
     }
     const QString file = Paths::absolute(apppath, link.dataSource.trimmed());
-    const bool fresh = !QFileInfo::exists(file);
+    // A missing or empty file (SQLite takes an empty file for an empty database) is a new one.
+    const QFileInfo info(file);
+    const bool fresh = !info.exists() || (info.isFile() && info.size() == 0);
     try {
         Sql::openSqlite(ado, file);
         if (fresh)
@@ -268,8 +277,8 @@ QString TFdata::GetRelPath(QChar mode, const QString& path) const {
 }
 
 QByteArray TFdata::catalogueKey() const {
-    const QString key = cntdj_ ? cntdj_->readString(QStringLiteral("Setup"), QStringLiteral("CatalogueKey"))
-                               : QString();
+    const QString key =
+        cntdj_ ? cntdj_->readString(QStringLiteral("Setup"), QStringLiteral("CatalogueKey")) : QString();
     return key.isEmpty() ? QByteArray(MsgCipher::DefaultKey) : key.toLatin1();
 }
 
@@ -295,7 +304,8 @@ void TFdata::LoadMessages() {
         }
         qy_msg->append();
         qy_msg->setValue(QStringLiteral("msg_index"), code);
-        qy_msg->setValue(QStringLiteral("msg_destion"), TextCodec::decode(bytes, TextCodec::legacyOf(language)));
+        qy_msg->setValue(QStringLiteral("msg_destion"),
+                         TextCodec::decode(bytes, TextCodec::legacyOf(language)));
         qy_msg->post();
     };
     for (int i = 1; i <= 20; ++i)
@@ -319,7 +329,8 @@ QString TFdata::FormatMsg(const QString& code, const QStringList& args) const {
     return Format(GetMsg(code), args);
 }
 
-int TFdata::MsgBox(const QString& code, const QString& captionCode, int flags, const QStringList& args) const {
+int TFdata::MsgBox(const QString& code, const QString& captionCode, int flags,
+                   const QStringList& args) const {
     const QString text = args.isEmpty() ? GetMsg(code) : FormatMsg(code, args);
     return Prompt::messageBox(text, GetMsg(captionCode), flags);
 }
@@ -354,6 +365,7 @@ void TFdata::OpenProjectQueries() {
     qy_dj_item->setSql(QStringLiteral("select * from dj_item where lt_file = ?"), {itemfile});
     qy_dj_item->open();
     qy_state->close();
-    qy_state->setSql(QStringLiteral("select * from state_jx where jx_file = ? order by jx_index"), {itemfile});
+    qy_state->setSql(QStringLiteral("select * from state_jx where jx_file = ? order by jx_index"),
+                     {itemfile});
     qy_state->open();
 }
