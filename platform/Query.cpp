@@ -328,6 +328,7 @@ void Query::append() {
     Row row;
     row.values.resize(columns_.size());
     row.status = RowStatus::Inserted;
+    emit rowAboutToBeInserted(recordCount());
     rows_.append(row);
     state_ = State::Insert;
     emit rowInserted(recordCount() - 1);
@@ -398,6 +399,7 @@ void Query::cancel() {
     if (state_ == State::Insert) {
         state_ = State::Browse;
         const int row = current_;
+        emit rowAboutToBeRemoved(row);
         rows_.remove(row);
         emit rowRemoved(row);
         setCurrent(rows_.isEmpty() ? -1 : qMin(row, recordCount() - 1));
@@ -419,6 +421,7 @@ void Query::deleteRecord() {
     if (current_ < 0 || rows_.isEmpty())
         throw DbError(QStringLiteral("%1: there is no row to delete.").arg(objectName()));
     const int row = current_;
+    emit rowAboutToBeRemoved(row);
     Row removed = rows_.takeAt(row);
     if (removed.status != RowStatus::Inserted) {
         if (removed.status == RowStatus::Modified)
@@ -548,6 +551,7 @@ void Query::dropRow(int index) {
         return;
     Row& row = rows_[index];
     if (row.status == RowStatus::Inserted) {
+        emit rowAboutToBeRemoved(index);
         rows_.remove(index);
         emit rowRemoved(index);
         setCurrent(rows_.isEmpty() ? -1 : qMin(current_, recordCount() - 1));

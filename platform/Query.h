@@ -146,7 +146,11 @@ signals:
     void opened();
     void closed();
     void rowsReset();
+    // Each row inserted or removed is announced before the change and reported after it
+    // (as a model's begin/end pair).
+    void rowAboutToBeInserted(int row);
     void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
     void rowChanged(int row);
     void currentChanged(int row);
