@@ -7,7 +7,7 @@
 // pairs: the first pair is the start offset, each further pair one text byte.
 namespace MsgCipher {
 
-// The default catalogue key; the setting [Catalogue] Key of djstp.ini overrides it.
+// The default catalogue key; the setting [Setup] CatalogueKey of cntdj.ini overrides it.
 inline const char* const DefaultKey = "tulip5063";
 
 // Deciphers one value. Returns false (and leaves `out` empty) for a value that is

@@ -43,11 +43,13 @@ constexpr FieldKind D = FieldKind::DateTime;
 constexpr FieldKind B = FieldKind::Boolean;
 constexpr FieldKind M = FieldKind::Memo;
 
-// The system's date separator: the first character of the short date format that is no letter.
+// The system's date separator: the first character of the short date format that is neither
+// a letter nor a blank ("yyyy/M/d" gives "/"). A format without one ("d MMM yyyy" of the C
+// locale) gives "-".
 QChar dateSeparator() {
     const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
     for (QChar c : format)
-        if (!c.isLetter())
+        if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\''))
             return c;
     return QLatin1Char('-');
 }
@@ -239,7 +241,9 @@ bool TFdata::openDatabase(QString* error) {
         return false;
     }
     const QString file = Paths::absolute(apppath, link.dataSource.trimmed());
-    const bool fresh = !QFileInfo::exists(file);
+    // A missing or empty file (SQLite takes an empty file for an empty database) is a new one.
+    const QFileInfo info(file);
+    const bool fresh = !info.exists() || (info.isFile() && info.size() == 0);
     try {
         Sql::openSqlite(ado, file);
         if (fresh)

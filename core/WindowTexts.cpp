@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWidget>
@@ -48,16 +49,32 @@ bool tabPage(QObject* o, QTabWidget** tabs, int* index) {
     return true;
 }
 
+// Parts that Qt's composite widgets make for themselves: names beginning "qt_" or "_q_"
+// (a line edit's clear action), and the scroll buttons of a tab bar.
+bool isQtPart(const QObject* o) {
+    const QString name = o->objectName();
+    return name.startsWith(QLatin1String("qt_")) || name.startsWith(QLatin1String("_q_")) ||
+           qobject_cast<const QTabBar*>(o->parent());
+}
+
 // The components of a window in order: the window's named descendants, Qt's own excluded.
 QList<QObject*> components(QWidget* window) {
     QList<QObject*> out;
     for (QObject* o : window->findChildren<QObject*>()) {
-        const QString name = o->objectName();
-        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+        if (o->objectName().isEmpty() || isQtPart(o))
             continue;
         out << o;
     }
     return out;
+}
+
+// The tool tip Qt shows for an action without one: its text without "&" and "...".
+QString strippedText(QString s) {
+    s.remove(QLatin1String("..."));
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (s.at(i) == QLatin1Char('&'))
+            s.remove(i, 1);
+    return s.trimmed();
 }
 
 } // namespace
@@ -74,7 +91,8 @@ void writeFormCaptions(IniFile& ini, QWidget* window) {
         const QString n = o->objectName();
         if (auto* a = qobject_cast<QAction*>(o)) {
             ini.writeString(section, n + kCap, a->text());
-            ini.writeString(section, n + kHint, a->toolTip() == a->text() ? QString() : a->toolTip());
+            ini.writeString(section, n + kHint,
+                            a->toolTip() == strippedText(a->text()) ? QString() : a->toolTip());
         } else if (auto* l = qobject_cast<QLabel*>(o)) {
             if (!isImage(l))
                 ini.writeString(section, n + kCap, l->text());

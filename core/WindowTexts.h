@@ -24,7 +24,9 @@ class QWidget;
 //                                                   (the column name then shows)
 // Memo and floating-point fields, edits, combo boxes, panels, grids, menus and
 // tool buttons that show an action get no keys: their texts come from the code or
-// from the action.
+// from the action; nor do the parts Qt's composite widgets make for themselves (names
+// beginning "qt_" or "_q_", a tab bar's scroll buttons). An action's hint is written
+// empty while it is the tool tip Qt derives from the caption.
 namespace WindowTexts {
 
 bool hasFormCaptions(const IniFile& ini, const QString& name);

@@ -13,8 +13,8 @@
 struct IniFile::Data {
     CSimpleIniA ini{false, false, false};
     bool loaded = false;
-    QDateTime modified;
-    qint64 size = -1;
+    bool present = false;
+    QByteArray bytes; // the file as last parsed or written
 };
 
 namespace {
@@ -40,23 +40,21 @@ IniFile::Data& IniFile::load() const {
     if (!data_)
         data_ = std::make_unique<Data>();
     Data& d = *data_;
-    QFileInfo info(path_);
-    const bool present = info.exists();
-    const QDateTime modified = present ? info.lastModified() : QDateTime();
-    const qint64 size = present ? info.size() : -1;
-    if (d.loaded && d.modified == modified && d.size == size)
+    // The file is read on every access (it is small); it is parsed again only when its
+    // bytes changed. Time stamps alone miss an edit of the same size within their resolution.
+    QFile file(path_);
+    const bool present = file.exists() && file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = present ? file.readAll() : QByteArray();
+    if (d.loaded && d.present == present && d.bytes == bytes)
         return d;
     d.ini.Reset();
     d.ini.SetSpaces(false);
     d.loaded = true;
-    d.modified = modified;
-    d.size = size;
+    d.present = present;
+    d.bytes = bytes;
     if (!present)
-        return d;
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly))
-        return d; // an unreadable file reads like a missing one
-    const std::string text = utf8(TextCodec::decode(file.readAll(), legacy_));
+        return d; // a missing or unreadable file reads like an empty one
+    const std::string text = utf8(TextCodec::decode(bytes, legacy_));
     d.ini.LoadData(text.data(), text.size());
     return d;
 }
@@ -68,11 +66,12 @@ void IniFile::save(Data& d) {
     QSaveFile file(path_);
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly) || file.write(out.data(), static_cast<qint64>(out.size())) < 0 ||
-        !file.commit())
+        !file.commit()) {
+        data_.reset(); // the parsed copy holds the unwritten change: read the file again next time
         throw IoError(QStringLiteral("Cannot write the file %1: %2").arg(path_, file.errorString()));
-    QFileInfo info(path_);
-    d.modified = info.lastModified();
-    d.size = info.size();
+    }
+    d.present = true;
+    d.bytes = QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const {

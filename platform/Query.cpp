@@ -328,6 +328,7 @@ void Query::append() {
     Row row;
     row.values.resize(columns_.size());
     row.status = RowStatus::Inserted;
+    emit rowAboutToBeInserted(recordCount());
     rows_.append(row);
     state_ = State::Insert;
     emit rowInserted(recordCount() - 1);
@@ -398,6 +399,7 @@ void Query::cancel() {
     if (state_ == State::Insert) {
         state_ = State::Browse;
         const int row = current_;
+        emit rowAboutToBeRemoved(row);
         rows_.remove(row);
         emit rowRemoved(row);
         setCurrent(rows_.isEmpty() ? -1 : qMin(row, recordCount() - 1));
@@ -419,11 +421,13 @@ void Query::deleteRecord() {
     if (current_ < 0 || rows_.isEmpty())
         throw DbError(QStringLiteral("%1: there is no row to delete.").arg(objectName()));
     const int row = current_;
+    emit rowAboutToBeRemoved(row);
     Row removed = rows_.takeAt(row);
     if (removed.status != RowStatus::Inserted) {
         if (removed.status == RowStatus::Modified)
             removed.values = removed.original;
         removed.status = RowStatus::Unchanged;
+        removed.position = row;
         deleted_.append(removed);
     }
     emit rowRemoved(row);
@@ -514,8 +518,16 @@ void Query::cancelBatch() {
     requireActive();
     if (state_ == State::Edit || state_ == State::Insert)
         cancel();
+    // Deleted rows go back where they stood, the last deleted first; then the appended rows go.
+    for (auto it = deleted_.rbegin(); it != deleted_.rend(); ++it) {
+        Row row = *it;
+        const int at = qBound(0, row.position, static_cast<int>(rows_.size()));
+        row.position = -1;
+        rows_.insert(at, std::move(row));
+    }
+    deleted_.clear();
     QVector<Row> kept;
-    kept.reserve(rows_.size() + deleted_.size());
+    kept.reserve(rows_.size());
     for (Row& row : rows_) {
         if (row.status == RowStatus::Inserted)
             continue;
@@ -526,8 +538,6 @@ void Query::cancelBatch() {
         }
         kept.append(std::move(row));
     }
-    kept += deleted_;
-    deleted_.clear();
     rows_ = std::move(kept);
     emit rowsReset();
     setCurrent(rows_.isEmpty() ? -1 : qBound(0, current_, recordCount() - 1));
@@ -541,6 +551,7 @@ void Query::dropRow(int index) {
         return;
     Row& row = rows_[index];
     if (row.status == RowStatus::Inserted) {
+        emit rowAboutToBeRemoved(index);
         rows_.remove(index);
         emit rowRemoved(index);
         setCurrent(rows_.isEmpty() ? -1 : qMin(current_, recordCount() - 1));

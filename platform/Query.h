@@ -146,7 +146,11 @@ signals:
     void opened();
     void closed();
     void rowsReset();
+    // Each row inserted or removed is announced before the change and reported after it
+    // (as a model's begin/end pair).
+    void rowAboutToBeInserted(int row);
     void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
     void rowChanged(int row);
     void currentChanged(int row);
@@ -156,6 +160,7 @@ private:
         QVector<QVariant> values;
         QVector<QVariant> original;
         RowStatus status = RowStatus::Unchanged;
+        int position = -1; // of a deleted row: where it stood, so that cancelBatch puts it back there
     };
     void requireActive() const;
     void requireBrowse();

@@ -10,14 +10,12 @@ QueryModel::QueryModel(Query* query, QObject* parent) : QAbstractTableModel(pare
         rebuildColumns();
         endResetModel();
     });
-    connect(query, &Query::rowInserted, this, [this](int row) {
-        beginInsertRows(QModelIndex(), row, row);
-        endInsertRows();
-    });
-    connect(query, &Query::rowRemoved, this, [this](int row) {
-        beginRemoveRows(QModelIndex(), row, row);
-        endRemoveRows();
-    });
+    connect(query, &Query::rowAboutToBeInserted, this,
+            [this](int row) { beginInsertRows(QModelIndex(), row, row); });
+    connect(query, &Query::rowInserted, this, [this] { endInsertRows(); });
+    connect(query, &Query::rowAboutToBeRemoved, this,
+            [this](int row) { beginRemoveRows(QModelIndex(), row, row); });
+    connect(query, &Query::rowRemoved, this, [this] { endRemoveRows(); });
     connect(query, &Query::rowChanged, this, [this](int row) {
         if (!columns_.isEmpty())
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));

@@ -1,0 +1,113 @@
+#include "Application.h"
+#include "Errors.h"
+#include "Prompt.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// An object whose handling of any posted event runs the given function.
+class Thrower : public QObject {
+public:
+    std::function<void()> fn;
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) {
+            fn();
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+} // namespace
+
+// The one catch at the event loop: errors of a handler are shown in the error box, a
+// silent abort shows nothing, and the program goes on.
+class TestApplication : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        Prompt::setScripted(true);
+        Prompt::clearAsked();
+    }
+
+    void handlerErrors_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("shown"); // empty: no box
+        QTest::newRow("database error") << 0 << QStringLiteral("no such table: x");
+        QTest::newRow("file error") << 1 << QStringLiteral("Cannot write the file a.ini");
+        QTest::newRow("format error") << 2 << QStringLiteral("Format \"%s\" invalid");
+        QTest::newRow("other exception") << 3 << QStringLiteral("bad thing");
+        QTest::newRow("silent abort") << 4 << QString();
+    }
+    void handlerErrors() {
+        QFETCH(int, kind);
+        QFETCH(QString, shown);
+        Thrower t;
+        t.fn = [kind, shown] {
+            switch (kind) {
+            case 0:
+                throw DbError(shown);
+            case 1:
+                throw IoError(shown);
+            case 2:
+                throw FormatError(shown);
+            case 3:
+                throw std::runtime_error(shown.toStdString());
+            default:
+                throw Abort();
+            }
+        };
+        QCoreApplication::postEvent(&t, new QEvent(QEvent::User));
+        QCoreApplication::sendPostedEvents(&t, QEvent::User);
+        if (shown.isEmpty()) {
+            QVERIFY(Prompt::asked().isEmpty());
+        } else {
+            QCOMPARE(Prompt::asked().size(), 1);
+            QCOMPARE(Prompt::asked().at(0).kind, QStringLiteral("error"));
+            QCOMPARE(Prompt::asked().at(0).text, shown);
+        }
+        // The program goes on: the next event is handled normally.
+        bool ran = false;
+        t.fn = [&ran] { ran = true; };
+        QCoreApplication::postEvent(&t, new QEvent(QEvent::User));
+        QCoreApplication::sendPostedEvents(&t, QEvent::User);
+        QVERIFY(ran);
+    }
+
+    // A slot connected to a button's click, as every window's handlers are.
+    void errorInAClickHandler() {
+        QPushButton button;
+        int clicks = 0;
+        QObject::connect(&button, &QPushButton::clicked, [&clicks] {
+            ++clicks;
+            throw DbError(QStringLiteral("write failed"));
+        });
+        button.show();
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(clicks, 2);
+        QCOMPARE(Prompt::askedTexts(),
+                 (QStringList{QStringLiteral("write failed"), QStringLiteral("write failed")}));
+    }
+
+    void runGuardedReports() {
+        QVERIFY(runGuarded([] {}));
+        QVERIFY(!runGuarded([] { throw Abort(); }));
+        QVERIFY(Prompt::asked().isEmpty());
+        QVERIFY(!runGuarded([] { throw AppError(QStringLiteral("shown")); }));
+        QCOMPARE(Prompt::askedTexts(), QStringList{QStringLiteral("shown")});
+    }
+};
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    TestApplication test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_application.moc"

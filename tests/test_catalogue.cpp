@@ -1,0 +1,224 @@
+#include "TestSupport.h"
+
+#include "Errors.h"
+#include "MsgCipher.h"
+#include "Sql.h"
+#include "TextCodec.h"
+#include "Updata.h"
+
+#include <QFile>
+#include <QStringEncoder>
+#include <QTest>
+
+namespace {
+
+QString enc(const QByteArray& bytes, int start = 77) {
+    return MsgCipher::encrypt(bytes, QByteArray(MsgCipher::DefaultKey), static_cast<unsigned char>(start));
+}
+
+QString enc(const char* utf8) {
+    return enc(QByteArray(utf8));
+}
+
+// The codes the program shows, with the number of values each message is formatted with.
+struct Code {
+    const char* code;
+    int args;
+};
+const Code programCodes[] = {
+    {"010", 0},  {"011", 0},  {"013", 0},  {"0001", 0}, {"0002", 0}, {"0003", 0}, {"0004", 0}, {"0005", 0},
+    {"0006", 0}, {"0007", 0}, {"0008", 0}, {"0010", 0}, {"0011", 0}, {"0012", 0}, {"0013", 0}, {"0014", 0},
+    {"0015", 0}, {"0016", 1}, {"0017", 0}, {"0018", 0}, {"0019", 0}, {"0020", 0}, {"0021", 0}, {"0022", 0},
+    {"0023", 0}, {"0024", 0}, {"0025", 0}, {"0026", 0}, {"0027", 4}, {"0028", 0}, {"0029", 1}, {"0030", 1},
+    {"0031", 1}, {"0032", 0}, {"0033", 0}, {"0034", 0}, {"0035", 0}, {"0036", 0}, {"0037", 0}, {"0038", 1},
+    {"0042", 0}, {"0043", 0}, {"0044", 0}, {"0045", 1}, {"0046", 0}, {"0047", 0}, {"0048", 0}, {"0049", 1},
+    {"0050", 0}, {"0052", 0}, {"0053", 0}, {"0054", 0}, {"0055", 0}, {"0056", 0}, {"0057", 0}, {"0058", 0},
+    {"0059", 0}, {"0060", 0}, {"0061", 0}, {"0062", 0}, {"0063", 0}, {"0064", 1}, {"0065", 1}, {"0066", 0},
+    {"0068", 1}, {"0069", 1}, {"0070", 1}, {"0071", 1}, {"0072", 1}, {"0073", 0}, {"0074", 1}, {"0075", 0},
+    {"0076", 2}, {"0077", 0}, {"0078", 0}, {"0079", 0}, {"0080", 0}, {"0081", 0}, {"0082", 0}, {"0083", 0},
+    {"0084", 4}, {"0085", 0}, {"0086", 0}, {"0087", 0}, {"0092", 2}, {"0093", 0},
+};
+
+} // namespace
+
+class TestCatalogue : public QObject {
+    Q_OBJECT
+    TestProgramFolder folder_;
+    TFdata* data_ = nullptr;
+
+    // Writes the catalogue file of the current language and loads it.
+    void load(const QByteArray& ini) {
+        folder_.writeFile(QStringLiteral("djmsg_") + data_->language + QStringLiteral(".ini"), ini);
+        data_->LoadMessages();
+    }
+    int entries() const { return data_->qy_msg->recordCount(); }
+
+private slots:
+    void initTestCase() {
+        data_ = folder_.start();
+        QVERIFY(data_);
+    }
+    void init() { data_->language = QStringLiteral("gb"); }
+
+    void missingFile() {
+        QVERIFY(QFile::remove(folder_.file(QStringLiteral("djmsg_gb.ini"))));
+        data_->LoadMessages();
+        QCOMPARE(entries(), 0);
+        QCOMPARE(data_->GetMsg(QStringLiteral("0064")), QStringLiteral("0064"));
+        QCOMPARE(data_->GetMsg(QStringLiteral("010")), QStringLiteral("010"));
+        // A missing pattern shows the bare code, the values dropped.
+        QCOMPARE(data_->FormatMsg(QStringLiteral("0027"), {QStringLiteral("a"), QStringLiteral("b")}),
+                 QStringLiteral("0027"));
+    }
+
+    void lookups_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("codes");    // looked up ...
+        QTest::addColumn<QStringList>("expected"); // ... and what they give
+
+        QTest::newRow("only the last key") << QByteArray("[msg]\r\n0300=" + enc("last").toLatin1() + "\r\n")
+                                           << 1 << QStringList{QStringLiteral("0300"), QStringLiteral("300")}
+                                           << QStringList{QStringLiteral("last"), QStringLiteral("300")};
+        QTest::newRow("codes match exactly")
+            << QByteArray("[msg]\n0064=" + enc("required %s").toLatin1() + "\n") << 1
+            << QStringList{QStringLiteral("64"), QStringLiteral("0064"), QStringLiteral(" 0064")}
+            << QStringList{QStringLiteral("64"), QStringLiteral("required %s"), QStringLiteral(" 0064")};
+        QTest::newRow("captions apart from texts")
+            << QByteArray("[dialogue]\n010=" + enc("caption").toLatin1() +
+                          "\n[msg]\n0010=" + enc("text").toLatin1() + "\n")
+            << 2 << QStringList{QStringLiteral("010"), QStringLiteral("0010"), QStringLiteral("10")}
+            << QStringList{QStringLiteral("caption"), QStringLiteral("text"), QStringLiteral("10")};
+        QTest::newRow("keys outside the ranges, unpadded keys")
+            << QByteArray("[dialogue]\n021=" + enc("x").toLatin1() + "\n10=" + enc("x").toLatin1() +
+                          "\n[msg]\n0301=" + enc("x").toLatin1() + "\n1=" + enc("x").toLatin1() +
+                          "\n[other]\n0001=" + enc("x").toLatin1() + "\n")
+            << 0 << QStringList{QStringLiteral("021"), QStringLiteral("0301"), QStringLiteral("0001")}
+            << QStringList{QStringLiteral("021"), QStringLiteral("0301"), QStringLiteral("0001")};
+        QTest::newRow("malformed values are skipped")
+            << QByteArray("[msg]\n0001=4G41\n0002=41\n0003=" + enc("odd").toLatin1() +
+                          "7\n0004=" + enc("good").toLatin1() +
+                          "\n0005=\n0006=" + enc("also good").toLatin1().toLower() + "\n0007= \n")
+            << 2 << QStringList{QStringLiteral("0001"), QStringLiteral("0002"), QStringLiteral("0003"),
+                                QStringLiteral("0004"), QStringLiteral("0005"), QStringLiteral("0006")}
+            << QStringList{QStringLiteral("0001"), QStringLiteral("0002"), QStringLiteral("0003"),
+                           QStringLiteral("good"), QStringLiteral("0005"), QStringLiteral("also good")};
+        QTest::newRow("sections and keys ignore case, comments")
+            << QByteArray("; a comment\r\n[MSG]\r\n0002=" + enc("two").toLatin1() +
+                          "\r\n[Dialogue]\r\n011=" + enc("eleven").toLatin1() + "\r\n")
+            << 2 << QStringList{QStringLiteral("0002"), QStringLiteral("011")}
+            << QStringList{QStringLiteral("two"), QStringLiteral("eleven")};
+        QTest::newRow("UTF-8 text") << QByteArray("[msg]\n0001=" + enc("電腦兌獎").toLatin1() + "\n") << 1
+                                    << QStringList{QStringLiteral("0001")}
+                                    << QStringList{QString::fromUtf8("電腦兌獎")};
+    }
+    void lookups() {
+        QFETCH(QByteArray, ini);
+        QFETCH(int, count);
+        QFETCH(QStringList, codes);
+        QFETCH(QStringList, expected);
+        load(ini);
+        QCOMPARE(entries(), count);
+        for (int i = 0; i < codes.size(); ++i)
+            QCOMPARE(data_->GetMsg(codes.at(i)), expected.at(i));
+    }
+
+    void reloadKeepsOneEntryPerCode() {
+        load("[dialogue]\n010=" + enc("a").toLatin1() + "\n[msg]\n0001=" + enc("b").toLatin1() + "\n");
+        data_->LoadMessages();
+        data_->LoadMessages();
+        QCOMPARE(entries(), 2);
+        // The catalogue lives in memory only.
+        QCOMPARE(Sql::scalar(TFdata::ado, QStringLiteral("select count(*) from sys_msg")).toInt(), 0);
+    }
+
+    // The catalogue key is a setting whose default is the built-in key.
+    void keySetting() {
+        data_->cntdj().writeString(QStringLiteral("Setup"), QStringLiteral("CatalogueKey"),
+                                   QStringLiteral("other"));
+        load("[msg]\n0001=" + MsgCipher::encrypt("keyed", "other", 9).toLatin1() +
+             "\n0002=" + enc("default").toLatin1() + "\n");
+        data_->cntdj().eraseKey(QStringLiteral("Setup"), QStringLiteral("CatalogueKey"));
+        QCOMPARE(data_->GetMsg(QStringLiteral("0001")), QStringLiteral("keyed"));
+        QVERIFY(data_->GetMsg(QStringLiteral("0002")) != QLatin1String("default"));
+        data_->LoadMessages();
+        QVERIFY(data_->GetMsg(QStringLiteral("0001")) != QLatin1String("keyed"));
+        QCOMPARE(data_->GetMsg(QStringLiteral("0002")), QStringLiteral("default"));
+    }
+
+    // Deciphered bytes that are not UTF-8 are text of the language's code page.
+    void legacyCodePages_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("codec");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("gb") << QStringLiteral("gb") << QStringLiteral("GB18030")
+                            << QString::fromUtf8("电脑兑奖管理系统，请确认");
+        QTest::newRow("big5") << QStringLiteral("big5") << QStringLiteral("Big5")
+                              << QString::fromUtf8("電腦兌獎管理系統，請確認");
+    }
+    void legacyCodePages() {
+        QFETCH(QString, language);
+        QFETCH(QString, codec);
+        QFETCH(QString, text);
+        QStringEncoder encoder(codec.toLatin1().constData());
+        const QByteArray bytes = encoder.encode(text);
+        QVERIFY(!TextCodec::isValidUtf8(bytes));
+        data_->language = language;
+        load("[msg]\n0001=" + enc(bytes, 3).toLatin1() + "\n");
+        QCOMPARE(data_->GetMsg(QStringLiteral("0001")), text);
+    }
+
+    // The catalogues built with the program hold every text the program shows, each
+    // pattern asking for exactly the values it is given.
+    void builtCatalogues_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("gb") << QStringLiteral("gb");
+        QTest::newRow("big5") << QStringLiteral("big5");
+    }
+    void builtCatalogues() {
+        QFETCH(QString, language);
+        const QString name = QStringLiteral("djmsg_") + language + QStringLiteral(".ini");
+        QFile::remove(folder_.file(name));
+        QVERIFY(QFile::copy(builtAppDir() + name, folder_.file(name)));
+        data_->language = language;
+        data_->LoadMessages();
+        for (const Code& c : programCodes) {
+            const QString code = QString::fromLatin1(c.code);
+            const QString text = data_->GetMsg(code);
+            QVERIFY2(text != code && !text.trimmed().isEmpty(), qPrintable(code));
+            QStringList args;
+            for (int i = 0; i < c.args; ++i)
+                args << QStringLiteral("<%1>").arg(i);
+            if (c.args == 0) {
+                QVERIFY2(!text.contains(QLatin1String("%s")) && !text.contains(QLatin1String("%d")),
+                         qPrintable(code));
+                continue;
+            }
+            QString out;
+            try {
+                out = data_->FormatMsg(code, args);
+            } catch (const FormatError& e) {
+                QFAIL(qPrintable(code + QStringLiteral(": ") + e.message()));
+            }
+            for (const QString& a : args)
+                QVERIFY2(out.contains(a), qPrintable(code + QStringLiteral(" drops a value: ") + out));
+        }
+    }
+
+    // A copy of one catalogue for the other would pass the checks above.
+    void languagesDiffer() {
+        QStringList first;
+        for (const QString& language : {QStringLiteral("gb"), QStringLiteral("big5")}) {
+            const QString name = QStringLiteral("djmsg_") + language + QStringLiteral(".ini");
+            QFile::remove(folder_.file(name));
+            QVERIFY(QFile::copy(builtAppDir() + name, folder_.file(name)));
+            data_->language = language;
+            data_->LoadMessages();
+            first << data_->GetMsg(QStringLiteral("0001"));
+        }
+        QVERIFY(first.at(0) != first.at(1));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCatalogue)
+#include "test_catalogue.moc"

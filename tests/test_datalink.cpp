@@ -1,0 +1,146 @@
+#include "DataLink.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray utf16le(const QString& text) {
+    QByteArray data("\xFF\xFE", 2);
+    for (QChar c : text) {
+        data.append(static_cast<char>(c.unicode() & 0xFF));
+        data.append(static_cast<char>(c.unicode() >> 8));
+    }
+    return data;
+}
+
+const QString header = QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n");
+
+} // namespace
+
+class TestDataLink : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir_;
+
+    QString write(const QByteArray& bytes) const {
+        const QString path = dir_.filePath(QStringLiteral("link.udl"));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        f.write(bytes);
+        return path;
+    }
+
+private slots:
+    void reads_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("jet");
+
+        QTest::newRow("UTF-16 LE with BOM")
+            << utf16le(header + QStringLiteral("Provider=SQLite;Data Source=mvdj.db\r\n"))
+            << QStringLiteral("SQLite") << QStringLiteral("mvdj.db") << QString() << false;
+        QTest::newRow("UTF-8, Chinese path")
+            << QString(header + QStringLiteral("Provider=SQLite;Data Source=") +
+                       QString::fromUtf8("數據\\兌獎.db") + QStringLiteral("\r\n"))
+                   .toUtf8()
+            << QStringLiteral("SQLite") << QString::fromUtf8("數據\\兌獎.db") << QString() << false;
+        QTest::newRow("UTF-8 with BOM, LF only")
+            << QByteArray("\xEF\xBB\xBF[oledb]\n; comment\nProvider=SQLite;Data Source=a.db\n")
+            << QStringLiteral("SQLite") << QStringLiteral("a.db") << QString() << false;
+        QTest::newRow("quoted values with ;")
+            << utf16le(header +
+                       QStringLiteral("Provider=SQLite;Data Source=\"a;b.db\";Password='x;y''z'\r\n"))
+            << QStringLiteral("SQLite") << QStringLiteral("a;b.db") << QStringLiteral("x;y'z") << false;
+        QTest::newRow("Jet with database password")
+            << utf16le(header + QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Password=\"\";Data "
+                                               "Source=C:\\draw\\cj.mdb;Persist Security Info=True;Jet "
+                                               "OLEDB:Database Password=tulip5063\r\n"))
+            << QStringLiteral("Microsoft.Jet.OLEDB.4.0") << QStringLiteral("C:\\draw\\cj.mdb")
+            << QStringLiteral("tulip5063") << true;
+        QTest::newRow("keys ignore case, blanks around")
+            << QByteArray("[oledb]\r\nPROVIDER = SQLite ; data source = x.db ;\r\n")
+            << QStringLiteral("SQLite") << QStringLiteral("x.db") << QString() << false;
+    }
+    void reads() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, provider);
+        QFETCH(QString, source);
+        QFETCH(QString, password);
+        QFETCH(bool, jet);
+        DataLink link;
+        QString error;
+        QVERIFY2(DataLink::read(write(bytes), &link, &error), qPrintable(error));
+        QCOMPARE(link.provider, provider);
+        QCOMPARE(link.dataSource, source);
+        QCOMPARE(link.password, password);
+        QCOMPARE(link.isJet(), jet);
+        QCOMPARE(link.isSqlite(), !jet);
+    }
+
+    void garbled_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray noise;
+        quint32 x = 12345;
+        for (int i = 0; i < 300; ++i) {
+            x = x * 1103515245u + 12345u;
+            noise.append(static_cast<char>(x >> 24));
+        }
+        QTest::newRow("binary noise") << noise;
+        QTest::newRow("UTF-16 noise") << QByteArray("\xFF\xFE", 2) + noise;
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("header only") << utf16le(header);
+        QTest::newRow("no Provider") << utf16le(header + QStringLiteral("Data Source=mvdj.db\r\n"));
+        QTest::newRow("no =") << QByteArray("[oledb]\r\nthis is not an init string\r\n");
+    }
+    void garbled() {
+        QFETCH(QByteArray, bytes);
+        DataLink link;
+        QString error;
+        QVERIFY(!DataLink::read(write(bytes), &link, &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void missingFile() {
+        DataLink link;
+        QString error;
+        QVERIFY(!DataLink::read(dir_.filePath(QStringLiteral("none.udl")), &link, &error));
+        QVERIFY(error.contains(QStringLiteral("none.udl")));
+    }
+
+    void writeReadRoundTrip_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("sqlite") << QStringLiteral("SQLite") << QStringLiteral("mvdj.db") << QString();
+        QTest::newRow("jet, awkward values")
+            << QStringLiteral("Microsoft.Jet.OLEDB.4.0") << QString::fromUtf8("D:\\抽獎\\a;b \"c\".mdb")
+            << QStringLiteral(" p;w\"d ");
+    }
+    void writeReadRoundTrip() {
+        QFETCH(QString, provider);
+        QFETCH(QString, source);
+        QFETCH(QString, password);
+        DataLink link;
+        link.provider = provider;
+        link.dataSource = source;
+        link.password = password;
+        const QString path = dir_.filePath(QStringLiteral("round.udl"));
+        DataLink::write(path, link);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().startsWith(utf16le(QStringLiteral("[oledb]\r\n"))));
+        DataLink back;
+        QString error;
+        QVERIFY2(DataLink::read(path, &back, &error), qPrintable(error));
+        QCOMPARE(back.provider, provider);
+        QCOMPARE(back.dataSource, source);
+        QCOMPARE(back.password, password);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataLink)
+#include "test_datalink.moc"
