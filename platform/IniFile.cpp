@@ -14,6 +14,7 @@ struct IniFile::Data {
     CSimpleIniA ini{false, false, false};
     bool loaded = false;
     bool present = false;
+    bool unreadable = false; // the file exists but cannot be read: never overwrite it
     QByteArray bytes; // the file as last parsed or written
 };
 
@@ -43,8 +44,10 @@ IniFile::Data& IniFile::load() const {
     // The file is read on every access (it is small); it is parsed again only when its
     // bytes changed. Time stamps alone miss an edit of the same size within their resolution.
     QFile file(path_);
-    const bool present = file.exists() && file.open(QIODevice::ReadOnly);
+    const bool exists = file.exists();
+    const bool present = exists && file.open(QIODevice::ReadOnly);
     const QByteArray bytes = present ? file.readAll() : QByteArray();
+    d.unreadable = exists && !present;
     if (d.loaded && d.present == present && d.bytes == bytes)
         return d;
     d.ini.Reset();
@@ -60,6 +63,8 @@ IniFile::Data& IniFile::load() const {
 }
 
 void IniFile::save(Data& d) {
+    if (d.unreadable)
+        throw IoError(QStringLiteral("The file %1 cannot be read, so it is not written either.").arg(path_));
     std::string out;
     if (d.ini.Save(out, false) < 0)
         throw IoError(QStringLiteral("Cannot write the file %1.").arg(path_));
