@@ -240,9 +240,9 @@ void TProjectPanel::saveNew() {
     // is not pressed again for a project already made.
     Fdata->itemfile = p.key.left(20);
     closeHost(QDialog::Accepted);
+    OpenCurrentItem(main_);
     if (Fdata->qy_itemmana->isActive())
         Fdata->qy_itemmana->refresh();
-    OpenCurrentItem(main_);
     const auto& hint = mainWindowHooks().hintHelpAdd;
     if (hint && hint(main_)) {
         if (auto* help = main_->findChild<QAction*>(QStringLiteral("at_help_use")))

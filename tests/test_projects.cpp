@@ -194,6 +194,7 @@ private slots:
         int helped = 0;
         connect(help, &QAction::triggered, [&] { ++helped; });
         mainWindowHooks().hintHelpAdd = [](TFmain*) { return true; };
+        Fdata->qy_itemmana->open();
         const QString key = year() + QStringLiteral("001");
         QString caption, name, cjport, cjitem;
         bool boxesShown = false;
@@ -234,6 +235,7 @@ private slots:
         QCOMPARE(Fmain->panelText(1), Fdata->GetMsg(QStringLiteral("0021")) + QStringLiteral(":") + key);
         QVERIFY(QDir(folder->path() + key + QStringLiteral("/win")).exists());
         QCOMPARE(helped, 1);
+        QCOMPARE(Fdata->qy_itemmana->recordCount(), 1); // the project list shows it
         QCOMPARE(Ftemp, nullptr);
         QVERIFY(!panitemOf(Fmain)->isVisible());
 
