@@ -6,9 +6,16 @@
 #include <QFile>
 #include <QRegularExpression>
 
+// The schema is a resource of this static library: a program linking the library must
+// register it, as nothing else references the resource's object file.
+static void initCoreResources() {
+    Q_INIT_RESOURCE(core);
+}
+
 namespace Schema {
 
 void apply(const QString& connection) {
+    initCoreResources();
     QFile file(QStringLiteral(":/schema.sql"));
     if (!file.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("The database schema is missing from the program."));
