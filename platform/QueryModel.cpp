@@ -6,20 +6,26 @@
 
 QueryModel::QueryModel(Query* query, QObject* parent) : QAbstractTableModel(parent), query_(query) {
     connect(query, &Query::rowsReset, this, [this] {
+        if (disabled_ > 0)
+            return;
         beginResetModel();
         rebuildColumns();
         endResetModel();
     });
     connect(query, &Query::rowInserted, this, [this](int row) {
+        if (disabled_ > 0)
+            return;
         beginInsertRows(QModelIndex(), row, row);
         endInsertRows();
     });
     connect(query, &Query::rowRemoved, this, [this](int row) {
+        if (disabled_ > 0)
+            return;
         beginRemoveRows(QModelIndex(), row, row);
         endRemoveRows();
     });
     connect(query, &Query::rowChanged, this, [this](int row) {
-        if (!columns_.isEmpty())
+        if (disabled_ == 0 && !columns_.isEmpty())
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
     rebuildColumns();
@@ -28,6 +34,18 @@ QueryModel::QueryModel(Query* query, QObject* parent) : QAbstractTableModel(pare
 void QueryModel::setColumns(const QStringList& fieldNames) {
     beginResetModel();
     wanted_ = fieldNames;
+    rebuildColumns();
+    endResetModel();
+}
+
+void QueryModel::disableControls() {
+    if (disabled_++ == 0)
+        beginResetModel();
+}
+
+void QueryModel::enableControls() {
+    if (disabled_ == 0 || --disabled_ > 0)
+        return;
     rebuildColumns();
     endResetModel();
 }
