@@ -250,6 +250,26 @@ private slots:
         QCOMPARE(form->cgdtv->horizontalHeader()->sortIndicatorSection(), -1);
     }
 
+    // A find the database fails leaves the list closed and the find dialog open; a find
+    // that works again lists the rows.
+    void failedFindKeepsTheDialogOpen() {
+        addTeam(kItem, QStringLiteral("02"), QStringLiteral("02"), QStringLiteral("Blue"));
+        TFpsnteam* form = openTeams();
+        whileHosted([form] {
+            Sql::exec(TFdata::ado, QStringLiteral("alter table psnteam rename to psnteam_away"));
+            click(form->btnfindok);
+            QVERIFY(Ftemp->isVisible());
+            QVERIFY(!form->qy->isActive());
+            QCOMPARE(form->cgdtv->model()->rowCount(), 0);
+            QCOMPARE(Prompt::asked().size(), 1);
+            QCOMPARE(Prompt::asked().at(0).kind, s("error"));
+            Sql::exec(TFdata::ado, QStringLiteral("alter table psnteam_away rename to psnteam"));
+            click(form->btnfindok);
+        });
+        form->at_find->trigger();
+        QCOMPARE(gridTeams(), L({"First", "Blue"}));
+    }
+
     // ---- refresh ----
     void refreshReturnsToTheBookmarkedRowAndRepeatsTheFind() {
         addTeam(kItem, QStringLiteral("02"), QStringLiteral("02"), QStringLiteral("A1"));
@@ -341,6 +361,28 @@ private slots:
         });
         form->at_new->trigger();
         QCOMPARE(dbTeams(), L({"01/First", "02/Red", "03/Blue"}));
+    }
+
+    // A save the database refuses shows the error and keeps the host open with the row in
+    // the cache; the corrected row is written by the next save.
+    void failedSaveKeepsTheHostOpen() {
+        Sql::exec(TFdata::ado,
+                  QStringLiteral("create trigger no_bad before insert on psnteam when new.ct_team = 'BAD' "
+                                 "begin select raise(abort, 'refused'); end"));
+        TFpsnteam* form = openTeams();
+        whileHosted([form] {
+            QTest::keyClicks(form->ctename, QStringLiteral("BAD"));
+            click(form->btnSave);
+            QVERIFY(Ftemp->isVisible());
+            QCOMPARE(Prompt::asked().last().kind, s("error"));
+            QVERIFY(form->qy->hasPendingChanges());
+            form->ctename->clear();
+            QTest::keyClicks(form->ctename, QStringLiteral("Good"));
+            click(form->btnSave);
+        });
+        form->at_new->trigger();
+        QCOMPARE(dbTeams(), L({"01/First", "02/Good"}));
+        QCOMPARE(form->qy->recordCount(), 2);
     }
 
     // Cancel asks "0065": Cancel keeps the host and the posted row, No drops it, Yes writes it.
