@@ -325,6 +325,16 @@ Query::RowStatus Query::rowStatus(int row) const {
     return rows_.at(row).status;
 }
 
+QVariant Query::originalValue(const QString& name) const {
+    const int c = columnIndex(name);
+    if (c < 0 || current_ < 0 || current_ >= rows_.size() || state_ == State::Insert)
+        return QVariant();
+    const Row& row = state_ == State::Edit ? beforeEdit_ : rows_.at(current_);
+    if (row.status == RowStatus::Inserted)
+        return QVariant();
+    return row.status == RowStatus::Modified ? row.original.at(c) : row.values.at(c);
+}
+
 void Query::append() {
     requireBrowse();
     Row row;

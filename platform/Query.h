@@ -118,6 +118,9 @@ public:
     QVariant value(const QString& name) const;
     QString text(const QString& name) const;
     RowStatus rowStatus(int row) const;
+    // The value of a column on the current row as it was read from the database, before
+    // any change in the cache; null for a row appended and not yet written.
+    QVariant originalValue(const QString& name) const;
 
     // Editing the current row.
     State state() const { return state_; }
