@@ -333,6 +333,17 @@ void TListForm::setEditing(bool editing) {
         if (!editing)
             a->setShortcuts({});
     }
+    // A separator left next to another by the hidden groups goes too: one separator
+    // stands between two groups.
+    bool afterSeparator = false;
+    for (QAction* a : tools->actions()) {
+        if (a->isSeparator()) {
+            a->setVisible(!afterSeparator);
+            afterSeparator = true;
+        } else if (a->isVisible()) {
+            afterSeparator = false;
+        }
+    }
 }
 
 void TListForm::setEditPanelSize(int width, int height) {
