@@ -2,6 +2,7 @@
 
 #include "Udjwin.h"
 #include "Umain.h"
+#include "Uwdws.h"
 
 namespace Redemption {
 
@@ -10,6 +11,11 @@ void registerWindows() {
         if (!Fdjwin)
             Fdjwin = new TFdjwin(Fmain);
         Fmain->ShowChildForm(Fdjwin);
+    });
+    TFmain::registerOpener(QStringLiteral("at_wdows"), [] {
+        if (!Fwdws)
+            Fwdws = new TFwdws(Fmain);
+        Fmain->ShowChildForm(Fwdws);
     });
 }
 

@@ -1,0 +1,668 @@
+#include "Uwdws.h"
+
+#include "Errors.h"
+#include "GridView.h"
+#include "MainSettings.h"
+#include "Prompt.h"
+#include "QueryModel.h"
+#include "Redeem.h"
+#include "RedemptionSettings.h"
+#include "Sound.h"
+#include "Umain.h"
+#include "Updata.h"
+#include "VerifyRule.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QThread>
+#include <QVBoxLayout>
+
+TFwdws* Fwdws = nullptr;
+
+const QColor TFwdws::clNavy(0x00, 0x00, 0x80);
+const QColor TFwdws::clMaroon(0x80, 0x00, 0x00);
+const QColor TFwdws::clRed(0xFF, 0x00, 0x00);
+const QColor TFwdws::clInfoBk(0xFF, 0xFF, 0xE1);
+
+namespace {
+
+constexpr int kBoxLength = 18;
+
+QString project() {
+    return Fdata ? Fdata->itemfile : QString();
+}
+
+QString msg(const char* code, const QStringList& args = {}) {
+    return Fdata->FormatMsg(QString::fromLatin1(code), args);
+}
+
+// The window's key preview: every key press meant for a control of the window reaches
+// the window's key-press handler before the control sees it.
+class KeyPreview : public QObject {
+public:
+    explicit KeyPreview(TFwdws* form) : QObject(form), form_(form) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        // Only the focused control, not the parents that an ignored key travels on to.
+        if (!w || (w != form_ && !form_->isAncestorOf(w)) || w != w->window()->focusWidget())
+            return false;
+        return form_->FormKeyPress(static_cast<QKeyEvent*>(event));
+    }
+
+private:
+    TFwdws* form_;
+};
+
+} // namespace
+
+TFwdws::TFwdws(QWidget* parent) : TListForm(QStringLiteral("Fwdws"), parent) {
+    bindInstance(&Fwdws);
+    setWindowTitle(QStringLiteral("兌獎窗口"));
+
+    setTable(QStringLiteral("dj_rut"), {QStringLiteral("dr_file"), QStringLiteral("dr_index")},
+             QStringLiteral("dr_file"));
+    setStatements(QStringLiteral("select * from dj_rut "), QStringLiteral(" order by dr_index"));
+    addField(QStringLiteral("dr_file"), FieldKind::Text, 20);
+    addField(QStringLiteral("dr_index"), FieldKind::SmallInt, 0, QStringLiteral("序號"));
+    addField(QStringLiteral("dr_num"), FieldKind::Text, 20, QStringLiteral("兌獎號碼"), 3);
+    addField(QStringLiteral("dr_verify"), FieldKind::Text, 30, QStringLiteral("檢驗碼"));
+    addField(QStringLiteral("dr_level"), FieldKind::Text, 20, QStringLiteral("中獎等級"));
+    addField(QStringLiteral("dr_createname"), FieldKind::Text, 20, QStringLiteral("制表"));
+    addField(QStringLiteral("dr_createdate"), FieldKind::DateTime, 0, QStringLiteral("制表日期"));
+    addField(QStringLiteral("dr_createtime"), FieldKind::Text, 5, QStringLiteral("時間"));
+
+    addGridColumn(QStringLiteral("dr_num"), 120);
+    addGridColumn(QStringLiteral("dr_verify"), 120);
+    addGridColumn(QStringLiteral("dr_level"), 110);
+    addGridColumn(QStringLiteral("dr_createname"), 80);
+    addGridColumn(QStringLiteral("dr_createdate"), 90);
+    addGridColumn(QStringLiteral("dr_createtime"), 60);
+    addGridColumn(QStringLiteral("dr_index"), 60);
+    addFooterCount(QStringLiteral("dr_num"));
+    setEditing(false);
+
+    setFindPanelSize(324, 200);
+    addFindRow(QStringLiteral("兌獎號碼:"), QStringLiteral("dr_num"), standardOperators());
+    addFindRow(QStringLiteral("檢驗碼:"), QStringLiteral("dr_verify"), standardOperators());
+    addFindRow(QStringLiteral("獎項等級:"), QStringLiteral("dr_level"), standardOperators());
+    addFindRow(QStringLiteral("制表:"), QStringLiteral("dr_createname"), standardOperators());
+
+    at_ok = makeOwnAction("at_ok", QStringLiteral("OK"), QKeySequence(Qt::ALT | Qt::Key_S));
+    at_clear = makeOwnAction("at_clear", QStringLiteral("Clear"), QKeySequence(Qt::ALT | Qt::Key_C));
+    at_fsnum = makeOwnAction("at_fsnum", QStringLiteral("號碼位置"), QKeySequence(Qt::ALT | Qt::Key_N));
+    at_fsvfy = makeOwnAction("at_fsvfy", QStringLiteral("檢驗位置"), QKeySequence(Qt::ALT | Qt::Key_V));
+    connect(at_ok, &QAction::triggered, this, &TFwdws::at_okExecute);
+    connect(at_clear, &QAction::triggered, this, &TFwdws::at_clearExecute);
+    connect(at_fsnum, &QAction::triggered, this, &TFwdws::at_fsnumExecute);
+    connect(at_fsvfy, &QAction::triggered, this, &TFwdws::at_fsvfyExecute);
+    // F5 refreshes this window its own way.
+    disconnect(at_Refrech, &QAction::triggered, this, nullptr);
+    connect(at_Refrech, &QAction::triggered, this, &TFwdws::at_RefrechExecute);
+
+    buildRedemptionPanel();
+    buildCountGrid();
+    // Top to bottom: the tool bar, the redemption panel, then the counts beside the records.
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    layout->removeWidget(cxGrid1);
+    cxSplitter1 = new QSplitter(Qt::Vertical, this);
+    cxSplitter1->setObjectName(QStringLiteral("cxSplitter1"));
+    cxSplitter1->setChildrenCollapsible(false);
+    cxSplitter2 = new QSplitter(Qt::Horizontal, cxSplitter1);
+    cxSplitter2->setObjectName(QStringLiteral("cxSplitter2"));
+    cxSplitter2->setChildrenCollapsible(false);
+    cxSplitter1->addWidget(pandj);
+    cxSplitter1->addWidget(cxSplitter2);
+    cxSplitter2->addWidget(cgstate);
+    cxSplitter2->addWidget(cxGrid1);
+    cxSplitter1->setStretchFactor(1, 1);
+    cxSplitter2->setStretchFactor(1, 1);
+    // The counts take the width of their four columns.
+    cxSplitter2->setSizes({360, 640});
+    layout->addWidget(cxSplitter1, 1);
+
+    setFocusProxy(cteno);
+    new KeyPreview(this);
+    if (Fmain)
+        connect(Fmain->mdi(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+            if (sub && sub->widget() == this)
+                FormActivate();
+        });
+    FormCreate();
+}
+
+QAction* TFwdws::makeOwnAction(const char* name, const QString& text, const QKeySequence& key) {
+    auto* a = new QAction(text, this);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(key);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(a);
+    return a;
+}
+
+// ---------------------------------------------------------------- building
+
+void TFwdws::buildRedemptionPanel() {
+    pandj = new QWidget(this);
+    pandj->setObjectName(QStringLiteral("pandj"));
+    auto* box = new QVBoxLayout(pandj);
+    box->setContentsMargins(6, 4, 6, 4);
+    box->setSpacing(4);
+
+    gb1 = new QGroupBox(QStringLiteral("兌獎資料:"), pandj);
+    gb1->setObjectName(QStringLiteral("gb1"));
+    auto* g1 = new QGridLayout(gb1);
+    QFont boxFont = font();
+    boxFont.setBold(true);
+    boxFont.setPointSize(16);
+    auto makeBox = [&](const char* name, const char* labelName, const QString& caption, int column) {
+        auto* label = new QLabel(caption, gb1);
+        label->setObjectName(QString::fromLatin1(labelName));
+        auto* edit = new QLineEdit(gb1);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setMaxLength(kBoxLength);
+        edit->setFont(boxFont);
+        QPalette p = edit->palette();
+        p.setColor(QPalette::Text, Qt::blue);
+        edit->setPalette(p);
+        edit->setMinimumWidth(QFontMetrics(boxFont).horizontalAdvance(QLatin1Char('0')) * (kBoxLength + 1));
+        label->setBuddy(edit);
+        g1->addWidget(label, 0, column, Qt::AlignRight | Qt::AlignVCenter);
+        g1->addWidget(edit, 0, column + 1);
+        edit->installEventFilter(this);
+        return edit;
+    };
+    cteno = makeBox("cteno", "labcteno", QStringLiteral("兌獎號碼:"), 0);
+    cteverify = makeBox("cteverify", "labcteverify", QStringLiteral("檢驗碼:"), 2);
+    windowColour_ = cteno->palette().color(QPalette::Base);
+    connect(cteno, &QLineEdit::textEdited, this, [this] { numberTyped_ = true; });
+
+    btnadd = new QPushButton(at_ok->text(), gb1);
+    btnadd->setObjectName(QStringLiteral("btnadd"));
+    btnclear = new QPushButton(at_clear->text(), gb1);
+    btnclear->setObjectName(QStringLiteral("btnclear"));
+    for (QPushButton* b : {btnadd, btnclear}) {
+        // Enter on a focused button presses it.
+        b->setAutoDefault(true);
+        b->setMinimumHeight(cteno->sizeHint().height());
+    }
+    connect(btnadd, &QPushButton::clicked, at_ok, &QAction::trigger);
+    connect(btnclear, &QPushButton::clicked, at_clear, &QAction::trigger);
+    connect(at_ok, &QAction::changed, this, [this] { btnadd->setText(at_ok->text()); });
+    connect(at_clear, &QAction::changed, this, [this] { btnclear->setText(at_clear->text()); });
+    g1->addWidget(btnadd, 0, 4);
+    g1->addWidget(btnclear, 0, 5);
+    g1->setColumnStretch(6, 1);
+
+    lblhint = new QLabel(gb1);
+    lblhint->setObjectName(QStringLiteral("lblhint"));
+    QFont hintFont = font();
+    hintFont.setPointSize(14);
+    lblhint->setFont(hintFont);
+    lblhint->setMinimumHeight(QFontMetrics(hintFont).height() + 6);
+    g1->addWidget(lblhint, 1, 0, 1, 7);
+    setHint(QString(), clMaroon);
+    box->addWidget(gb1);
+
+    setTabOrder(cteno, cteverify);
+    setTabOrder(cteverify, btnadd);
+    setTabOrder(btnadd, btnclear);
+
+    gb2 = new QGroupBox(QStringLiteral("獎項資料:"), pandj);
+    gb2->setObjectName(QStringLiteral("gb2"));
+    auto* g2 = new QGridLayout(gb2);
+    ctejxlevel = addPrizeBox(g2, 0, 0, "ctejxlevel", QStringLiteral("獎項等級:"));
+    ctejxname = addPrizeBox(g2, 0, 2, "ctejxname", QStringLiteral("獎項名稱:"));
+    ctejxqty = addPrizeBox(g2, 0, 4, "ctejxqty", QStringLiteral("獎品數量:"));
+    ctejxper = addPrizeBox(g2, 1, 0, "ctejxper", QStringLiteral("每次抽取:"));
+    ctejiabin = addPrizeBox(g2, 1, 2, "ctejiabin", QStringLiteral("抽獎嘉賓:"));
+    ctermk = addPrizeBox(g2, 1, 4, "ctermk", QStringLiteral("摘要:"));
+    for (int c : {1, 3, 5})
+        g2->setColumnStretch(c, 1);
+    box->addWidget(gb2);
+
+    auto* strip = new QFrame(pandj);
+    strip->setObjectName(QStringLiteral("panlast"));
+    strip->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(6, 2, 6, 2);
+    lbllast = new QLabel(strip);
+    lbllast->setObjectName(QStringLiteral("lbllast"));
+    stripLayout->addWidget(lbllast, 1);
+    box->addWidget(strip);
+}
+
+QLineEdit* TFwdws::addPrizeBox(QGridLayout* grid, int row, int column, const char* name,
+                               const QString& caption) {
+    auto* label = new QLabel(caption, gb2);
+    label->setObjectName(QStringLiteral("lab") + QString::fromLatin1(name));
+    auto* edit = new QLineEdit(gb2);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setReadOnly(true);
+    // Not a tab stop.
+    edit->setFocusPolicy(Qt::ClickFocus);
+    label->setBuddy(edit);
+    grid->addWidget(label, row, column, Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(edit, row, column + 1);
+    return edit;
+}
+
+void TFwdws::buildCountGrid() {
+    cgstate = new QWidget(this);
+    cgstate->setObjectName(QStringLiteral("cgstate"));
+    auto* box = new QVBoxLayout(cgstate);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    ds_state = new QueryModel(Fdata->qy_state, this);
+    ds_state->setObjectName(QStringLiteral("ds_state"));
+    ds_state->setColumns({QStringLiteral("jx_level"), QStringLiteral("jx_qty"), QStringLiteral("cntwin"),
+                          QStringLiteral("cntdj")});
+    cgdtvstate = new QTableView(cgstate);
+    cgdtvstate->setObjectName(QStringLiteral("cgdtvstate"));
+    cgdtvstate->setModel(ds_state);
+    cgdtvstate->setVerticalHeader(new RowIndicator(cgdtvstate));
+    cgdtvstate->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cgdtvstate->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cgdtvstate->setSelectionMode(QAbstractItemView::SingleSelection);
+    cgdtvstate->setTabKeyNavigation(false);
+    cgdtvstate->setWordWrap(false);
+    cgdtvstate->setColumnWidth(0, 110);
+    for (int c = 1; c < 4; ++c)
+        cgdtvstate->setColumnWidth(c, 60);
+    box->addWidget(cgdtvstate, 1);
+    stateFooter_ = new GridFooter(cgdtvstate, cgstate);
+    stateFooter_->setObjectName(QStringLiteral("cgdtvstatefooter"));
+    stateFooter_->addSummary(ds_state->columnOf(QStringLiteral("jx_level")), GridFooter::Count,
+                             QStringLiteral("Count:0"));
+    for (const char* sum : {"jx_qty", "cntdj", "cntwin"})
+        stateFooter_->addSummary(ds_state->columnOf(QString::fromLatin1(sum)), GridFooter::Sum,
+                                 QStringLiteral("0"));
+    box->addWidget(stateFooter_);
+    connect(ds_state, &QAbstractItemModel::modelReset, this, [this] {
+        cgdtvstate->setColumnWidth(0, 110);
+        for (int c = 1; c < 4; ++c)
+            cgdtvstate->setColumnWidth(c, 60);
+    });
+}
+
+QString TFwdws::stateFooterText(const QString& fieldName) const {
+    return stateFooter_->text(ds_state->columnOf(fieldName));
+}
+
+// ---------------------------------------------------------------- creation, show, activation
+
+void TFwdws::FormCreate() {
+    TListForm::FormCreate();
+    btnadd->setText(at_ok->text());
+    btnclear->setText(at_clear->text());
+    // The redemption window is larger than the main window by 50 each way.
+    if (Fmain)
+        resize(Fmain->size() + QSize(50, 50));
+    lblhint->clear();
+    lbllast->clear();
+    // A find lists the user's own redemptions unless the fourth row is changed.
+    qryv[3]->setText(Fdata->username);
+    loadPrizes();
+    ShowPrizeInfo(QString());
+    // The list opens empty: every stored redemption has a running number of 1 or more.
+    qy->close();
+    qy->setSql(QStringLiteral("select * from dj_rut where dr_file=? and dr_index=0"), {project()});
+}
+
+void TFwdws::FormShow() {
+    if (!qy->isActive())
+        qy->open();
+    reloadCounts();
+}
+
+void TFwdws::FormActivate() {
+    cteno->setFocus();
+}
+
+void TFwdws::loadPrizes() {
+    Redeem(TFdata::ado, project()).loadPrizes(Fdata->qy_jianpin);
+}
+
+void TFwdws::reloadCounts() {
+    Fdata->qy_state->close();
+    Fdata->qy_state->open();
+}
+
+void TFwdws::at_RefrechExecute() {
+    loadPrizes();
+    reloadCounts();
+    qy->close();
+    qy->open();
+}
+
+// ---------------------------------------------------------------- boxes
+
+void TFwdws::setHint(const QString& text, const QColor& color) {
+    hintColor_ = color;
+    QPalette p = lblhint->palette();
+    p.setColor(QPalette::WindowText, color);
+    lblhint->setPalette(p);
+    lblhint->setText(text);
+}
+
+void TFwdws::setBoxColour(QLineEdit* box, bool focused) {
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, focused ? clInfoBk : windowColour_);
+    box->setPalette(p);
+}
+
+void TFwdws::ShowPrizeInfo(const QString& level) {
+    const PrizeInfo prize = Redeem::prizeOf(Fdata->qy_jianpin, level);
+    ctejxlevel->setText(prize.level);
+    ctejxname->setText(prize.caption);
+    ctejxqty->setText(prize.qty);
+    ctejxper->setText(prize.per);
+    ctejiabin->setText(prize.jiabin);
+    ctermk->setText(prize.remark);
+}
+
+bool TFwdws::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != cteno && watched != cteverify)
+        return TListForm::eventFilter(watched, event);
+    auto* box = static_cast<QLineEdit*>(watched);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        setBoxColour(box, true);
+        break;
+    case QEvent::FocusOut: {
+        setBoxColour(box, false);
+        // Leaving for another control checks the number; a box or another window taking
+        // the focus does not.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (box == cteno && numberTyped_ && reason != Qt::ActiveWindowFocusReason &&
+            reason != Qt::PopupFocusReason)
+            ctenoPropertiesValidate();
+        break;
+    }
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            break;
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (box == cteno && enter) {
+            ctenoKeyDown();
+            return true;
+        }
+        if (box == cteverify && enter) {
+            cteverifyKeyDown();
+            return true;
+        }
+        if (box == cteverify && key->key() == Qt::Key_Up) {
+            cteno->setFocus();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return TListForm::eventFilter(watched, event);
+}
+
+void TFwdws::ctenoKeyDown() {
+    if (!CheckVerifyRequired())
+        btnadd->setFocus();
+    // Leaving the box ran the number check; a number it refused or emptied is typed again.
+    if (cteno->text().isEmpty())
+        cteno->setFocus();
+}
+
+void TFwdws::cteverifyKeyDown() {
+    btnadd->setFocus();
+    if (!cteverify->text().isEmpty())
+        at_okExecute();
+}
+
+void TFwdws::at_fsnumExecute() {
+    cteno->selectAll();
+    cteno->setFocus();
+}
+
+void TFwdws::at_fsvfyExecute() {
+    cteverify->selectAll();
+    cteverify->setFocus();
+}
+
+void TFwdws::at_clearExecute() {
+    setHint(QString(), clMaroon);
+    cteno->clear();
+    cteverify->clear();
+    numberTyped_ = false;
+    ShowPrizeInfo(QString());
+    cteno->setFocus();
+}
+
+// ---------------------------------------------------------------- the number check
+
+void TFwdws::ctenoPropertiesValidate() {
+    numberTyped_ = false;
+    setHint(QString(), clMaroon);
+    const QString typed = cteno->text();
+    if (typed.isEmpty()) {
+        lastCheck_ = LastCheck::Empty;
+        cteno->clear();
+        winlevel.clear();
+        ShowPrizeInfo(QString());
+        return;
+    }
+    const Redeem::NumberCheck check = Redeem(TFdata::ado, project()).checkNumber(typed);
+    if (check.status == Redeem::NumberStatus::NotFound) {
+        lastCheck_ = LastCheck::NotFound;
+        refuseNotWinner(typed);
+        return;
+    }
+    // The stored form replaces the typed one.
+    cteno->setText(check.number);
+    winlevel = check.level;
+    ShowPrizeInfo(winlevel);
+    setHint(msg("0092", {cteno->text(), ctejxlevel->text()}), clMaroon);
+    lastCheck_ = LastCheck::Found;
+    if (check.status == Redeem::NumberStatus::AlreadyRedeemed) {
+        lastCheck_ = LastCheck::AlreadyRedeemed;
+        // The winner and its prize stay shown.
+        setHint(msg("0074", {cteno->text()}), clRed);
+        cteno->clear();
+        cteno->setFocus();
+    }
+}
+
+void TFwdws::refuseNotWinner(const QString& typed) {
+    cteno->clear();
+    numberTyped_ = false;
+    winlevel.clear();
+    setHint(msg("0072", {typed}), clNavy);
+    ShowPrizeInfo(QString());
+    cteno->selectAll();
+    cteno->setFocus();
+}
+
+void TFwdws::refuseRedeemed() {
+    setHint(msg("0074", {cteno->text()}), clRed);
+    cteno->clear();
+    cteverify->clear();
+    numberTyped_ = false;
+    cteno->setFocus();
+}
+
+// ---------------------------------------------------------------- recording
+
+bool TFwdws::CheckVerifyRequired() {
+    const QString rule = redemptionSettings().verifyvalue;
+    if (!cteverify->text().isEmpty() || rule.isEmpty())
+        return false;
+    if (rule == QLatin1String("*"))
+        setHint(msg("0075"), clNavy);
+    else if (verifyCodeRequired(rule, cteno->text()))
+        setHint(msg("0077"), clNavy);
+    else
+        return false;
+    if (cteno->text().isEmpty())
+        cteno->setFocus();
+    else
+        cteverify->setFocus();
+    return true;
+}
+
+void TFwdws::at_okExecute() {
+    // A number typed but not yet checked (Alt+S or "$$$03" with the focus still in the
+    // number box) is checked first, so that only a valid winner not yet redeemed is
+    // recorded; a number the check refuses ends the recording with its hint.
+    if (numberTyped_) {
+        ctenoPropertiesValidate();
+        if (lastCheck_ == LastCheck::NotFound || lastCheck_ == LastCheck::AlreadyRedeemed)
+            throw Abort();
+    }
+    // 1: no number.
+    if (cteno->text().isEmpty()) {
+        cteno->selectAll();
+        cteno->setFocus();
+        return;
+    }
+    // 2: a verify code is wanted.
+    if (CheckVerifyRequired())
+        return;
+    const MainSettings& settings = redemptionSettings();
+    const Redeem redeem(TFdata::ado, project());
+    const Redeem::Check check =
+        redeem.checkRecording(cteno->text(), cteverify->text(), settings.verifyvalue, settings.verifymulti);
+    switch (check.refusal) {
+    case Redeem::Refusal::VerifyEqualsNumber: // 3
+        setHint(msg("0093"), clRed);
+        cteverify->clear();
+        cteverify->setFocus();
+        throw Abort();
+    case Redeem::Refusal::AlreadyRedeemed: // 4
+        refuseRedeemed();
+        throw Abort();
+    case Redeem::Refusal::VerifyUsed: // 5
+        setHint(msg("0076", {cteverify->text(), check.usedBy}), clNavy);
+        cteverify->selectAll();
+        cteverify->setFocus();
+        return;
+    default:
+        break;
+    }
+    // 6
+    recordRedemption(redeem);
+}
+
+void TFwdws::recordRedemption(const Redeem& redeem) {
+    const MainSettings& settings = redemptionSettings();
+    Redeem::Written written;
+    try {
+        Redeem::Input in;
+        in.number = cteno->text();
+        in.verify = cteverify->text();
+        in.user = Fdata->username;
+        in.verifymulti = settings.verifymulti;
+        // Checks again under the database's write lock, numbers the row and writes it; a
+        // failed write leaves no unwritten row in the list's cache.
+        written = redeem.write(qy, in);
+    } catch (const std::exception&) {
+        Fdata->MsgBox(QStringLiteral("0007"), QStringLiteral("010"), Prompt::WarningOk);
+        return;
+    }
+    // Another program recorded first, or changed the winner, since the checks above.
+    switch (written.check.refusal) {
+    case Redeem::Refusal::None:
+        break;
+    case Redeem::Refusal::VerifyUsed:
+        setHint(msg("0076", {cteverify->text(), written.check.usedBy}), clNavy);
+        cteverify->selectAll();
+        cteverify->setFocus();
+        return;
+    case Redeem::Refusal::NotAWinner:
+        refuseNotWinner(cteno->text());
+        throw Abort();
+    default:
+        refuseRedeemed();
+        throw Abort();
+    }
+    try {
+        Sound::playOnce(Fdata->GetAbsPath(QLatin1Char('1'), settings.sounddj));
+        lbllast->setText(
+            msg("0027", {written.number, written.level,
+                         QLocale::system().toString(written.date, QLocale::ShortFormat), written.time}));
+        QThread::msleep(10);
+        // Read back: the record must be stored.
+        if (!redeem.isStored(written.number))
+            Fdata->MsgBox(QStringLiteral("0028"), QStringLiteral("010"), Prompt::WarningOk);
+        reloadCounts();
+        at_clearExecute();
+    } catch (const std::exception&) {
+        Fdata->MsgBox(QStringLiteral("0007"), QStringLiteral("010"), Prompt::WarningOk);
+    }
+}
+
+// ---------------------------------------------------------------- keystroke commands
+
+bool TFwdws::FormKeyPress(QKeyEvent* event) {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = event->text();
+    if (text.size() != 1)
+        return false;
+    const QChar c = text.at(0);
+    const bool enter = c == QLatin1Char('\r');
+    // Typed characters, and the keys that type a character of their own (Enter, Backspace, Esc).
+    if (!c.isPrint() && !enter && c != QLatin1Char('\b') && c != QChar(0x1B))
+        return false;
+    switch (reader_.feed(c)) {
+    case CommandCollector::Action::Pass:
+        return false;
+    case CommandCollector::Action::Swallow:
+        // The character is taken; Enter still moves on in the box as a key.
+        return !enter;
+    case CommandCollector::Action::Command:
+        runCommand(reader_.command());
+        return true;
+    }
+    return false;
+}
+
+void TFwdws::runCommand(int command) {
+    switch (command) {
+    case 1:
+        at_fsnumExecute();
+        break;
+    case 2:
+        at_fsvfyExecute();
+        break;
+    case 3:
+        try {
+            at_okExecute();
+        } catch (const Abort&) {
+            return; // abandoned after its refusal: no chime
+        }
+        break;
+    case 4:
+        at_clearExecute();
+        break;
+    default:
+        return;
+    }
+    Sound::playOnce(Fdata->GetAbsPath(QLatin1Char('1'), QStringLiteral("sound\\chimes.wav")));
+}

@@ -1,0 +1,715 @@
+#include "Application.h"
+#include "ListWindowSupport.h"
+#include "MainSettings.h"
+#include "Prompt.h"
+#include "Query.h"
+#include "QueryModel.h"
+#include "Redemption.h"
+#include "RedemptionSettings.h"
+#include "Sound.h"
+#include "Sql.h"
+#include "Umain.h"
+#include "Updata.h"
+#include "Uwdws.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QTime>
+#include <QToolBar>
+
+// The redemption window driven as at the counter: numbers and codes typed into the
+// focused box (a scanner types like a keyboard), Enter, the window's keys and the
+// keystroke commands "$$$01" to "$$$04".
+
+namespace {
+
+const QString& kItem = ProjectFixture::item;
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+void exec(const QString& sql, const QVariantList& params = {}) {
+    Sql::exec(TFdata::ado, sql, params);
+}
+
+void addPrize(const QString& index, const QString& level, const QString& caption, int qty) {
+    exec(QStringLiteral("insert into jianpin (jx_file, jx_index, jx_level, jx_caption, jx_qty, jx_per, "
+                        "jx_jiabin, jx_remark) values (?, ?, ?, ?, ?, 2, 'Guest', 'note')"),
+         {kItem, index, level, caption, qty});
+}
+
+void addWinner(const QString& file, const QString& num, const QString& lvidx, const QString& level,
+               const QVariant& invalid = QStringLiteral("")) {
+    exec(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, jw_invalid) "
+                        "values (?, ?, ?, ?, ?)"),
+         {file, num, lvidx, level, invalid});
+}
+
+void addRedemption(const QString& file, int index, const QString& num, const QString& verify,
+                   const QString& user = QStringLiteral("Somebody")) {
+    exec(QStringLiteral("insert into dj_rut (dr_file, dr_index, dr_num, dr_verify, dr_level, dr_createname) "
+                        "values (?, ?, ?, ?, '', ?)"),
+         {file, index, num, verify, user});
+}
+
+// The project's redemptions written after the prepared ones (running number above 7):
+// "number|code|level|running number".
+QStringList newRecords() {
+    QStringList out;
+    QSqlQuery q = Sql::run(TFdata::ado,
+                           QStringLiteral("select dr_num, dr_verify, dr_level, dr_index from dj_rut "
+                                          "where dr_file=? and dr_index>7 order by dr_index"),
+                           {kItem});
+    while (q.next())
+        out << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString() + QLatin1Char('|') +
+                   q.value(2).toString() + QLatin1Char('|') + q.value(3).toString();
+    return out;
+}
+
+QWidget* focused() {
+    return QApplication::focusWidget();
+}
+
+QString focusedName() {
+    return focused() ? focused()->objectName() : QString();
+}
+
+// Types into the focused control, as a keyboard or a scanner does.
+void type(const QString& text) {
+    QTest::keyClicks(focused(), text);
+}
+
+void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(focused(), k, modifiers);
+}
+
+QString chimeFile() {
+    return Fdata->apppath + QStringLiteral("sound/chimes.wav");
+}
+
+int chimes() {
+    return static_cast<int>(Sound::recorded().count(QStringLiteral("once:") + chimeFile()));
+}
+
+QString colourName(const QColor& c) {
+    if (c == TFwdws::clNavy)
+        return QStringLiteral("navy");
+    if (c == TFwdws::clMaroon)
+        return QStringLiteral("maroon");
+    if (c == TFwdws::clRed)
+        return QStringLiteral("red");
+    return c.name();
+}
+
+QStringList listedNumbers(TFwdws* form) {
+    QStringList out;
+    const int column = form->gridColumn(QStringLiteral("dr_num"));
+    for (int r = 0; r < form->cgdtv->model()->rowCount(); ++r)
+        out << form->cgdtv->model()->index(r, column).data().toString();
+    return out;
+}
+
+int countOf(const QString& level, const QString& column) {
+    Query* state = Fdata->qy_state;
+    return state->locate(QStringLiteral("jx_level"), level) ? state->value(column).toInt() : -1;
+}
+
+} // namespace
+
+class TestWdws : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ProjectFixture> fx;
+    MainSettings settings;
+
+    TFwdws* open() {
+        TFmain::runOpener(QStringLiteral("at_wdows"));
+        QApplication::setActiveWindow(Fmain);
+        if (Fwdws)
+            Fwdws->cteno->setFocus();
+        return Fwdws;
+    }
+
+    // The hint line as the code's text with its colour: "0092(A001,Gold) maroon".
+    static QString hint(const QString& code, const QStringList& args, const QString& colour) {
+        return code.isEmpty() ? QString() : Fdata->FormatMsg(code, args) + QLatin1Char(' ') + colour;
+    }
+    static QString shownHint() {
+        return Fwdws->lblhint->text().isEmpty()
+                   ? QString()
+                   : Fwdws->lblhint->text() + QLatin1Char(' ') + colourName(Fwdws->hintColor());
+    }
+
+private slots:
+    void init() {
+        fx = std::make_unique<ProjectFixture>(QStringLiteral("ADMIN"));
+        Fdata->username = QStringLiteral("Admin");
+        Redemption::registerWindows();
+        settings = MainSettings();
+        settings.sounddj = QStringLiteral("sound\\dj.wav");
+        setRedemptionSettings(&settings);
+        addPrize(QStringLiteral("01"), QStringLiteral("Gold"), QStringLiteral("Car"), 10);
+        addPrize(QStringLiteral("02"), QStringLiteral("Silver"), QStringLiteral("Bike"), 20);
+        addWinner(kItem, QStringLiteral("A001"), QStringLiteral("01"), QStringLiteral("Gold"));
+        addWinner(kItem, QStringLiteral("A002"), QStringLiteral("02"), QStringLiteral("Silver"));
+        addWinner(kItem, QStringLiteral("A003"), QStringLiteral("01"), QStringLiteral("Gold"),
+                  QStringLiteral("Y"));
+        addWinner(kItem, QStringLiteral("A004"), QStringLiteral("01"), QStringLiteral("Gold"), QVariant());
+        addWinner(kItem, QStringLiteral("A005"), QStringLiteral("09"), QStringLiteral("Bronze"));
+        addWinner(kItem, QStringLiteral("A006"), QStringLiteral("01"), QStringLiteral("Gold"));
+        addWinner(kItem, QStringLiteral("8801"), QStringLiteral("02"), QStringLiteral("Silver"));
+        addWinner(QStringLiteral("other"), QStringLiteral("B001"), QStringLiteral("01"),
+                  QStringLiteral("Gold"));
+        addRedemption(kItem, 7, QStringLiteral("A006"), QStringLiteral("C9"));
+        Fdata->OpenProjectQueries();
+        Sound::clearRecorded();
+        Prompt::clearAsked();
+    }
+    void cleanup() {
+        fx.reset();
+        setRedemptionSettings(nullptr);
+        QCOMPARE(Fwdws, nullptr);
+    }
+
+    // One redemption at the counter: the number, Enter; then a code with Enter in the
+    // verify box, or Alt+S. What the hint says, what the boxes hold and what was recorded.
+    void counter_data() {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<bool>("multi");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("code");  // null: none typed, Alt+S records
+        QTest::addColumn<QString>("shown"); // the number box after Enter
+        QTest::addColumn<QString>("hintCode");
+        QTest::addColumn<QStringList>("hintArgs");
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<QString>("verifyLeft");
+        QTest::addColumn<QString>("recorded");
+        const QString none;
+        const QStringList noArgs;
+
+        QTest::newRow("a winner") << "" << false << "A001" << none << "A001"
+                                  << "" << noArgs << ""
+                                  << ""
+                                  << "A001||Gold|8";
+        QTest::newRow("trimmed, shown and recorded as stored") << "" << false << " a001 " << none << "A001"
+                                                               << "" << noArgs << ""
+                                                               << ""
+                                                               << "A001||Gold|8";
+        QTest::newRow("invalid Y") << "" << false << "A003" << none << ""
+                                   << "0072" << QStringList{s("A003")} << "navy"
+                                   << ""
+                                   << "";
+        QTest::newRow("invalid NULL") << "" << false << "A004" << none << ""
+                                      << "0072" << QStringList{s("A004")} << "navy"
+                                      << ""
+                                      << "";
+        QTest::newRow("not a winner") << "" << false << "Z9" << none << ""
+                                      << "0072" << QStringList{s("Z9")} << "navy"
+                                      << ""
+                                      << "";
+        QTest::newRow("a winner of another project") << "" << false << "B001" << none << ""
+                                                     << "0072" << QStringList{s("B001")} << "navy"
+                                                     << ""
+                                                     << "";
+        QTest::newRow("level not among the prizes: its own level recorded")
+            << "" << false << "A005" << none << "A005"
+            << "" << noArgs << ""
+            << ""
+            << "A005||Bronze|8";
+        QTest::newRow("already redeemed at the check") << "" << false << "A006" << none << ""
+                                                       << "0074" << QStringList{s("A006")} << "red"
+                                                       << ""
+                                                       << "";
+        QTest::newRow("rule *: a code given") << "*" << false << "A001"
+                                              << "K1"
+                                              << "A001"
+                                              << "" << noArgs << ""
+                                              << ""
+                                              << "A001|K1|Gold|8";
+        QTest::newRow("rule *: no code") << "*" << false << "A001" << none << "A001"
+                                         << "0075" << noArgs << "navy"
+                                         << ""
+                                         << "";
+        QTest::newRow("prefix rule matches") << "88;A9" << false << "8801" << none << "8801"
+                                             << "0077" << noArgs << "navy"
+                                             << ""
+                                             << "";
+        QTest::newRow("prefix rule is case-sensitive") << "a0" << false << "A001" << none << "A001"
+                                                       << "" << noArgs << ""
+                                                       << ""
+                                                       << "A001||Gold|8";
+        QTest::newRow("rule ending in ; asks every number") << "ZZ;" << false << "A001" << none << "A001"
+                                                            << "0077" << noArgs << "navy"
+                                                            << ""
+                                                            << "";
+        QTest::newRow("a code for a number needing none is recorded") << "" << false << "A001"
+                                                                      << "K1"
+                                                                      << "A001"
+                                                                      << "" << noArgs << ""
+                                                                      << ""
+                                                                      << "A001|K1|Gold|8";
+        QTest::newRow("code equal to the number") << "*" << false << "A001"
+                                                  << "A001"
+                                                  << "A001"
+                                                  << "0093" << noArgs << "red"
+                                                  << ""
+                                                  << "";
+        QTest::newRow("code equal only in letter case") << "*" << false << "A001"
+                                                        << "a001"
+                                                        << "A001"
+                                                        << "" << noArgs << ""
+                                                        << ""
+                                                        << "A001|a001|Gold|8";
+        QTest::newRow("code reused, multi off") << "*" << false << "A001"
+                                                << " C9 "
+                                                << "A001"
+                                                << "0076" << QStringList{s(" C9 "), s("A006")} << "navy"
+                                                << " C9 "
+                                                << "";
+        QTest::newRow("code reused, multi on: stored as typed") << "*" << true << "A001"
+                                                                << " C9 "
+                                                                << "A001"
+                                                                << "" << noArgs << ""
+                                                                << ""
+                                                                << "A001| C9 |Gold|8";
+    }
+    void counter() {
+        QFETCH(QString, rule);
+        QFETCH(bool, multi);
+        QFETCH(QString, number);
+        QFETCH(QString, code);
+        QFETCH(QString, shown);
+        QFETCH(QString, hintCode);
+        QFETCH(QStringList, hintArgs);
+        QFETCH(QString, colour);
+        QFETCH(QString, verifyLeft);
+        QFETCH(QString, recorded);
+        settings.verifyvalue = rule;
+        settings.verifymulti = multi;
+        TFwdws* form = open();
+        QCOMPARE(focused(), form->cteno);
+
+        type(number);
+        key(Qt::Key_Return);
+        QCOMPARE(form->cteno->text(), shown);
+        if (shown.isEmpty())
+            QCOMPARE(focused(), form->cteno);
+        if (!code.isNull()) {
+            if (focused() != form->cteverify)
+                key(Qt::Key_V, Qt::AltModifier);
+            QCOMPARE(focused(), form->cteverify);
+            type(code);
+            key(Qt::Key_Return);
+        } else {
+            key(Qt::Key_S, Qt::AltModifier);
+        }
+
+        QCOMPARE(shownHint(), hint(hintCode, hintArgs, colour));
+        QCOMPARE(form->cteverify->text(), verifyLeft);
+        QCOMPARE(newRecords(), recorded.isEmpty() ? QStringList() : QStringList{recorded});
+        QCOMPARE(form->qy->recordCount(), recorded.isEmpty() ? 0 : 1);
+        QVERIFY(Prompt::asked().isEmpty());
+        if (!recorded.isEmpty()) {
+            // Cleared for the next winner, with the redemption sound played.
+            QCOMPARE(form->cteno->text(), QString());
+            QCOMPARE(focused(), form->cteno);
+            QCOMPARE(Sound::recorded(), QStringList{QStringLiteral("once:") + fx->folder.path() +
+                                                    QStringLiteral("sound/dj.wav")});
+        } else {
+            QVERIFY(Sound::recorded().isEmpty());
+        }
+    }
+
+    // The number check shows the winner and the prize; an already redeemed number keeps
+    // the prize shown, and OK then only focuses the empty box.
+    void numberCheckShowsTheWinnerAndThePrize() {
+        TFwdws* form = open();
+        type(QStringLiteral("A001"));
+        key(Qt::Key_Return);
+        QCOMPARE(shownHint(), hint(QStringLiteral("0092"), {s("A001"), s("Gold")}, s("maroon")));
+        QCOMPARE(focused(), form->btnadd);
+        QCOMPARE(form->winlevel, s("Gold"));
+        const QStringList prize{form->ctejxlevel->text(), form->ctejxname->text(), form->ctejxqty->text(),
+                                form->ctejxper->text(),   form->ctejiabin->text(), form->ctermk->text()};
+        QCOMPARE(prize, QStringList({s("Gold"), s("Car"), s("10"), s("2"), s("Guest"), s("note")}));
+
+        // A winner whose level is no prize of the project: found, with an empty level and prize.
+        key(Qt::Key_N, Qt::AltModifier);
+        type(QStringLiteral("A005"));
+        key(Qt::Key_Return);
+        QCOMPARE(shownHint(), hint(QStringLiteral("0092"), {s("A005"), QString()}, s("maroon")));
+        QCOMPARE(form->winlevel, s("Bronze"));
+        QCOMPARE(form->ctejxname->text(), QString());
+
+        key(Qt::Key_N, Qt::AltModifier);
+        type(QStringLiteral("A006"));
+        key(Qt::Key_Return);
+        QCOMPARE(shownHint(), hint(QStringLiteral("0074"), {s("A006")}, s("red")));
+        QCOMPARE(form->ctejxname->text(), s("Car"));
+        QCOMPARE(form->winlevel, s("Gold"));
+        QCOMPARE(focused(), form->cteno);
+        key(Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(focused(), form->cteno);
+        QCOMPARE(shownHint(), hint(QStringLiteral("0074"), {s("A006")}, s("red")));
+        QCOMPARE(newRecords(), QStringList());
+
+        // An empty number empties the level and the prize.
+        type(QStringLiteral("X"));
+        key(Qt::Key_Backspace);
+        key(Qt::Key_Tab);
+        QCOMPARE(form->winlevel, QString());
+        QCOMPARE(form->ctejxlevel->text(), QString());
+        QCOMPARE(form->lblhint->text(), QString());
+    }
+
+    // The number is redeemed by someone else between the check and OK.
+    void alreadyRedeemedAtOk() {
+        TFwdws* form = open();
+        type(QStringLiteral("A001"));
+        key(Qt::Key_Return);
+        addRedemption(kItem, 9, QStringLiteral("A001"), QString());
+        key(Qt::Key_Return); // the focused OK button
+        QCOMPARE(shownHint(), hint(QStringLiteral("0074"), {s("A001")}, s("red")));
+        QCOMPARE(form->cteno->text(), QString());
+        QCOMPARE(form->cteverify->text(), QString());
+        QCOMPARE(focused(), form->cteno);
+        QCOMPARE(newRecords(), QStringList{s("A001|||9")}); // the one added above
+        QCOMPARE(form->qy->recordCount(), 0);
+    }
+
+    // The running number follows the project's highest stored one; the first is 1.
+    void runningNumbers() {
+        exec(QStringLiteral("delete from dj_rut"));
+        addRedemption(QStringLiteral("other"), 50, QStringLiteral("B001"), QString());
+        TFwdws* form = open();
+        for (const char* number : {"A001", "A002"}) {
+            type(QString::fromLatin1(number));
+            key(Qt::Key_Return);
+            key(Qt::Key_Return);
+        }
+        QCOMPARE(Sql::scalar(TFdata::ado,
+                             QStringLiteral("select group_concat(dr_num || '=' || dr_index, ' ') from "
+                                            "(select * from dj_rut where dr_file=? order by dr_index)"),
+                             {kItem})
+                     .toString(),
+                 s("A001=1 A002=2"));
+        QCOMPARE(form->qy->recordCount(), 2);
+    }
+
+    // A recording: the stamp of the record, the last-operation line, the counts reloaded,
+    // the window cleared (the level of the last check kept).
+    void recordingStampsCountsAndClears() {
+        TFwdws* form = open();
+        QCOMPARE(countOf(s("Gold"), s("cntdj")), 1);
+        QCOMPARE(form->stateFooterText(s("cntdj")), s("1"));
+        type(QStringLiteral("A001"));
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+
+        QSqlQuery q =
+            Sql::run(TFdata::ado,
+                     QStringLiteral("select dr_createname, dr_createdate, dr_createtime from dj_rut "
+                                    "where dr_file=? and dr_num='A001'"),
+                     {kItem});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), s("Admin"));
+        QCOMPARE(q.value(1).toDateTime().date(), QDate::currentDate());
+        const QString time = q.value(2).toString();
+        QVERIFY(QTime::fromString(time, QStringLiteral("HH:mm")).isValid());
+        QCOMPARE(
+            form->lbllast->text(),
+            Fdata->FormatMsg(QStringLiteral("0027"),
+                             {s("A001"), s("Gold"),
+                              QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat), time}));
+        QCOMPARE(countOf(s("Gold"), s("cntdj")), 2);
+        QCOMPARE(form->stateFooterText(s("cntdj")), s("2"));
+        QCOMPARE(form->lblhint->text(), QString());
+        QCOMPARE(form->ctejxlevel->text(), QString());
+        QCOMPARE(form->winlevel, s("Gold"));
+        QCOMPARE(listedNumbers(form), QStringList{s("A001")});
+        // The last operation stays through a clear.
+        key(Qt::Key_C, Qt::AltModifier);
+        QVERIFY(!form->lbllast->text().isEmpty());
+    }
+
+    // Alt+S or "$$$03" with the focus still in the number box check the number first: only
+    // a valid winner is recorded, with its own level and not the level of an earlier check.
+    void recordingChecksANumberNotYetChecked() {
+        TFwdws* form = open();
+        type(QStringLiteral("A001"));
+        key(Qt::Key_Return);
+        key(Qt::Key_C, Qt::AltModifier);
+        QCOMPARE(form->winlevel, s("Gold"));
+
+        type(QStringLiteral("a002"));
+        key(Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(newRecords(), QStringList{s("A002||Silver|8")});
+
+        // The verify rule sees the number as stored, as after Enter.
+        settings.verifyvalue = QStringLiteral("A");
+        key(Qt::Key_N, Qt::AltModifier);
+        type(QStringLiteral("a001"));
+        key(Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(shownHint(), hint(QStringLiteral("0077"), {}, s("navy")));
+        QCOMPARE(focused(), form->cteverify);
+        QCOMPARE(newRecords(), QStringList{s("A002||Silver|8")});
+        settings.verifyvalue.clear();
+        key(Qt::Key_C, Qt::AltModifier);
+
+        type(QStringLiteral("Z9"));
+        key(Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(shownHint(), hint(QStringLiteral("0072"), {s("Z9")}, s("navy")));
+        type(QStringLiteral("A003$$$03"));
+        QCOMPARE(shownHint(), hint(QStringLiteral("0072"), {s("A003")}, s("navy")));
+        QCOMPARE(newRecords(), QStringList{s("A002||Silver|8")});
+        QCOMPARE(chimes(), 0);
+    }
+
+    // A write that fails shows "0007"; the unwritten row does not stay in the list's cache,
+    // and the boxes keep their values for another try.
+    void failedWrite() {
+        exec(QStringLiteral("create trigger tr_test_fail before insert on dj_rut "
+                            "begin select raise(abort, 'disk full'); end"));
+        TFwdws* form = open();
+        type(QStringLiteral("A001"));
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        QCOMPARE(Prompt::asked().size(), 1);
+        QCOMPARE(Prompt::asked().at(0).text, Fdata->GetMsg(QStringLiteral("0007")));
+        QCOMPARE(Prompt::asked().at(0).caption, Fdata->GetMsg(QStringLiteral("010")));
+        QCOMPARE(Prompt::asked().at(0).flags, int(Prompt::WarningOk));
+        QCOMPARE(form->qy->recordCount(), 0);
+        QVERIFY(!form->qy->hasPendingChanges());
+        QCOMPARE(form->cteno->text(), s("A001"));
+        QCOMPARE(shownHint(), hint(QStringLiteral("0092"), {s("A001"), s("Gold")}, s("maroon")));
+        QVERIFY(Sound::recorded().isEmpty());
+
+        exec(QStringLiteral("drop trigger tr_test_fail"));
+        key(Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(newRecords(), QStringList{s("A001||Gold|8")});
+        QCOMPARE(form->qy->recordCount(), 1);
+    }
+
+    // A record not found at the read-back is reported; the window goes on as after a success.
+    void readBackMissing() {
+        exec(QStringLiteral("create trigger tr_test_vanish after insert on dj_rut "
+                            "begin delete from dj_rut where rowid = new.rowid; end"));
+        TFwdws* form = open();
+        type(QStringLiteral("A001"));
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        QCOMPARE(Prompt::asked().size(), 1);
+        QCOMPARE(Prompt::asked().at(0).text, Fdata->GetMsg(QStringLiteral("0028")));
+        QCOMPARE(Prompt::asked().at(0).caption, Fdata->GetMsg(QStringLiteral("010")));
+        QCOMPARE(Prompt::asked().at(0).flags, int(Prompt::WarningOk));
+        QCOMPARE(form->qy->recordCount(), 1);
+        QCOMPARE(form->cteno->text(), QString());
+        QVERIFY(!form->lbllast->text().isEmpty());
+    }
+
+    // Keystroke commands typed into the focused box; the number box's text, the focus, the
+    // chimes, the hint and what was recorded afterwards.
+    void commands_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("chimes");
+        QTest::addColumn<QString>("hintCode");
+        QTest::addColumn<QString>("recorded");
+        QTest::newRow("$$$01 focuses the number box") << "cteverify"
+                                                      << "$$$01"
+                                                      << ""
+                                                      << "cteno" << 1 << ""
+                                                      << "";
+        QTest::newRow("$$$02 focuses the verify box") << "cteno"
+                                                      << "$$$02"
+                                                      << ""
+                                                      << "cteverify" << 1 << ""
+                                                      << "";
+        QTest::newRow("five unknown characters and the next are swallowed") << "cteno"
+                                                                            << "$abcdeX"
+                                                                            << "X"
+                                                                            << "cteno" << 0 << ""
+                                                                            << "";
+        QTest::newRow("two commands back to back run the first only") << "cteverify"
+                                                                      << "$$$01$$$02abc"
+                                                                      << "c"
+                                                                      << "cteno" << 1 << ""
+                                                                      << "";
+        QTest::newRow("a $ never reaches a box") << "cteno"
+                                                 << "A$12345B"
+                                                 << "AB"
+                                                 << "cteno" << 0 << ""
+                                                 << "";
+        QTest::newRow("Enter after a command ends it") << "cteno"
+                                                       << "$$$01\r7"
+                                                       << "7"
+                                                       << "cteno" << 1 << ""
+                                                       << "";
+        QTest::newRow("$$$04 clears") << "cteno"
+                                      << "A001$$$04"
+                                      << ""
+                                      << "cteno" << 1 << ""
+                                      << "";
+        QTest::newRow("$$$03 on an empty number box focuses it") << "cteverify"
+                                                                 << "$$$03"
+                                                                 << ""
+                                                                 << "cteno" << 1 << ""
+                                                                 << "";
+        QTest::newRow("$$$03 records a winner") << "cteno"
+                                                << "A001$$$03"
+                                                << ""
+                                                << "cteno" << 1 << ""
+                                                << "A001||Gold|8";
+        QTest::newRow("$$$03 on a redeemed number: no chime") << "cteno"
+                                                              << "A006$$$03"
+                                                              << ""
+                                                              << "cteno" << 0 << "0074"
+                                                              << "";
+        QTest::newRow("$$$03 on a number that is no winner: no chime") << "cteno"
+                                                                       << "Z9$$$03"
+                                                                       << ""
+                                                                       << "cteno" << 0 << "0072"
+                                                                       << "";
+    }
+    void commands() {
+        QFETCH(QString, start);
+        QFETCH(QString, typed);
+        QFETCH(QString, number);
+        QFETCH(QString, focus);
+        QFETCH(int, chimes);
+        QFETCH(QString, hintCode);
+        QFETCH(QString, recorded);
+        TFwdws* form = open();
+        (start == QLatin1String("cteno") ? form->cteno : form->cteverify)->setFocus();
+        for (QChar c : typed) {
+            if (c == QLatin1Char('\r'))
+                key(Qt::Key_Return);
+            else
+                type(QString(c));
+        }
+        QCOMPARE(form->cteno->text(), number);
+        QVERIFY(!form->cteverify->text().contains(QLatin1Char('$')));
+        QCOMPARE(focusedName(), focus);
+        QCOMPARE(::chimes(), chimes);
+        if (hintCode.isEmpty())
+            QVERIFY(form->hintColor() != TFwdws::clRed && form->hintColor() != TFwdws::clNavy);
+        else
+            QVERIFY(form->lblhint->text().startsWith(
+                Fdata->GetMsg(hintCode).left(Fdata->GetMsg(hintCode).indexOf(QLatin1Char('%')))));
+        QCOMPARE(newRecords(), recorded.isEmpty() ? QStringList() : QStringList{recorded});
+    }
+
+    // The record list opens empty and gains a row per recording; F5 empties it again; a find
+    // lists the project's redemptions, the user's own unless the fourth row is changed.
+    void recordListRefreshAndFind() {
+        TFwdws* form = open();
+        QCOMPARE(form->qy->recordCount(), 0);
+        QCOMPARE(form->footerText(s("dr_num")), s("Count:0"));
+        for (const char* number : {"A001", "A002", "8801"}) {
+            type(QString::fromLatin1(number));
+            key(Qt::Key_S, Qt::AltModifier);
+        }
+        QCOMPARE(listedNumbers(form), QStringList({s("A001"), s("A002"), s("8801")}));
+        QCOMPARE(form->footerText(s("dr_num")), s("Count:3"));
+
+        key(Qt::Key_F5);
+        QCOMPARE(form->qy->recordCount(), 0);
+        QCOMPARE(focused(), form->cteno);
+
+        // The fourth row is preset to the user and ticked.
+        whileHosted([form] {
+            QCOMPARE(form->qryv[3]->text(), s("Admin"));
+            QVERIFY(form->qryc[3]->isChecked());
+            QTest::mouseClick(form->btnfindok, Qt::LeftButton);
+        });
+        form->at_find->trigger();
+        QCOMPARE(listedNumbers(form), QStringList({s("A001"), s("A002"), s("8801")}));
+        // Refresh repeats the find.
+        QApplication::setActiveWindow(Fmain);
+        form->cteno->setFocus();
+        key(Qt::Key_F5);
+        QCOMPARE(form->qy->recordCount(), 3);
+
+        whileHosted([form] {
+            form->qryv[3]->clear();
+            QVERIFY(!form->qryc[3]->isChecked());
+            QTest::mouseClick(form->btnfindok, Qt::LeftButton);
+        });
+        form->at_find->trigger();
+        QCOMPARE(listedNumbers(form), QStringList({s("A006"), s("A001"), s("A002"), s("8801")}));
+    }
+
+    void layoutBoxesAndCounts() {
+        // The window is larger than the main window by 50 each way before it is maximised.
+        auto* unshown = new TFwdws(Fmain);
+        QCOMPARE(unshown->size(), Fmain->size() + QSize(50, 50));
+        delete unshown;
+
+        TFwdws* form = open();
+        QCOMPARE(form->windowTitle(), s("兌獎窗口"));
+        QCOMPARE(Fmain->tabName(Fmain->cpcform()->currentIndex()), s("TTSFwdws"));
+        for (QLineEdit* box : {form->cteno, form->cteverify}) {
+            QCOMPARE(box->maxLength(), 18);
+            QVERIFY(box->font().bold());
+            QCOMPARE(box->palette().color(QPalette::Text), QColor(Qt::blue));
+        }
+        QCOMPARE(form->cteno->palette().color(QPalette::Base), TFwdws::clInfoBk);
+        QVERIFY(form->cteverify->palette().color(QPalette::Base) != TFwdws::clInfoBk);
+        key(Qt::Key_V, Qt::AltModifier);
+        QCOMPARE(form->cteverify->palette().color(QPalette::Base), TFwdws::clInfoBk);
+        QVERIFY(form->cteno->palette().color(QPalette::Base) != TFwdws::clInfoBk);
+        // Up in the verify box goes back to the number box.
+        key(Qt::Key_Up);
+        QCOMPARE(focused(), form->cteno);
+
+        // Tab order: number, code, OK, Clear; the prize boxes are no tab stops.
+        QStringList order;
+        for (int i = 0; i < 4; ++i) {
+            order << focusedName();
+            key(Qt::Key_Tab);
+        }
+        QCOMPARE(order, QStringList({s("cteno"), s("cteverify"), s("btnadd"), s("btnclear")}));
+        QCOMPARE(form->ctejxname->focusPolicy(), Qt::ClickFocus);
+
+        // No new, edit, delete or paste; a separator before each of the last four.
+        QStringList bar;
+        for (QAction* a : form->tools->actions())
+            if (a->isVisible())
+                bar << (a->isSeparator() ? s("|") : a->objectName());
+        QCOMPARE(bar, QStringList({s("at_Refrech"), s("|"), s("at_Export"), s("|"), s("at_find"), s("|"),
+                                   s("at_filter"), s("|"), s("at_exit")}));
+
+        // The counts per level with their footer.
+        QCOMPARE(form->ds_state->columnCount(), 4);
+        QStringList heads;
+        for (int c = 0; c < 4; ++c)
+            heads << form->ds_state->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(heads, QStringList({s("獎項等級"), s("數量"), s("中獎"), s("已兌")}));
+        QCOMPARE(form->stateFooterText(s("jx_level")), s("Count:2"));
+        QCOMPARE(form->stateFooterText(s("jx_qty")), s("30"));
+        // Valid winners: Gold A001, A006; Silver A002, 8801 (A003 invalid, A004 NULL still counts).
+        QCOMPARE(form->stateFooterText(s("cntwin")), s("5"));
+        QCOMPARE(form->stateFooterText(s("cntdj")), s("1"));
+
+        // The exit closes the window and frees its tab.
+        form->at_exit->trigger();
+        QCOMPARE(Fwdws, nullptr);
+        QCOMPARE(Fmain->cpcform()->count(), 1);
+    }
+};
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    TestWdws test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_wdws.moc"
