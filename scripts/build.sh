@@ -5,4 +5,6 @@ cd "$(dirname "$0")/.."
 if [[ ! -f build/build.ninja ]]; then
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMVDJ_WERROR=ON >/dev/null
 fi
+# Files added since the last build are globbed anew; make Qt's moc step look at them too.
+find build -path '*_autogen/timestamp' -delete 2>/dev/null || true
 cmake --build build --parallel "$(nproc)"

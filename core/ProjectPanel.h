@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class TFmain;
+
+// The main window's project panel `panitem`: hidden in the main window, shown inside
+// the modal host dialog for a new project (tag 1) or the current project's properties
+// (tag 2). Its fields, draw mode and copy boxes keep their state between showings.
+class TProjectPanel : public QWidget {
+    Q_OBJECT
+public:
+    // A child of the main window, hidden. Create it before the main window's texts are
+    // localised, so its texts are localised with the window's.
+    explicit TProjectPanel(TFmain* owner);
+
+    // 1 a new project, 2 the current project's properties.
+    int tag = 0;
+
+    QWidget* panitemmain = nullptr;
+    QLineEdit* edtfile = nullptr;
+    QLineEdit* edtname = nullptr;
+    QLineEdit* edtcjport = nullptr;
+    QLineEdit* edtcjitem = nullptr;
+    QLineEdit* edtremark = nullptr;
+    QRadioButton* rbmode1 = nullptr;
+    QRadioButton* rbmode2 = nullptr;
+    QCheckBox* ckbitemjp = nullptr;
+    QCheckBox* ckbitemmd = nullptr;
+    QPushButton* btnstp = nullptr;
+    QPushButton* btntest = nullptr;
+    QPushButton* btnok = nullptr;
+    QPushButton* btnsave = nullptr;
+
+    // Fills the fields for a new project with `key`.
+    void fillNew(const QString& key);
+    // Fills the fields from the current project (qy_dj_item).
+    void fillEdit();
+    // The host idiom: shows the panel in Ftemp titled `caption`; returns the modal result.
+    int showHosted(const QString& caption);
+
+public slots:
+    void btnokClick();
+    void btnsaveClick();
+    void btnstpClick();
+    void btntestClick();
+
+private:
+    void saveNew();
+    void saveEdit();
+    void closeHost(int result);
+    TFmain* main_;
+};
+
+// The main window's project panel, made on first use when the main window has none.
+TProjectPanel* panitemOf(TFmain* main);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTableView;
+class QWidget;
+class QueryModel;
+
+// Project management: lists every project (the data module's qy_itemmana) and lets
+// any user open one, set or clear its flag, or delete it with all its rows.
+class TFitemmana : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFitemmana(QWidget* owner);
+    ~TFitemmana() override;
+
+    QLabel* img = nullptr;
+    QWidget* Panel3 = nullptr;
+    QTableView* cgpsn = nullptr;
+    QPushButton* btndefy = nullptr;
+    QPushButton* btndefn = nullptr;
+    QPushButton* btndel = nullptr;
+    QPushButton* btnopenitem = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+
+public slots:
+    void btnopenitemClick();
+    void btndefyClick();
+    void btndefnClick();
+    void btndelClick();
+
+private:
+    void FormCreate();
+    void setFlag(bool on);
+    // Makes the grid's selected row the current row of the list; false when there is none.
+    bool selectCurrent();
+    QueryModel* model_ = nullptr;
+};
+
+extern TFitemmana* Fitemmana;
