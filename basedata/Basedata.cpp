@@ -1,6 +1,7 @@
 #include "Basedata.h"
 
 #include "Umain.h"
+#include "Upsnmd.h"
 #include "Upsnteam.h"
 
 namespace Basedata {
@@ -10,6 +11,11 @@ void registerWindows() {
         if (!Fpsnteam)
             Fpsnteam = new TFpsnteam(Fmain);
         Fmain->ShowChildForm(Fpsnteam);
+    });
+    TFmain::registerOpener(QStringLiteral("at_base_mingdan"), [] {
+        if (!Fpsnmd)
+            Fpsnmd = new TFpsnmd(Fmain);
+        Fmain->ShowChildForm(Fpsnmd);
     });
 }
 
