@@ -1,5 +1,6 @@
 #include "Basedata.h"
 
+#include "Ujianpin.h"
 #include "Umain.h"
 #include "Upsnmd.h"
 #include "Upsnteam.h"
@@ -16,6 +17,11 @@ void registerWindows() {
         if (!Fpsnmd)
             Fpsnmd = new TFpsnmd(Fmain);
         Fmain->ShowChildForm(Fpsnmd);
+    });
+    TFmain::registerOpener(QStringLiteral("at_base_jjianxian"), [] {
+        if (!Fjianpin)
+            Fjianpin = new TFjianpin(Fmain);
+        Fmain->ShowChildForm(Fjianpin);
     });
 }
 
