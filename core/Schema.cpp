@@ -6,9 +6,16 @@
 #include <QFile>
 #include <QRegularExpression>
 
+// The resources of the core library: the linker leaves them out of a program that does
+// not ask for them by name.
+static void initCoreResources() {
+    Q_INIT_RESOURCE(core);
+}
+
 namespace Schema {
 
 void apply(const QString& connection) {
+    initCoreResources();
     QFile file(QStringLiteral(":/schema.sql"));
     if (!file.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("The database schema is missing from the program."));

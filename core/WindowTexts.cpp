@@ -4,12 +4,16 @@
 #include "Query.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWidget>
@@ -48,16 +52,34 @@ bool tabPage(QObject* o, QTabWidget** tabs, int* index) {
     return true;
 }
 
+// Parts that Qt's composite widgets make for themselves (the scroll buttons of a tab
+// strip, the edit of a combo box) are no components of the window.
+bool isQtPart(const QObject* o) {
+    const QObject* p = o->parent();
+    return qobject_cast<const QTabBar*>(p) || qobject_cast<const QComboBox*>(p) ||
+           qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QMenuBar*>(p);
+}
+
 // The components of a window in order: the window's named descendants, Qt's own excluded.
 QList<QObject*> components(QWidget* window) {
     QList<QObject*> out;
     for (QObject* o : window->findChildren<QObject*>()) {
         const QString name = o->objectName();
-        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || isQtPart(o))
             continue;
         out << o;
     }
     return out;
+}
+
+// The tool tip Qt makes up for an action without one: its text without "&" and "...".
+QString automaticToolTip(const QAction* a) {
+    QString text = a->text();
+    text.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1String("\x01"), QLatin1String("&"));
+    text.replace(QLatin1String("..."), QString());
+    return text.trimmed();
 }
 
 } // namespace
@@ -74,7 +96,9 @@ void writeFormCaptions(IniFile& ini, QWidget* window) {
         const QString n = o->objectName();
         if (auto* a = qobject_cast<QAction*>(o)) {
             ini.writeString(section, n + kCap, a->text());
-            ini.writeString(section, n + kHint, a->toolTip() == a->text() ? QString() : a->toolTip());
+            const QString tip = a->toolTip();
+            ini.writeString(section, n + kHint,
+                            tip == a->text() || tip == automaticToolTip(a) ? QString() : tip);
         } else if (auto* l = qobject_cast<QLabel*>(o)) {
             if (!isImage(l))
                 ini.writeString(section, n + kCap, l->text());
