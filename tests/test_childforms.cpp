@@ -1,6 +1,10 @@
+#include "AppTestMain.h"
 #include "ChildForm.h"
+#include "Prompt.h"
 #include "TestSupport.h"
 #include "Umain.h"
+#include "Umenu.h"
+#include "Updata.h"
 #include "Utemp.h"
 
 #include <QLineEdit>
@@ -37,8 +41,13 @@ QStringList tabNames() {
 
 class TestChildForms : public QObject {
     Q_OBJECT
+    std::unique_ptr<TestProgramFolder> folder;
+
 private slots:
     void init() {
+        folder = std::make_unique<TestProgramFolder>();
+        folder->start();
+        folder->login();
         Fmain = new TFmain;
         Fmain->resize(800, 600);
         Fmain->show();
@@ -49,6 +58,8 @@ private slots:
         QCOMPARE(Fa, nullptr);
         QCOMPARE(Fb, nullptr);
         QCOMPARE(Fc, nullptr);
+        QCOMPARE(Fmenu, nullptr);
+        folder.reset();
     }
 
     void openingTwiceActivatesTheTab() {
@@ -133,5 +144,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChildForms)
+MVDJ_TEST_MAIN(TestChildForms)
 #include "test_childforms.moc"
