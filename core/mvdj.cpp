@@ -62,6 +62,7 @@ int mvdjMain(int argc, char** argv, void (*registerWindows)()) {
 
     // 5: the message loop, which shows the main window.
     Fmain->show();
+    Fmain->activateWindow();
     const int result = Application::exec();
     delete Fmain;
     return result;
