@@ -314,7 +314,7 @@ void TFmain::FormShow() {
             mdi_->addSubWindow(Fmenu, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->setWindowIcon(QIcon());
+        sub->setWindowIcon(QApplication::windowIcon()); // not Qt's own logo
     }
     ShowChildForm(Fmenu);
     // 2: the settings.
@@ -422,7 +422,7 @@ void TFmain::ShowChildForm(TChildForm* form) {
     if (!sub) {
         sub = mdi_->addSubWindow(form, Qt::SubWindow);
         sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->setWindowIcon(QIcon());
+        sub->setWindowIcon(QApplication::windowIcon()); // not Qt's own logo
     }
     sub->showMaximized();
     mdi_->setActiveSubWindow(sub);
