@@ -2,8 +2,13 @@
 
 #include "Application.h"
 #include "ChildForm.h"
+#include "Djstp.h"
 #include "Errors.h"
+#include "IniFile.h"
+#include "ItemActions.h"
+#include "MainSettings.h"
 #include "Pictures.h"
+#include "ProjectPanel.h"
 #include "Prompt.h"
 #include "Umenu.h"
 #include "Updata.h"
@@ -126,6 +131,17 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent) {
 
     buildActions();
     buildMenus();
+    // The project panel is designed on the main window: its texts are the main window's.
+    new TProjectPanel(this);
+    MainWindowHooks& hooks = mainWindowHooks();
+    hooks.setSubtitleText = [](TFmain* main, const QString& text) { main->subtitletext = text; };
+    hooks.subtitlesOff = [](TFmain* main) {
+        main->subtitleopen = false;
+        main->panwin_->hide();
+        if (QAction* a = main->dbbsubtitleopen())
+            a->setChecked(false);
+    };
+    hooks.hintHelpAdd = [](TFmain* main) { return main->hinthelpadd; };
     qApp->installEventFilter(this);
     FormCreate();
 }
@@ -333,25 +349,34 @@ void TFmain::FormShow() {
 }
 
 void TFmain::LoadMainSettings() {
-    // filled from djstp.ini (settings)
+    const IniFile djstp(Djstp::path(Fdata->apppath), TextCodec::legacyOf(Fdata->language));
+    MainSettings s;
+    ::LoadMainSettings(djstp, Fdata->language, MainWindowFont{font().family(), 1}, &s);
+    hinthelpadd = s.hinthelpadd;
+    noticespeed = s.noticespeed;
+    soundopen = s.soundopen;
+    verifyvalue = s.verifyvalue;
+    verifymulti = s.verifymulti;
+    sounddj = s.sounddj;
+    soundnt = s.soundnt;
+    if (QAction* sound = dbbsoundopen())
+        sound->setChecked(soundopen);
+}
+
+MainSettings TFmain::settings() const {
+    MainSettings s;
+    s.hinthelpadd = hinthelpadd;
+    s.noticespeed = noticespeed;
+    s.soundopen = soundopen;
+    s.verifyvalue = verifyvalue;
+    s.verifymulti = verifymulti;
+    s.sounddj = sounddj;
+    s.soundnt = soundnt;
+    return s;
 }
 
 void TFmain::OpenCurrentItem() {
-    // The project's folders, its subtitle text and the subtitle strip come with the
-    // project lifecycle.
-    TFdata* d = Fdata;
-    QString name;
-    QString key;
-    if (!d->itemfile.isEmpty()) {
-        d->OpenProjectQueries();
-        if (!d->qy_dj_item->isEmpty()) {
-            name = d->qy_dj_item->field(QStringLiteral("lt_name"))->asString();
-            key = d->qy_dj_item->field(QStringLiteral("lt_file"))->asString();
-        }
-    }
-    setPanelText(0, d->GetMsg(QStringLiteral("0020")) + QStringLiteral(":") + name);
-    setPanelText(1, d->GetMsg(QStringLiteral("0021")) + QStringLiteral(":") + key);
-    CloseChildForms();
+    ::OpenCurrentItem(this);
 }
 
 void TFmain::closeEvent(QCloseEvent* event) {

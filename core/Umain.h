@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QMainWindow>
 
+#include "MainSettings.h"
+
 #include <functional>
 
 class QAction;
@@ -94,6 +96,8 @@ public:
 
     // Copies the settings fields from djstp.ini and switches the sound on.
     void LoadMainSettings();
+    // The settings fields as one value, for the windows that read them.
+    MainSettings settings() const;
     // Makes the project in Fdata->itemfile the current one.
     void OpenCurrentItem();
 

@@ -1,6 +1,7 @@
 #include "mvdj.h"
 
 #include "Application.h"
+#include "ItemActions.h"
 #include "Pictures.h"
 #include "Ulogin.h"
 #include "Umain.h"
@@ -40,6 +41,7 @@ int mvdjMain(int argc, char** argv, void (*registerWindows)()) {
     font.setPointSize(10);
     Application::setFont(font);
     loadQtTranslations(data.language);
+    registerProjectActions();
     if (registerWindows)
         registerWindows();
 
