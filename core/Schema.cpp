@@ -6,9 +6,16 @@
 #include <QFile>
 #include <QRegularExpression>
 
+// The schema is a resource of the static library core: it has to be registered by hand,
+// the linker dropping the resource's own initialiser otherwise (outside any namespace).
+static void initCoreResources() {
+    Q_INIT_RESOURCE(core);
+}
+
 namespace Schema {
 
 void apply(const QString& connection) {
+    initCoreResources();
     QFile file(QStringLiteral(":/schema.sql"));
     if (!file.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("The database schema is missing from the program."));
