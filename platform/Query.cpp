@@ -108,6 +108,7 @@ void Query::setSql(const QString& sql, const QVariantList& params) {
 void Query::setUpdateTable(const QString& table, const QStringList& keyFields) {
     updateTable_ = table;
     keyFields_ = keyFields;
+    writable_.clear();
 }
 
 QueryField* Query::findField(const QString& name) const {
@@ -202,6 +203,7 @@ void Query::open() {
 
     rows_.clear();
     deleted_.clear();
+    writable_.clear();
     while ((maxRecords_ <= 0 || rows_.size() < maxRecords_) && q.next()) {
         Row row;
         row.values.resize(n);
@@ -460,10 +462,13 @@ void Query::applyBatch() {
         return;
     if (updateTable_.isEmpty() || keyFields_.isEmpty())
         throw DbError(QStringLiteral("%1: the query has no table to write to.").arg(objectName()));
-    const QSqlRecord tableRecord = Sql::database(connection_).record(updateTable_);
-    QVector<bool> writable(columns_.size(), false);
-    for (int i = 0; i < columns_.size(); ++i)
-        writable[i] = tableRecord.indexOf(columnNames_.at(i)) >= 0;
+    if (writable_.size() != columns_.size()) {
+        const QSqlRecord tableRecord = Sql::database(connection_).record(updateTable_);
+        writable_.fill(false, columns_.size());
+        for (int i = 0; i < columns_.size(); ++i)
+            writable_[i] = tableRecord.indexOf(columnNames_.at(i)) >= 0;
+    }
+    const QVector<bool>& writable = writable_;
     QString where;
     for (const QString& k : keyFields_)
         where += (where.isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and ")) + k +

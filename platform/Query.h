@@ -173,6 +173,9 @@ private:
     int maxRecords_ = 0;
     QString updateTable_;
     QStringList keyFields_;
+    // Which columns of the rows read exist in the update table; found at the first write
+    // after an open, so that a run of single-row writes does not ask the database each time.
+    QVector<bool> writable_;
 
     State state_ = State::Inactive;
     QStringList columnNames_;

@@ -6,18 +6,30 @@
 
 QueryModel::QueryModel(Query* query, QObject* parent) : QAbstractTableModel(parent), query_(query) {
     connect(query, &Query::rowsReset, this, [this] {
+        if (disabled_ > 0)
+            return;
         beginResetModel();
         rebuildColumns();
         endResetModel();
     });
-    connect(query, &Query::rowAboutToBeInserted, this,
-            [this](int row) { beginInsertRows(QModelIndex(), row, row); });
-    connect(query, &Query::rowInserted, this, [this] { endInsertRows(); });
-    connect(query, &Query::rowAboutToBeRemoved, this,
-            [this](int row) { beginRemoveRows(QModelIndex(), row, row); });
-    connect(query, &Query::rowRemoved, this, [this] { endRemoveRows(); });
+    connect(query, &Query::rowAboutToBeInserted, this, [this](int row) {
+        if (disabled_ == 0)
+            beginInsertRows(QModelIndex(), row, row);
+    });
+    connect(query, &Query::rowInserted, this, [this] {
+        if (disabled_ == 0)
+            endInsertRows();
+    });
+    connect(query, &Query::rowAboutToBeRemoved, this, [this](int row) {
+        if (disabled_ == 0)
+            beginRemoveRows(QModelIndex(), row, row);
+    });
+    connect(query, &Query::rowRemoved, this, [this] {
+        if (disabled_ == 0)
+            endRemoveRows();
+    });
     connect(query, &Query::rowChanged, this, [this](int row) {
-        if (!columns_.isEmpty())
+        if (disabled_ == 0 && !columns_.isEmpty())
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     });
     rebuildColumns();
@@ -26,6 +38,18 @@ QueryModel::QueryModel(Query* query, QObject* parent) : QAbstractTableModel(pare
 void QueryModel::setColumns(const QStringList& fieldNames) {
     beginResetModel();
     wanted_ = fieldNames;
+    rebuildColumns();
+    endResetModel();
+}
+
+void QueryModel::disableControls() {
+    if (disabled_++ == 0)
+        beginResetModel();
+}
+
+void QueryModel::enableControls() {
+    if (disabled_ == 0 || --disabled_ > 0)
+        return;
     rebuildColumns();
     endResetModel();
 }

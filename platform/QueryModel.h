@@ -24,6 +24,12 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+    // While disabled the model follows no change of the query (a long run of appends or
+    // writes); enabling it again shows the query's rows as they then are. Calls nest.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return disabled_ > 0; }
+
     // The text a cell shows (Booleans as a tick, dates as "yyyy-MM-dd", times kept).
     static QString displayText(const QueryField* field, const QVariant& value);
 
@@ -32,4 +38,5 @@ private:
     QPointer<Query> query_;
     QStringList wanted_;
     QList<QueryField*> columns_;
+    int disabled_ = 0;
 };

@@ -149,16 +149,103 @@ select w.jw_file, w.jw_num, w.jw_level, w.jw_invalid, j.jx_caption, j.jx_qty, j.
 from win_rut w
 left join jianpin j on j.jx_file = w.jw_file and j.jx_index = w.jw_lvidx;
 --;
+-- Per-level counts behind state_jx, kept by the triggers below so that the counts of a
+-- project read two indexed rows per level instead of walking every winner and redemption.
+-- One row per project and level key (jw_lvidx) that a winner ever had: sc_win counts the
+-- winners of the level whose jw_invalid is not 'Y', sc_dj the redemptions whose number is
+-- a winner of the level.
+create table if not exists state_cnt (
+    sc_file  text collate nocase not null,
+    sc_lvidx text collate nocase not null,
+    sc_win   integer not null default 0,
+    sc_dj    integer not null default 0
+);
+--;
+create unique index if not exists ux_state_cnt on state_cnt (sc_file, sc_lvidx);
+--;
+create trigger if not exists tr_win_rut_ins after insert on win_rut
+when new.jw_lvidx is not null
+begin
+    insert into state_cnt (sc_file, sc_lvidx, sc_win, sc_dj)
+    values (new.jw_file, new.jw_lvidx,
+            case when ifnull(new.jw_invalid, '') <> 'Y' then 1 else 0 end,
+            (select count(*) from dj_rut d where d.dr_file = new.jw_file and d.dr_num = new.jw_num))
+    on conflict (sc_file, sc_lvidx) do update
+    set sc_win = sc_win + excluded.sc_win, sc_dj = sc_dj + excluded.sc_dj;
+end;
+--;
+create trigger if not exists tr_win_rut_del after delete on win_rut
+when old.jw_lvidx is not null
+begin
+    update state_cnt
+    set sc_win = sc_win - (case when ifnull(old.jw_invalid, '') <> 'Y' then 1 else 0 end),
+        sc_dj = sc_dj - (select count(*) from dj_rut d where d.dr_file = old.jw_file and d.dr_num = old.jw_num)
+    where sc_file = old.jw_file and sc_lvidx = old.jw_lvidx;
+end;
+--;
+create trigger if not exists tr_win_rut_upd after update of jw_file, jw_num, jw_lvidx, jw_invalid on win_rut
+begin
+    update state_cnt
+    set sc_win = sc_win - (case when ifnull(old.jw_invalid, '') <> 'Y' then 1 else 0 end),
+        sc_dj = sc_dj - (select count(*) from dj_rut d where d.dr_file = old.jw_file and d.dr_num = old.jw_num)
+    where sc_file = old.jw_file and sc_lvidx = old.jw_lvidx;
+    insert into state_cnt (sc_file, sc_lvidx, sc_win, sc_dj)
+    select new.jw_file, new.jw_lvidx,
+           case when ifnull(new.jw_invalid, '') <> 'Y' then 1 else 0 end,
+           (select count(*) from dj_rut d where d.dr_file = new.jw_file and d.dr_num = new.jw_num)
+    where new.jw_lvidx is not null
+    on conflict (sc_file, sc_lvidx) do update
+    set sc_win = sc_win + excluded.sc_win, sc_dj = sc_dj + excluded.sc_dj;
+end;
+--;
+create trigger if not exists tr_dj_rut_ins after insert on dj_rut
+begin
+    update state_cnt set sc_dj = sc_dj + 1
+    where sc_file = new.dr_file
+      and sc_lvidx = (select w.jw_lvidx from win_rut w where w.jw_file = new.dr_file and w.jw_num = new.dr_num);
+end;
+--;
+create trigger if not exists tr_dj_rut_del after delete on dj_rut
+begin
+    update state_cnt set sc_dj = sc_dj - 1
+    where sc_file = old.dr_file
+      and sc_lvidx = (select w.jw_lvidx from win_rut w where w.jw_file = old.dr_file and w.jw_num = old.dr_num);
+end;
+--;
+create trigger if not exists tr_dj_rut_upd after update of dr_file, dr_num on dj_rut
+begin
+    update state_cnt set sc_dj = sc_dj - 1
+    where sc_file = old.dr_file
+      and sc_lvidx = (select w.jw_lvidx from win_rut w where w.jw_file = old.dr_file and w.jw_num = old.dr_num);
+    update state_cnt set sc_dj = sc_dj + 1
+    where sc_file = new.dr_file
+      and sc_lvidx = (select w.jw_lvidx from win_rut w where w.jw_file = new.dr_file and w.jw_num = new.dr_num);
+end;
+--;
+-- Counted afresh at each open, so a database written before the triggers existed (or by
+-- a program without them) shows the right counts.
+delete from state_cnt;
+--;
+insert into state_cnt (sc_file, sc_lvidx, sc_win, sc_dj)
+select w.jw_file, w.jw_lvidx,
+       sum(case when ifnull(w.jw_invalid, '') <> 'Y' then 1 else 0 end),
+       sum((select count(*) from dj_rut d where d.dr_file = w.jw_file and d.dr_num = w.jw_num))
+from win_rut w
+where w.jw_lvidx is not null
+group by w.jw_file, w.jw_lvidx;
+--;
 -- state_jx: one row per prize level. cntwin counts the level's valid winners (an invalid
 -- winner, jw_invalid = 'Y', cannot claim a prize and is not counted); cntdj counts the
--- redemptions whose number is a winner of the level.
-create view if not exists state_jx as
+-- redemptions whose number is a winner of the level. Made again at each open, so that an
+-- older database gets this form.
+drop view if exists state_jx;
+--;
+create view state_jx as
 select j.jx_file, j.jx_level, j.jx_index, j.jx_qty,
-       (select count(*) from win_rut w
-         where w.jw_file = j.jx_file and w.jw_lvidx = j.jx_index and ifnull(w.jw_invalid, '') <> 'Y') as cntwin,
-       (select count(*) from dj_rut d join win_rut w on w.jw_file = d.dr_file and w.jw_num = d.dr_num
-         where d.dr_file = j.jx_file and w.jw_lvidx = j.jx_index) as cntdj
-from jianpin j;
+       ifnull(c.sc_win, 0) as cntwin,
+       ifnull(c.sc_dj, 0) as cntdj
+from jianpin j
+left join state_cnt c on c.sc_file = j.jx_file and c.sc_lvidx = j.jx_index;
 --;
 -- state_dj: one row per winner (invalid ones included, their flag shown); state is 'Y'
 -- when the project holds a redemption of the number, NULL otherwise. jx_level comes from

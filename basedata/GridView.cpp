@@ -1,0 +1,290 @@
+#include "GridView.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QSet>
+#include <QTableView>
+
+// ---------------------------------------------------------------- GridFilterProxy
+
+GridFilterProxy::GridFilterProxy(QObject* parent) : QSortFilterProxyModel(parent) {
+    setSortRole(Qt::EditRole);
+    setSortCaseSensitivity(Qt::CaseInsensitive);
+    setDynamicSortFilter(true);
+}
+
+void GridFilterProxy::setCondition(int column, const Condition& condition) {
+    conditions_.insert(column, condition);
+    invalidateFilter();
+}
+
+void GridFilterProxy::clearCondition(int column) {
+    if (conditions_.remove(column) > 0)
+        invalidateFilter();
+}
+
+void GridFilterProxy::clearConditions() {
+    if (conditions_.isEmpty())
+        return;
+    conditions_.clear();
+    invalidateFilter();
+}
+
+void GridFilterProxy::setAlignment(int column, Qt::Alignment alignment) {
+    alignments_.insert(column, alignment);
+}
+
+QVariant GridFilterProxy::data(const QModelIndex& index, int role) const {
+    if (role == Qt::TextAlignmentRole) {
+        const auto it = alignments_.constFind(index.column());
+        if (it != alignments_.constEnd())
+            return QVariant(*it | Qt::AlignVCenter);
+    }
+    return QSortFilterProxyModel::data(index, role);
+}
+
+bool GridFilterProxy::accepts(int sourceRow, int skipColumn) const {
+    const QAbstractItemModel* source = sourceModel();
+    for (auto it = conditions_.constBegin(); it != conditions_.constEnd(); ++it) {
+        if (it.key() == skipColumn)
+            continue;
+        const QString text = source->index(sourceRow, it.key()).data(Qt::DisplayRole).toString();
+        switch (it->kind) {
+        case Condition::Equals:
+            if (text != it->text)
+                return false;
+            break;
+        case Condition::Blanks:
+            if (!text.isEmpty())
+                return false;
+            break;
+        case Condition::NonBlanks:
+            if (text.isEmpty())
+                return false;
+            break;
+        }
+    }
+    return true;
+}
+
+bool GridFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
+    return conditions_.isEmpty() || accepts(sourceRow, -1);
+}
+
+QStringList GridFilterProxy::distinctTexts(int column) const {
+    const QAbstractItemModel* source = sourceModel();
+    QSet<QString> seen;
+    QStringList out;
+    for (int r = 0; r < source->rowCount(); ++r) {
+        if (!accepts(r, column))
+            continue;
+        const QString text = source->index(r, column).data(Qt::DisplayRole).toString();
+        if (text.isEmpty() || seen.contains(text))
+            continue;
+        seen.insert(text);
+        out << text;
+    }
+    std::sort(out.begin(), out.end(),
+              [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
+    return out;
+}
+
+// ---------------------------------------------------------------- FilterHeader
+
+namespace {
+constexpr int kButtonWidth = 14;
+}
+
+FilterHeader::FilterHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+    setSectionsClickable(true);
+    setHighlightSections(false);
+    setDefaultAlignment(Qt::AlignCenter);
+}
+
+void FilterHeader::setFilterButtons(bool on) {
+    buttons_ = on;
+    viewport()->update();
+}
+
+QRect FilterHeader::buttonRect(int logicalIndex) const {
+    const int x = sectionViewportPosition(logicalIndex);
+    const int w = sectionSize(logicalIndex);
+    if (w < kButtonWidth + 4)
+        return QRect();
+    return QRect(x + w - kButtonWidth - 2, 2, kButtonWidth, height() - 4);
+}
+
+void FilterHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    painter->save();
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    painter->restore();
+    if (!buttons_)
+        return;
+    const QRect button(rect.right() - kButtonWidth - 1, rect.top() + 2, kButtonWidth, rect.height() - 4);
+    if (rect.width() < kButtonWidth + 4)
+        return;
+    const auto* proxy = qobject_cast<const GridFilterProxy*>(model());
+    const bool active = proxy && proxy->hasCondition(logicalIndex);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(palette().color(QPalette::Mid));
+    painter->setBrush(active ? QColor(0xFF, 0xE0, 0x90) : palette().color(QPalette::Button));
+    painter->drawRect(button.adjusted(0, 0, -1, -1));
+    QPainterPath arrow;
+    const QPointF c = QRectF(button).center();
+    arrow.moveTo(c.x() - 3.5, c.y() - 1.5);
+    arrow.lineTo(c.x() + 3.5, c.y() - 1.5);
+    arrow.lineTo(c.x(), c.y() + 2.5);
+    arrow.closeSubpath();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(active ? QColor(0x20, 0x50, 0xC0) : palette().color(QPalette::ButtonText));
+    painter->drawPath(arrow);
+    painter->restore();
+}
+
+void FilterHeader::mousePressEvent(QMouseEvent* event) {
+    pressedOnButton_ = false;
+    if (buttons_ && event->button() == Qt::LeftButton) {
+        const int logical = logicalIndexAt(event->position().toPoint());
+        if (logical >= 0 && buttonRect(logical).contains(event->position().toPoint())) {
+            pressedOnButton_ = true;
+            emit filterButtonClicked(logical,
+                                     mapToGlobal(QPoint(sectionViewportPosition(logical), height())));
+            event->accept();
+            return;
+        }
+    }
+    QHeaderView::mousePressEvent(event);
+}
+
+void FilterHeader::mouseReleaseEvent(QMouseEvent* event) {
+    if (pressedOnButton_) {
+        pressedOnButton_ = false;
+        event->accept();
+        return;
+    }
+    QHeaderView::mouseReleaseEvent(event);
+}
+
+// ---------------------------------------------------------------- RowIndicator
+
+RowIndicator::RowIndicator(QTableView* view) : QHeaderView(Qt::Vertical, view), view_(view) {
+    setSectionResizeMode(QHeaderView::Fixed);
+    setDefaultSectionSize(20);
+    setFixedWidth(18);
+    setSectionsClickable(false);
+}
+
+void RowIndicator::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    painter->save();
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    painter->restore();
+    const QModelIndex current = view_->currentIndex();
+    if (!current.isValid() || current.row() != logicalIndex)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPainterPath arrow;
+    const QPointF c = QRectF(rect).center();
+    arrow.moveTo(c.x() - 2.5, c.y() - 4);
+    arrow.lineTo(c.x() + 2.5, c.y());
+    arrow.lineTo(c.x() - 2.5, c.y() + 4);
+    arrow.closeSubpath();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(palette().color(QPalette::WindowText));
+    painter->drawPath(arrow);
+    painter->restore();
+}
+
+// ---------------------------------------------------------------- GridFooter
+
+GridFooter::GridFooter(QTableView* view, QWidget* parent) : QWidget(parent), view_(view) {
+    setFixedHeight(fontMetrics().height() + 8);
+    setAutoFillBackground(true);
+    auto repaint = [this] { update(); };
+    QHeaderView* header = view->horizontalHeader();
+    connect(header, &QHeaderView::sectionResized, this, repaint);
+    connect(header, &QHeaderView::sectionMoved, this, repaint);
+    connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
+    // The rows listed change: the summaries follow.
+    if (QAbstractItemModel* m = view->model()) {
+        connect(m, &QAbstractItemModel::rowsInserted, this, repaint);
+        connect(m, &QAbstractItemModel::rowsRemoved, this, repaint);
+        connect(m, &QAbstractItemModel::modelReset, this, repaint);
+        connect(m, &QAbstractItemModel::layoutChanged, this, repaint);
+        connect(m, &QAbstractItemModel::dataChanged, this, repaint);
+    }
+}
+
+void GridFooter::addSummary(int column, Kind kind, const QString& format) {
+    summaries_.append(Summary{column, kind, format});
+    update();
+}
+
+void GridFooter::clearSummaries() {
+    summaries_.clear();
+    update();
+}
+
+QString GridFooter::formatNumber(const QString& format, double value) {
+    int start = -1;
+    for (int i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            start = i;
+            break;
+        }
+    }
+    if (start < 0)
+        return format;
+    int end = start;
+    while (end < format.size() && QStringLiteral("0#,.").contains(format.at(end)))
+        ++end;
+    const QString pattern = format.mid(start, end - start);
+    const int dot = pattern.indexOf(QLatin1Char('.'));
+    const int decimals = dot < 0 ? 0 : static_cast<int>(pattern.size() - dot - 1);
+    QString number = QString::number(value, 'f', decimals);
+    if (pattern.contains(QLatin1Char(','))) {
+        const int point = number.indexOf(QLatin1Char('.'));
+        int digitsEnd = point < 0 ? static_cast<int>(number.size()) : point;
+        const int first = number.startsWith(QLatin1Char('-')) ? 1 : 0;
+        for (int i = digitsEnd - 3; i > first; i -= 3)
+            number.insert(i, QLatin1Char(','));
+    }
+    return format.left(start) + number + format.mid(end);
+}
+
+QString GridFooter::text(int column) const {
+    const QAbstractItemModel* m = view_->model();
+    if (!m)
+        return QString();
+    for (const Summary& s : summaries_) {
+        if (s.column != column)
+            continue;
+        if (s.kind == Count)
+            return formatNumber(s.format, m->rowCount());
+        double sum = 0;
+        for (int r = 0; r < m->rowCount(); ++r)
+            sum += m->index(r, column).data(Qt::EditRole).toDouble();
+        return formatNumber(s.format, sum);
+    }
+    return QString();
+}
+
+void GridFooter::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawLine(0, 0, width(), 0);
+    p.setPen(palette().color(QPalette::WindowText));
+    QHeaderView* header = view_->horizontalHeader();
+    const int offset = view_->frameWidth() + view_->verticalHeader()->width();
+    for (const Summary& s : summaries_) {
+        if (header->isSectionHidden(s.column))
+            continue;
+        const int x = offset + header->sectionViewportPosition(s.column);
+        const QRect cell(x + 3, 1, header->sectionSize(s.column) - 6, height() - 2);
+        p.drawText(cell, Qt::AlignVCenter | Qt::AlignLeft, text(s.column));
+    }
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QHash>
+#include <QHeaderView>
+#include <QSortFilterProxyModel>
+#include <QWidget>
+
+class QTableView;
+
+// Filters the rows of a list in memory by conditions on their columns (all of them must
+// hold) and sorts them by a column. Also centres or aligns columns as a window asks.
+class GridFilterProxy : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    struct Condition {
+        enum Kind { Equals, Blanks, NonBlanks };
+        Kind kind = Equals;
+        QString text; // Equals: the displayed text a row must show
+    };
+
+    explicit GridFilterProxy(QObject* parent = nullptr);
+
+    void setCondition(int column, const Condition& condition);
+    void clearCondition(int column);
+    void clearConditions();
+    bool hasCondition(int column) const { return conditions_.contains(column); }
+    bool isFiltered() const { return !conditions_.isEmpty(); }
+
+    // The distinct texts of a column among the source rows that the other columns' conditions let
+    // through, sorted.
+    QStringList distinctTexts(int column) const;
+
+    void setAlignment(int column, Qt::Alignment alignment);
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+private:
+    bool accepts(int sourceRow, int skipColumn) const;
+    QHash<int, Condition> conditions_;
+    QHash<int, Qt::Alignment> alignments_;
+};
+
+// The column headers of a grid; with column filtering on, each header shows a filter
+// button at its right end whose click asks for the column's filter.
+class FilterHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit FilterHeader(QWidget* parent = nullptr);
+
+    void setFilterButtons(bool on);
+    bool filterButtons() const { return buttons_; }
+    // The button's rectangle of a section, in the header's coordinates.
+    QRect buttonRect(int logicalIndex) const;
+
+signals:
+    void filterButtonClicked(int logicalIndex, const QPoint& globalPos);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool buttons_ = false;
+    bool pressedOnButton_ = false;
+};
+
+// The row indicator: a narrow column left of the rows marking the focused row.
+class RowIndicator : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit RowIndicator(QTableView* view);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+
+private:
+    QTableView* view_;
+};
+
+// The footer row of a grid: summaries of the listed rows, each under its column.
+class GridFooter : public QWidget {
+    Q_OBJECT
+public:
+    enum Kind { Count, Sum };
+    // The view's model must be set: the footer follows its rows.
+    explicit GridFooter(QTableView* view, QWidget* parent = nullptr);
+
+    // `format` in the manner of FormatFloat: literal text, then the number pattern
+    // ("Count:0", "0.00", "#,##0"). Summaries are keyed by the model column they sit under.
+    void addSummary(int column, Kind kind, const QString& format);
+    void clearSummaries();
+    // The text shown under a column (empty when it has no summary).
+    QString text(int column) const;
+
+    static QString formatNumber(const QString& format, double value);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Summary {
+        int column;
+        Kind kind;
+        QString format;
+    };
+    QTableView* view_;
+    QList<Summary> summaries_;
+};

@@ -1,0 +1,827 @@
+#include "ListForm.h"
+
+#include "Application.h"
+#include "FieldLink.h"
+#include "FindSql.h"
+#include "GridView.h"
+#include "ImageListTools.h"
+#include "PasteParser.h"
+#include "Prompt.h"
+#include "QueryModel.h"
+#include "Umain.h"
+#include "Updata.h"
+#include "Utemp.h"
+#include "XlsxExport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kMaxRecords = 10000;
+constexpr int kFindRows = 4;
+
+// The host's size beyond its panel: the panel sits at left 1, top 1 of the client area.
+const QSize kHostExtra(2, 2);
+const QPoint kHostAt(1, 1);
+
+// Restores the grid's updates however the scope is left.
+class ControlsDisabled {
+public:
+    ControlsDisabled(QueryModel* model, QWidget* view) : model_(model), view_(view) {
+        view_->setUpdatesEnabled(false);
+        model_->disableControls();
+    }
+    ~ControlsDisabled() {
+        model_->enableControls();
+        view_->setUpdatesEnabled(true);
+    }
+
+private:
+    QueryModel* model_;
+    QWidget* view_;
+};
+
+} // namespace
+
+TListForm::TListForm(const QString& name, QWidget* parent) : TChildForm(name, parent) {
+    qy = new Query(this, QStringLiteral("qy"));
+    qy->setMaxRecords(kMaxRecords);
+    ds = new QueryModel(qy, this);
+    ds->setObjectName(QStringLiteral("ds"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildToolBar();
+    layout->addWidget(pantop);
+    buildGrid();
+    layout->addWidget(cxGrid1, 1);
+    buildEditPanel();
+    buildFindPanel();
+}
+
+TListForm::~TListForm() = default;
+
+// ---------------------------------------------------------------- building
+
+QAction* TListForm::makeAction(const char* name, const QString& text, int image,
+                               const QList<QKeySequence>& keys) {
+    auto* a = new QAction(text, this);
+    a->setObjectName(QString::fromLatin1(name));
+    if (image >= 0)
+        a->setIcon(ImageListTools::icon(image));
+    a->setShortcuts(keys);
+    // The keys act while the focus is anywhere in this window; the main window gives the
+    // active child window's action precedence over its own with the same key.
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(a);
+    return a;
+}
+
+void TListForm::buildToolBar() {
+    at_Refrech = makeAction("at_Refrech", QStringLiteral("刷新"), 7, {QKeySequence(Qt::Key_F5)});
+    at_Export = makeAction("at_Export", QStringLiteral("導出"), 31, {QKeySequence(Qt::ALT | Qt::Key_P)});
+    at_new = makeAction("at_new", QStringLiteral("新增"), 2, {QKeySequence(Qt::CTRL | Qt::Key_Insert)});
+    at_edit = makeAction("at_edit", QStringLiteral("修改"), 3,
+                         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    at_delete = makeAction("at_delete", QStringLiteral("刪除"), 4, {QKeySequence(Qt::CTRL | Qt::Key_Delete)});
+    at_find = makeAction("at_find", QStringLiteral("查詢"), 5, {QKeySequence(Qt::Key_F3)});
+    at_exit = makeAction("at_exit", QStringLiteral("退出"), 6, {QKeySequence(Qt::ALT | Qt::Key_F4)});
+    at_Paste = makeAction("at_Paste", QStringLiteral("粘貼"), 23, {});
+    at_filter = makeAction("at_filter", QStringLiteral("篩選"), 32, {});
+    at_filter->setCheckable(true);
+    at_btnsave = makeAction("at_btnsave", QStringLiteral("儲存(&S)"), -1, {});
+    at_btncancel = makeAction("at_btncancel", QStringLiteral("取消(&C)"), -1, {});
+    at_btnnew = makeAction("at_btnnew", QStringLiteral("新增(&A))"), -1, {});
+
+    connect(at_Refrech, &QAction::triggered, this, &TListForm::at_RefrechExecute);
+    connect(at_Export, &QAction::triggered, this, &TListForm::at_ExportExecute);
+    connect(at_new, &QAction::triggered, this, &TListForm::at_newExecute);
+    connect(at_edit, &QAction::triggered, this, &TListForm::at_editExecute);
+    connect(at_delete, &QAction::triggered, this, &TListForm::at_deleteExecute);
+    connect(at_find, &QAction::triggered, this, &TListForm::at_findExecute);
+    connect(at_exit, &QAction::triggered, this, &TListForm::at_exitExecute);
+    connect(at_Paste, &QAction::triggered, this, &TListForm::at_PasteExecute);
+    connect(at_filter, &QAction::triggered, this, &TListForm::at_filterExecute);
+    connect(at_btnsave, &QAction::triggered, this, &TListForm::at_btnsaveExecute);
+    connect(at_btncancel, &QAction::triggered, this, &TListForm::at_btncancelExecute);
+    connect(at_btnnew, &QAction::triggered, this, &TListForm::at_btnnewExecute);
+
+    pantop = new QWidget(this);
+    pantop->setObjectName(QStringLiteral("pantop"));
+    auto* top = new QHBoxLayout(pantop);
+    top->setContentsMargins(0, 0, 0, 0);
+    tools = new QToolBar(pantop);
+    tools->setObjectName(QStringLiteral("tools"));
+    tools->setWindowTitle(QStringLiteral("tools"));
+    tools->setMovable(false);
+    tools->setFloatable(false);
+    tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tools->setIconSize(QSize(16, 16));
+    tools->addAction(at_Refrech);
+    tools->addSeparator();
+    tools->addAction(at_Export);
+    tools->addSeparator();
+    tools->addAction(at_new);
+    tools->addAction(at_edit);
+    tools->addAction(at_delete);
+    tools->addSeparator();
+    tools->addAction(at_Paste);
+    tools->addSeparator();
+    tools->addAction(at_find);
+    tools->addSeparator();
+    tools->addAction(at_filter);
+    tools->addSeparator();
+    tools->addAction(at_exit);
+    top->addWidget(tools);
+}
+
+void TListForm::buildGrid() {
+    cxGrid1 = new QWidget(this);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    auto* box = new QVBoxLayout(cxGrid1);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+
+    cgdtv = new QTableView(cxGrid1);
+    cgdtv->setObjectName(QStringLiteral("cgdtv"));
+    proxy_ = new GridFilterProxy(this);
+    proxy_->setSourceModel(ds);
+    header_ = new FilterHeader(cgdtv);
+    cgdtv->setHorizontalHeader(header_);
+    cgdtv->setVerticalHeader(new RowIndicator(cgdtv));
+    cgdtv->setModel(proxy_);
+    cgdtv->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cgdtv->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cgdtv->setSelectionMode(QAbstractItemView::SingleSelection);
+    cgdtv->setWordWrap(false);
+    cgdtv->setTabKeyNavigation(false);
+    // The selection is shown only while the grid has the focus.
+    QPalette p = cgdtv->palette();
+    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Inactive, QPalette::Base));
+    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Inactive, QPalette::Text));
+    cgdtv->setPalette(p);
+    header_->setSortIndicatorClearable(true);
+    header_->setSortIndicator(-1, Qt::AscendingOrder);
+    cgdtv->setSortingEnabled(true);
+    box->addWidget(cgdtv, 1);
+
+    footer_ = new GridFooter(cgdtv, cxGrid1);
+    footer_->setObjectName(QStringLiteral("cgdtvfooter"));
+    box->addWidget(footer_);
+
+    connect(cgdtv, &QTableView::doubleClicked, this, &TListForm::cgdtvDblClick);
+    connect(cgdtv->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        syncQueryToView();
+        cgdtv->verticalHeader()->viewport()->update();
+    });
+    connect(qy, &Query::currentChanged, this, &TListForm::syncViewToQuery);
+    connect(header_, &FilterHeader::filterButtonClicked, this,
+            [this](int column) { showFilterPopup(column); });
+    connect(header_, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (const QueryField* f = ds->fieldAt(logical))
+            widths_.insert(f->fieldName(), size);
+    });
+    connect(proxy_, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumnWidths();
+        syncViewToQuery(qy->recNo());
+    });
+}
+
+void TListForm::buildEditPanel() {
+    PanTmp = new QWidget(this);
+    PanTmp->setObjectName(QStringLiteral("PanTmp"));
+    PanTmp->hide();
+    auto* box = new QVBoxLayout(PanTmp);
+    box->setContentsMargins(12, 12, 12, 10);
+    editorsLayout_ = new QGridLayout;
+    editorsLayout_->setHorizontalSpacing(8);
+    editorsLayout_->setVerticalSpacing(8);
+    editorsLayout_->setColumnStretch(1, 1);
+    box->addLayout(editorsLayout_);
+    box->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btnNew = new QPushButton(QStringLiteral("新增(&A)"), PanTmp);
+    btnNew->setObjectName(QStringLiteral("btnNew"));
+    btnSave = new QPushButton(at_btnsave->text(), PanTmp);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    BtnCancel = new QPushButton(at_btncancel->text(), PanTmp);
+    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    for (QPushButton* b : {btnNew, btnSave, BtnCancel}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    box->addLayout(buttons);
+    connect(btnNew, &QPushButton::clicked, at_btnnew, &QAction::trigger);
+    connect(btnSave, &QPushButton::clicked, at_btnsave, &QAction::trigger);
+    connect(BtnCancel, &QPushButton::clicked, at_btncancel, &QAction::trigger);
+    // btnSave and BtnCancel show their actions' captions.
+    connect(at_btnsave, &QAction::changed, this, [this] { btnSave->setText(at_btnsave->text()); });
+    connect(at_btncancel, &QAction::changed, this, [this] { BtnCancel->setText(at_btncancel->text()); });
+    enableDragMove(PanTmp);
+}
+
+void TListForm::buildFindPanel() {
+    panfind = new QWidget(this);
+    panfind->setObjectName(QStringLiteral("panfind"));
+    panfind->hide();
+    auto* box = new QVBoxLayout(panfind);
+    box->setContentsMargins(12, 12, 12, 10);
+    findLayout_ = new QGridLayout;
+    findLayout_->setHorizontalSpacing(6);
+    findLayout_->setVerticalSpacing(8);
+    findLayout_->setColumnStretch(2, 1);
+    box->addLayout(findLayout_);
+    box->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btnfindok = new QPushButton(QStringLiteral("查詢(&F)"), panfind);
+    btnfindok->setObjectName(QStringLiteral("btnfindok"));
+    btnfindno = new QPushButton(QStringLiteral("放棄(&C)"), panfind);
+    btnfindno->setObjectName(QStringLiteral("btnfindno"));
+    for (QPushButton* b : {btnfindok, btnfindno}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    box->addLayout(buttons);
+    connect(btnfindok, &QPushButton::clicked, this, &TListForm::btnfindokClick);
+    connect(btnfindno, &QPushButton::clicked, this, &TListForm::btnfindnoClick);
+    enableDragMove(panfind);
+}
+
+// ---------------------------------------------------------------- declarations
+
+void TListForm::setTable(const QString& table, const QStringList& keyFields, const QString& projectColumn) {
+    table_ = table;
+    keyFields_ = keyFields;
+    projectColumn_ = projectColumn;
+    qy->setUpdateTable(table, keyFields);
+}
+
+void TListForm::setStatements(const QString& selectText, const QString& orderText,
+                              const QString& findOrderText) {
+    selectText_ = selectText;
+    orderText_ = orderText;
+    findOrderText_ = findOrderText.isEmpty() ? orderText : findOrderText;
+}
+
+QueryField* TListForm::addField(const QString& column, FieldKind kind, int size, const QString& label,
+                                int tag) {
+    auto* f = new QueryField(qy, column, kind, size, label);
+    f->setTag(tag);
+    return f;
+}
+
+void TListForm::addGridColumn(const QString& fieldName, int width, Qt::Alignment alignment) {
+    gridColumns_.append(GridColumn{fieldName, width, alignment});
+    QStringList names;
+    for (const GridColumn& c : gridColumns_)
+        names << c.field;
+    ds->setColumns(names);
+    if (width > 0)
+        widths_.insert(fieldName, width);
+    if (alignment)
+        proxy_->setAlignment(static_cast<int>(gridColumns_.size()) - 1, alignment);
+    applyColumnWidths();
+}
+
+void TListForm::applyColumnWidths() {
+    for (int c = 0; c < ds->columnCount(); ++c) {
+        const QueryField* f = ds->fieldAt(c);
+        const auto it = f ? widths_.constFind(f->fieldName()) : widths_.constEnd();
+        if (it != widths_.constEnd())
+            cgdtv->setColumnWidth(c, *it);
+    }
+}
+
+void TListForm::addFooterCount(const QString& fieldName, const QString& format) {
+    footer_->addSummary(gridColumn(fieldName), GridFooter::Count, format);
+}
+
+void TListForm::addFooterSum(const QString& fieldName, const QString& format) {
+    footer_->addSummary(gridColumn(fieldName), GridFooter::Sum, format);
+}
+
+int TListForm::gridColumn(const QString& fieldName) const {
+    return ds->columnOf(fieldName);
+}
+
+QString TListForm::footerText(const QString& fieldName) const {
+    return footer_->text(gridColumn(fieldName));
+}
+
+void TListForm::setEditing(bool editing) {
+    editing_ = editing;
+    for (QAction* a : {at_new, at_edit, at_delete, at_Paste}) {
+        a->setVisible(editing);
+        a->setEnabled(editing);
+        if (!editing)
+            a->setShortcuts({});
+    }
+}
+
+void TListForm::setEditPanelSize(int width, int height) {
+    PanTmp->setFixedSize(width, height);
+}
+
+QLabel* TListForm::addEditor(const QString& labelName, const QString& caption, QWidget* editor,
+                             const QString& fieldName) {
+    auto* label = new QLabel(caption, PanTmp);
+    label->setObjectName(labelName);
+    editor->setParent(PanTmp);
+    label->setBuddy(editor);
+    const int row = editorsLayout_->rowCount();
+    editorsLayout_->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignVCenter);
+    editorsLayout_->addWidget(editor, row, 1);
+    links_.append(new FieldLink(qy, fieldName, editor));
+    if (!firstEditor_)
+        firstEditor_ = editor;
+    return label;
+}
+
+QWidget* TListForm::editorOf(const QString& fieldName) const {
+    for (FieldLink* link : links_)
+        if (link->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return link->editor();
+    return nullptr;
+}
+
+void TListForm::setFindPanelSize(int width, int height) {
+    panfind->setFixedSize(width, height);
+}
+
+QStringList TListForm::standardOperators() {
+    return {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral(">="), QStringLiteral("<="),
+            QStringLiteral("Like")};
+}
+
+void TListForm::addFindRow(const QString& caption, const QString& column, const QStringList& operators,
+                           const QString& defaultOperator, bool numeric) {
+    const int n = static_cast<int>(qryf.size()) + 1;
+    if (n > kFindRows)
+        return;
+    auto* label = new QLabel(caption, panfind);
+    label->setObjectName(QStringLiteral("labqry%1").arg(n));
+    auto* op = new QComboBox(panfind);
+    op->setObjectName(QStringLiteral("qryf%1").arg(n));
+    for (const QString& o : operators)
+        if (FindSql::operators().contains(o))
+            op->addItem(o);
+    op->setCurrentIndex(op->findText(defaultOperator));
+    auto* value = new QLineEdit(panfind);
+    value->setObjectName(QStringLiteral("qryv%1").arg(n));
+    auto* tick = new QCheckBox(panfind);
+    tick->setObjectName(QStringLiteral("qryc%1").arg(n));
+    tick->setCursor(Qt::PointingHandCursor);
+    tick->setFocusPolicy(Qt::ClickFocus);
+    label->setBuddy(value);
+    findLayout_->addWidget(label, n - 1, 0, Qt::AlignRight | Qt::AlignVCenter);
+    findLayout_->addWidget(op, n - 1, 1);
+    findLayout_->addWidget(value, n - 1, 2);
+    findLayout_->addWidget(tick, n - 1, 3);
+    qryf << op;
+    qryv << value;
+    qryc << tick;
+    findLabels_ << label;
+    findColumns_ << column;
+    findNumeric_ << numeric;
+    static constexpr void (TListForm::*handlers[kFindRows])() = {
+        &TListForm::qryv1PropertiesChange, &TListForm::qryv2PropertiesChange,
+        &TListForm::qryv3PropertiesChange, &TListForm::qryv4PropertiesChange};
+    connect(value, &QLineEdit::textChanged, this, handlers[n - 1]);
+}
+
+// ---------------------------------------------------------------- the pattern's steps
+
+void TListForm::FormCreate() {
+    // 1: window texts.
+    if (Fdata)
+        Fdata->LocalizeForm(this);
+    btnSave->setText(at_btnsave->text());
+    BtnCancel->setText(at_btncancel->text());
+    ds->setColumns([this] {
+        QStringList names;
+        for (const GridColumn& c : gridColumns_)
+            names << c.field;
+        return names;
+    }());
+    applyColumnWidths();
+    // Tab order of the panels: editors in order, then the buttons; rows of the find panel.
+    QWidget* previous = nullptr;
+    for (FieldLink* link : links_) {
+        if (previous)
+            setTabOrder(previous, link->editor());
+        previous = link->editor();
+    }
+    for (QWidget* b : {btnNew, btnSave, BtnCancel}) {
+        if (previous)
+            setTabOrder(previous, b);
+        previous = b;
+    }
+    previous = nullptr;
+    for (int i = 0; i < qryf.size(); ++i) {
+        for (QWidget* w : {static_cast<QWidget*>(qryf.at(i)), static_cast<QWidget*>(qryv.at(i))}) {
+            if (previous)
+                setTabOrder(previous, w);
+            previous = w;
+        }
+    }
+    for (QWidget* b : {btnfindok, btnfindno}) {
+        if (previous)
+            setTabOrder(previous, b);
+        previous = b;
+    }
+    // 2: the main window's size (the window is shown maximised).
+    if (Fmain)
+        resize(Fmain->size());
+    // 3: the paste hint, from the labels as they stand now.
+    if (editing_) {
+        pastehint.clear();
+        for (int i = 0; i < pastefields.size(); ++i) {
+            const QueryField* f = qy->findField(pastefields.at(i));
+            pastehint +=
+                QString::number(i + 1) + QLatin1Char('.') + (f ? f->displayLabel() : pastefields.at(i));
+        }
+    }
+    // 4: the project's rows; opened when the window is shown.
+    qy->close();
+    qy->setSql(selectText_ + QStringLiteral("where ") + projectColumn_ + QStringLiteral("=?") + orderText_,
+               {Fdata ? Fdata->itemfile : QString()});
+}
+
+void TListForm::showEvent(QShowEvent* event) {
+    TChildForm::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TListForm::FormShow() {
+    cgdtv->setFocus();
+    if (!qy->isActive())
+        qy->open();
+}
+
+void TListForm::FormClose() {
+    qy->close();
+}
+
+void TListForm::at_exitExecute() {
+    CloseForm();
+}
+
+void TListForm::qyAfterInsert() {
+    qy->setValue(projectColumn_, Fdata ? Fdata->itemfile : QString());
+}
+
+void TListForm::appendRow() {
+    qy->append();
+    qyAfterInsert();
+}
+
+void TListForm::updateRecord() {
+    for (FieldLink* link : links_)
+        link->updateRecord();
+}
+
+void TListForm::postRow() {
+    updateRecord();
+    if (qy->state() == Query::State::Edit || qy->state() == Query::State::Insert) {
+        qyBeforePost();
+        qy->post();
+    }
+}
+
+void TListForm::refreshEditors() {
+    for (FieldLink* link : links_)
+        link->refresh();
+}
+
+// ---------------------------------------------------------------- grid and query in step
+
+void TListForm::syncViewToQuery(int row) {
+    if (syncing_ || ds->controlsDisabled())
+        return;
+    syncing_ = true;
+    const QModelIndex at =
+        row >= 0 && row < ds->rowCount() ? proxy_->mapFromSource(ds->index(row, 0)) : QModelIndex();
+    if (at.isValid())
+        cgdtv->setCurrentIndex(at);
+    else
+        cgdtv->setCurrentIndex(QModelIndex());
+    syncing_ = false;
+}
+
+void TListForm::syncQueryToView() {
+    if (syncing_ || ds->controlsDisabled() || !qy->isActive() || qy->state() != Query::State::Browse)
+        return;
+    const QModelIndex at = proxy_->mapToSource(cgdtv->currentIndex());
+    if (!at.isValid() || at.row() == qy->recNo())
+        return;
+    syncing_ = true;
+    qy->setRecNo(at.row());
+    syncing_ = false;
+}
+
+// ---------------------------------------------------------------- refresh, export, filter
+
+void TListForm::at_RefrechExecute() {
+    const QVariantList mark = qy->bookmark();
+    qy->close();
+    qy->open();
+    if (!mark.isEmpty())
+        qy->gotoBookmark(mark);
+}
+
+void TListForm::at_ExportExecute() {
+    const QString chosen =
+        Prompt::saveFileName(QString(), windowTitle(), QStringLiteral("Microsoft Excel (*.xlsx)"));
+    if (chosen.isEmpty())
+        return;
+    XlsxExport::Sheet sheet;
+    sheet.name = windowTitle();
+    QList<int> columns;
+    for (int visual = 0; visual < header_->count(); ++visual) {
+        const int logical = header_->logicalIndex(visual);
+        if (logical < 0 || header_->isSectionHidden(logical))
+            continue;
+        columns << logical;
+        sheet.headers << proxy_->headerData(logical, Qt::Horizontal).toString();
+        sheet.widths << header_->sectionSize(logical) / 7.0;
+    }
+    for (int r = 0; r < proxy_->rowCount(); ++r) {
+        QVariantList cells;
+        for (int c : columns) {
+            const QModelIndex index = proxy_->index(r, c);
+            const QueryField* f = ds->fieldAt(c);
+            const QVariant value = index.data(Qt::EditRole);
+            if (f && f->isNumeric() && !value.isNull()) {
+                bool ok = false;
+                const double d = value.toDouble(&ok);
+                cells << (ok ? QVariant(d) : QVariant(value.toString()));
+            } else {
+                cells << index.data(Qt::DisplayRole).toString();
+            }
+        }
+        sheet.rows << cells;
+    }
+    XlsxExport::write(XlsxExport::withXlsxExtension(chosen), sheet);
+}
+
+void TListForm::at_filterExecute() {
+    const bool on = !header_->filterButtons();
+    header_->setFilterButtons(on);
+    // Filtering switched off lists every row again.
+    if (!on)
+        proxy_->clearConditions();
+    at_filter->setChecked(on);
+}
+
+void TListForm::showFilterPopup(int column) {
+    auto* popup = new QListWidget(this);
+    popup->setObjectName(QStringLiteral("filterpopup"));
+    popup->setWindowFlags(Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    const QString all = QStringLiteral("(All)");
+    const QString blanks = QStringLiteral("(Blanks)");
+    const QString nonBlanks = QStringLiteral("(NonBlanks)");
+    popup->addItems({all, blanks, nonBlanks});
+    popup->addItems(proxy_->distinctTexts(column));
+    connect(popup, &QListWidget::itemClicked, this,
+            [this, popup, column, all, blanks, nonBlanks](QListWidgetItem* item) {
+                const QString text = item->text();
+                const int row = popup->row(item);
+                if (row == 0 && text == all) {
+                    proxy_->clearCondition(column);
+                } else if (row == 1 && text == blanks) {
+                    proxy_->setCondition(column, {GridFilterProxy::Condition::Blanks, QString()});
+                } else if (row == 2 && text == nonBlanks) {
+                    proxy_->setCondition(column, {GridFilterProxy::Condition::NonBlanks, QString()});
+                } else {
+                    proxy_->setCondition(column, {GridFilterProxy::Condition::Equals, text});
+                }
+                header_->viewport()->update();
+                popup->close();
+            });
+    const QPoint at =
+        header_->mapToGlobal(QPoint(header_->sectionViewportPosition(column), header_->height()));
+    popup->resize(qMax(160, header_->sectionSize(column)), 240);
+    popup->move(at);
+    popup->show();
+}
+
+void TListForm::clearGridFilterAndSort() {
+    proxy_->clearConditions();
+    header_->setSortIndicator(-1, Qt::AscendingOrder);
+    proxy_->sort(-1);
+    header_->viewport()->update();
+}
+
+// ---------------------------------------------------------------- edit panel
+
+void TListForm::showEditPanel(bool inserting) {
+    if (inserting)
+        appendRow();
+    refreshEditors();
+    TFtemp::Host(this, PanTmp, windowTitle(), kHostExtra, kHostAt, [this] { return TmpFormClose(); });
+}
+
+void TListForm::at_newExecute() {
+    if (!editing_)
+        return;
+    showEditPanel(true);
+}
+
+void TListForm::at_editExecute() {
+    if (!editing_ || !qy->isActive() || qy->isEmpty())
+        return;
+    showEditPanel(false);
+}
+
+void TListForm::cgdtvDblClick() {
+    if (at_edit->isEnabled())
+        at_editExecute();
+}
+
+void TListForm::at_btnsaveExecute() {
+    btnSave->setFocus();
+    postRow();
+    CheckRequiredFields();
+    qy->applyBatch();
+    if (Ftemp)
+        Ftemp->done(mrOk);
+}
+
+void TListForm::at_btnnewExecute() {
+    btnNew->setFocus();
+    postRow();
+    CheckRequiredFields();
+    qy->applyBatch();
+    appendRow();
+    refreshEditors();
+    if (firstEditor_)
+        firstEditor_->setFocus();
+}
+
+void TListForm::at_btncancelExecute() {
+    BtnCancel->setFocus();
+    postRow();
+    const int answer = Fdata->MsgBox(QStringLiteral("0065"), QStringLiteral("011"),
+                                     Prompt::QuestionYesNoCancel, {windowTitle()});
+    if (answer == Prompt::IdYes) {
+        postRow();
+        qy->applyBatch();
+    } else if (answer == Prompt::IdNo) {
+        qy->cancel();
+        qy->cancelBatch();
+    } else {
+        return; // Cancel: the host stays open, the posted row stays in the cache
+    }
+    if (Ftemp)
+        Ftemp->done(mrNo);
+    afterCancel();
+}
+
+bool TListForm::TmpFormClose() {
+    // Cancel closes the host itself unless the user keeps it open; an error keeps it open.
+    runGuarded([this] { at_btncancelExecute(); });
+    return false;
+}
+
+void TListForm::CheckRequiredFields() {
+    for (const QueryField* f : qy->fields()) {
+        if (f->tag() < 3)
+            continue;
+        const QString text = f->asString();
+        if (!text.isEmpty() && text != QLatin1String("0"))
+            continue;
+        Fdata->MsgBox(QStringLiteral("0064"), QStringLiteral("011"), Prompt::InfoOk, {f->displayLabel()});
+        if (QWidget* editor = editorOf(f->fieldName()))
+            editor->setFocus();
+        throw Abort();
+    }
+}
+
+// ---------------------------------------------------------------- delete
+
+void TListForm::at_deleteExecute() {
+    if (!editing_ || !qy->isActive() || qy->isEmpty())
+        return;
+    if (!Fdata->isAdmin()) {
+        Fdata->MsgBox(deleteRightsMsg(), QStringLiteral("010"), Prompt::WarningOk);
+        return;
+    }
+    if (!deleteAllowed())
+        return;
+    if (Fdata->MsgBox(QStringLiteral("0068"), QStringLiteral("011"), Prompt::WarningYesNoDefNo,
+                      {windowTitle()}) != Prompt::IdYes)
+        return;
+    qy->deleteRecord();
+    try {
+        qy->applyBatch();
+    } catch (...) {
+        // A deletion that could not be written is undone: the row shows again.
+        qy->cancelBatch();
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------- find
+
+void TListForm::at_findExecute() {
+    TFtemp::Host(this, panfind, windowTitle(), kHostExtra, kHostAt);
+}
+
+void TListForm::btnfindnoClick() {
+    if (Ftemp)
+        Ftemp->done(mrCancel);
+}
+
+void TListForm::btnfindokClick() {
+    QList<FindSql::Condition> ticked;
+    for (int i = 0; i < qryc.size(); ++i)
+        if (qryc.at(i)->isChecked())
+            ticked << FindSql::Condition{findColumns_.at(i), qryf.at(i)->currentText(), qryv.at(i)->text(),
+                                         findNumeric_.at(i)};
+    const FindSql::Statement statement = FindSql::build(selectText_, ticked, projectColumn_,
+                                                        Fdata ? Fdata->itemfile : QString(), findOrderText_);
+    qy->close();
+    qy->setSql(statement.sql, statement.params);
+    qy->open();
+    afterFind();
+    clearGridFilterAndSort();
+    if (Ftemp)
+        Ftemp->done(mrOk);
+}
+
+void TListForm::tickFollows(int row) {
+    if (row < qryv.size())
+        qryc.at(row)->setChecked(!qryv.at(row)->text().trimmed().isEmpty());
+}
+
+void TListForm::qryv1PropertiesChange() {
+    tickFollows(0);
+}
+
+void TListForm::qryv2PropertiesChange() {
+    tickFollows(1);
+}
+
+void TListForm::qryv3PropertiesChange() {
+    tickFollows(2);
+}
+
+void TListForm::qryv4PropertiesChange() {
+    tickFollows(3);
+}
+
+// ---------------------------------------------------------------- paste
+
+void TListForm::at_PasteExecute() {
+    if (!editing_ || pastefields.isEmpty())
+        return;
+    if (Fdata->MsgBox(QStringLiteral("0069"), QStringLiteral("011"), Prompt::QuestionYesNo, {pastehint}) !=
+        Prompt::IdYes)
+        return;
+    const QString text = QApplication::clipboard()->text();
+    if (text.isEmpty())
+        return;
+    const PasteParser::Result parsed = PasteParser::parse(text, static_cast<int>(pastefields.size()));
+    {
+        ControlsDisabled lock(ds, cgdtv);
+        try {
+            beforePaste();
+            for (const QStringList& cells : parsed.rows) {
+                appendRow();
+                for (int i = 0; i < cells.size(); ++i)
+                    setFieldText(qy, pastefields.at(i), cells.at(i));
+                pasteRowComplete();
+                postRow();
+                qy->applyBatch();
+            }
+        } catch (...) {
+            // The rows written so far stay; the row that failed and anything posted but not
+            // written go.
+            qy->cancel();
+            qy->cancelBatch();
+            throw;
+        }
+        qy->cancelBatch();
+    }
+    if (!qy->isEmpty())
+        qy->first();
+}

@@ -1,0 +1,83 @@
+#include "Upsnteam.h"
+
+#include "Prompt.h"
+#include "Sql.h"
+#include "TeamKeys.h"
+#include "Updata.h"
+
+#include <QLineEdit>
+
+TFpsnteam* Fpsnteam = nullptr;
+
+TFpsnteam::TFpsnteam(QWidget* parent) : TListForm(QStringLiteral("Fpsnteam"), parent) {
+    bindInstance(&Fpsnteam);
+    setWindowTitle(QStringLiteral("名單組別"));
+
+    setTable(QStringLiteral("psnteam"), {QStringLiteral("ct_file"), QStringLiteral("ct_index")},
+             QStringLiteral("ct_file"));
+    setStatements(QStringLiteral("select * from psnteam "), QStringLiteral(" order by ct_sort"));
+    addField(QStringLiteral("ct_file"), FieldKind::Text, 20);
+    addField(QStringLiteral("ct_index"), FieldKind::Text, 6);
+    addField(QStringLiteral("ct_sort"), FieldKind::Text, 3, QStringLiteral("組別序號"));
+    addField(QStringLiteral("ct_team"), FieldKind::Text, 20, QStringLiteral("組別名稱"), 3);
+    addField(QStringLiteral("ct_remark"), FieldKind::Text, 80, QStringLiteral("摘要"));
+
+    addGridColumn(QStringLiteral("ct_sort"), 85, Qt::AlignCenter);
+    addGridColumn(QStringLiteral("ct_team"), 262);
+    addGridColumn(QStringLiteral("ct_remark"), 262);
+    addFooterCount(QStringLiteral("ct_sort"));
+
+    setEditPanelSize(336, 194);
+    ctesort = new QLineEdit;
+    ctesort->setObjectName(QStringLiteral("ctesort"));
+    ctesort->setAlignment(Qt::AlignCenter);
+    addEditor(QStringLiteral("labctesort"), QStringLiteral("組別序號:"), ctesort, QStringLiteral("ct_sort"));
+    ctename = new QLineEdit;
+    ctename->setObjectName(QStringLiteral("ctename"));
+    addEditor(QStringLiteral("labctename"), QStringLiteral("組別名稱:"), ctename, QStringLiteral("ct_team"));
+    ctermk = new QLineEdit;
+    ctermk->setObjectName(QStringLiteral("ctermk"));
+    addEditor(QStringLiteral("labctermk"), QStringLiteral("摘要:"), ctermk, QStringLiteral("ct_remark"));
+    setFirstEditor(ctesort);
+
+    setFindPanelSize(324, 177);
+    const QStringList operators = standardOperators() << QStringLiteral("Not Like");
+    addFindRow(QStringLiteral("組別:"), QStringLiteral("ct_team"), operators);
+    addFindRow(QStringLiteral("摘要:"), QStringLiteral("ct_remark"), operators);
+
+    pastefields = QStringList{QStringLiteral("ct_team")};
+    FormCreate();
+}
+
+void TFpsnteam::qyAfterInsert() {
+    TListForm::qyAfterInsert();
+    // The key after the project's greatest numeric key; keys that are not numbers are passed
+    // over, and keys go on past "99" with as many digits as they need.
+    const QVariant max = Sql::scalar(TFdata::ado, TeamKeys::maxNumericKeySql(), {Fdata->itemfile});
+    qy->setValue(QStringLiteral("ct_index"), TeamKeys::nextKey(max));
+    // The display order after the listed rows; the new row is already one of them.
+    qy->setValue(QStringLiteral("ct_sort"), TeamKeys::sortText(qy->recordCount()));
+}
+
+bool TFpsnteam::deleteAllowed() {
+    const QString key = qy->text(QStringLiteral("ct_index"));
+    if (key == QLatin1String("01")) {
+        Fdata->MsgBox(QStringLiteral("0044"), QStringLiteral("010"), Prompt::WarningOk);
+        return false;
+    }
+    const QVariant names = Sql::scalar(
+        TFdata::ado, QStringLiteral("select count(*) as tc from psnperson where pn_file=? and pn_team=?"),
+        {Fdata->itemfile, key});
+    if (names.toInt() > 0) {
+        Fdata->MsgBox(QStringLiteral("0042"), QStringLiteral("010"), Prompt::WarningOk);
+        return false;
+    }
+    const QVariant levels = Sql::scalar(
+        TFdata::ado, QStringLiteral("select count(*) as tc from jianpin where jx_file=? and jx_md=?"),
+        {Fdata->itemfile, key});
+    if (levels.toInt() > 0) {
+        Fdata->MsgBox(QStringLiteral("0043"), QStringLiteral("010"), Prompt::WarningOk);
+        return false;
+    }
+    return true;
+}

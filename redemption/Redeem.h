@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class Query;
+
+// The prize of a level as the redemption window's six prize boxes show it.
+struct PrizeInfo {
+    bool found = false;
+    QString level;
+    QString caption;
+    QString qty;
+    QString per;
+    QString jiabin;
+    QString remark;
+};
+
+// The rules of the redemption counter, without widgets: the number check, the checks
+// before recording, and the write of one redemption record (dj_rut) of a project.
+// Every look-up is one statement on an index, with every value bound.
+//
+// A number is redeemed at most once per project, also with two copies of the program
+// on one database: the write takes the database's write lock first (BEGIN IMMEDIATE),
+// checks again under it, numbers the row and writes it in that same transaction; the
+// unique index on (dr_file, dr_num) refuses anything that still slips through.
+class Redeem {
+public:
+    Redeem(const QString& connection, const QString& itemfile);
+
+    const QString& connection() const { return connection_; }
+    const QString& itemfile() const { return itemfile_; }
+
+    // --- look-ups ---
+
+    // The project's valid winner (jw_invalid <> 'Y'; NULL is refused too) of the
+    // trimmed number: its number as stored and its level. False when there is none.
+    bool findValidWinner(const QString& typed, QString* number, QString* level) const;
+    // How many redemptions of the project hold the number.
+    int redemptionCount(const QString& number) const;
+    // The number of one earlier redemption of the project that used the verify code
+    // (trimmed), or a null text when none did.
+    QString verifyUsedBy(const QString& code) const;
+    // The project's highest running number + 1 (1 for the first redemption).
+    int nextRunningNumber() const;
+
+    // The statements above, for checking their query plans.
+    static QStringList lookupStatements();
+
+    // --- the number check, when the focus leaves the number box ---
+    enum class NumberStatus {
+        Empty,           // nothing typed: the box and the level are emptied
+        NotFound,        // not a valid winner of the project ("0072", the text as typed)
+        Found,           // a valid winner not yet redeemed ("0092")
+        AlreadyRedeemed, // a valid winner already redeemed ("0074"); number and level are kept
+    };
+    struct NumberCheck {
+        NumberStatus status = NumberStatus::Empty;
+        QString number; // as stored
+        QString level;  // the winner's jw_level
+    };
+    NumberCheck checkNumber(const QString& typed) const;
+
+    // --- the checks before recording, in their order; the first that fails answers ---
+    enum class Refusal {
+        None,
+        NumberEmpty,         // the number box is empty
+        VerifyMissingAll,    // "0075": the rule "*" asks every number for a code
+        VerifyMissingPrefix, // "0077": the number begins with an item of the rule
+        VerifyEqualsNumber,  // "0093": the code is the number itself
+        AlreadyRedeemed,     // "0074"
+        VerifyUsed,          // "0076": the code served an earlier redemption (usedBy)
+        NotAWinner,          // "0072": the number is no valid winner (at the write only)
+    };
+    struct Check {
+        Refusal refusal = Refusal::None;
+        QString usedBy; // VerifyUsed: dr_num of the earlier redemption
+    };
+    // `verify` is the verify box's text as typed.
+    Check checkRecording(const QString& number, const QString& verify, const QString& verifyvalue,
+                         bool verifymulti) const;
+
+    // --- recording ---
+    struct Input {
+        QString number; // the number box's text (the stored form after the number check)
+        QString verify; // the verify box's text as typed; empty when none
+        QString user;   // the logged-in user's name
+        bool verifymulti = false;
+        QDateTime now; // the moment of the redemption; the current one when invalid
+    };
+    struct Written {
+        Check check;    // refusal found under the write lock; None when written
+        int row = -1;   // the row of `qy` that holds the record
+        int index = 0;  // dr_index
+        QString number; // dr_num
+        QString level;  // dr_level
+        QDate date;     // dr_createdate
+        QString time;   // dr_createtime, "HH:NN"
+    };
+    // Appends the record to `qy` (a query over dj_rut of the project, open) and writes it.
+    // Under the write lock it checks again that the number is a valid winner, not yet
+    // redeemed, and (unless verifymulti) that the code is unused; a refusal then appends
+    // nothing. The record holds the winner's number as stored and its own level. A failed write throws
+    // DbError and leaves no unwritten row in `qy`'s cache; when the unique index refused the number (another
+    // program recorded it first), the answer is the refusal AlreadyRedeemed instead.
+    Written write(Query* qy, const Input& in) const;
+
+    // The new-row step: project, creator, date, time "HH:NN", no running number.
+    void fillNewRow(Query* qy, const QString& user, const QDateTime& now) const;
+    // The post step: a row without a running number gets the project's highest + 1.
+    // Call it inside the write's transaction.
+    void assignRunningNumber(Query* qy) const;
+
+    // The read-back check after a write: the number has a stored redemption.
+    bool isStored(const QString& number) const { return redemptionCount(number) > 0; }
+
+    // --- prize levels ---
+
+    // Loads the project's prize levels into `jianpin` (the data module's qy_jianpin).
+    void loadPrizes(Query* jianpin) const;
+    // The first prize of `jianpin` whose jx_level equals the level exactly; an empty
+    // level finds none.
+    static PrizeInfo prizeOf(Query* jianpin, const QString& level);
+
+private:
+    QString connection_;
+    QString itemfile_;
+};

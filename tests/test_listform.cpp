@@ -1,0 +1,647 @@
+#include "Application.h"
+#include "FindSql.h"
+#include "GridView.h"
+#include "IniFile.h"
+#include "ListForm.h"
+#include "ListWindowSupport.h"
+#include "Prompt.h"
+#include "QueryModel.h"
+#include "Sql.h"
+#include "Umain.h"
+#include "Updata.h"
+#include "Upsnteam.h"
+#include "Utemp.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+const QString& kItem = ProjectFixture::item;
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QStringList L(std::initializer_list<const char*> items) {
+    QStringList out;
+    for (const char* item : items)
+        out << QString::fromUtf8(item);
+    return out;
+}
+
+void addTeam(const QString& item, const QString& index, const QString& sort, const QString& team,
+             const QString& remark = QString()) {
+    Sql::exec(
+        TFdata::ado,
+        QStringLiteral(
+            "insert into psnteam (ct_file, ct_index, ct_sort, ct_team, ct_remark) values (?, ?, ?, ?, ?)"),
+        {item, index, sort, team, remark});
+}
+
+QStringList dbTeams() {
+    QStringList out;
+    QSqlQuery q = Sql::run(
+        TFdata::ado,
+        QStringLiteral("select ct_index, ct_team from psnteam where ct_file=? order by ct_index"), {kItem});
+    while (q.next())
+        out << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
+    return out;
+}
+
+// The teams the grid lists, in its order.
+QStringList gridTeams() {
+    QStringList out;
+    const QAbstractItemModel* m = Fpsnteam->cgdtv->model();
+    const int column = Fpsnteam->gridColumn(QStringLiteral("ct_team"));
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->index(r, column).data().toString();
+    return out;
+}
+
+TFpsnteam* openTeams() {
+    TFmain::runOpener(QStringLiteral("at_base_team"));
+    return Fpsnteam;
+}
+
+void click(QPushButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Runs a find in the window's find panel: values of rows 1 and 2 with their operators.
+void find(TListForm* form, const QString& op1, const QString& value1, const QString& op2 = QString(),
+          const QString& value2 = QString()) {
+    whileHosted([=] {
+        form->qryf[0]->setCurrentText(op1);
+        form->qryv[0]->setText(value1);
+        if (form->qryf.size() > 1) {
+            if (!op2.isEmpty())
+                form->qryf[1]->setCurrentText(op2);
+            form->qryv[1]->setText(value2);
+        }
+        click(form->btnfindok);
+    });
+    form->at_find->trigger();
+}
+
+// A list window with a numeric column, a sum in its footer and no editing.
+class TFtestlist : public TListForm {
+public:
+    explicit TFtestlist(QWidget* parent = nullptr) : TListForm(QStringLiteral("Ftestlist"), parent) {
+        setWindowTitle(QStringLiteral("Winners"));
+        setTable(QStringLiteral("win_rut"), {QStringLiteral("jw_file"), QStringLiteral("jw_num")},
+                 QStringLiteral("jw_file"));
+        setStatements(QStringLiteral("select * from win_rut "), QStringLiteral(" order by jw_num"));
+        addField(QStringLiteral("jw_file"), FieldKind::Text, 20);
+        addField(QStringLiteral("jw_num"), FieldKind::Text, 20, QStringLiteral("Number"));
+        addField(QStringLiteral("jw_level"), FieldKind::Text, 20, QStringLiteral("Level"));
+        addField(QStringLiteral("jw_idxtime"), FieldKind::Integer, 0, QStringLiteral("Batch"));
+        addGridColumn(QStringLiteral("jw_num"), 100);
+        addGridColumn(QStringLiteral("jw_level"), 100);
+        addGridColumn(QStringLiteral("jw_idxtime"), 80);
+        addFooterCount(QStringLiteral("jw_num"));
+        addFooterSum(QStringLiteral("jw_idxtime"), QStringLiteral("Sum:0"));
+        setEditing(false);
+        setFindPanelSize(324, 177);
+        addFindRow(QStringLiteral("Number:"), QStringLiteral("jw_num"), standardOperators());
+        addFindRow(QStringLiteral("Batch:"), QStringLiteral("jw_idxtime"), standardOperators(),
+                   QStringLiteral("="), true);
+        FormCreate();
+    }
+};
+
+} // namespace
+
+class TestListForm : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ProjectFixture> fx;
+
+private slots:
+    void init() {
+        fx = std::make_unique<ProjectFixture>();
+        addTeam(kItem, QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("First"));
+    }
+    void cleanup() {
+        fx.reset();
+        QCOMPARE(Fpsnteam, nullptr);
+    }
+
+    // ---- the find statement ----
+    void findStatement_data() {
+        QTest::addColumn<QString>("op1");
+        QTest::addColumn<QString>("value1");
+        QTest::addColumn<bool>("numeric");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("params");
+        const QString none = QStringLiteral("-");
+        QTest::newRow("Like wraps in %")
+            << s("Like") << s(" A ") << false
+            << s("select * from psnteam  where  ct_team Like ? and  ct_file=? order by ct_sort")
+            << QVariantList{s("%A%"), kItem};
+        QTest::newRow("Not Like does not wrap")
+            << s("Not Like") << s("A") << false
+            << s("select * from psnteam  where  ct_team Not Like ? and  ct_file=? order by ct_sort")
+            << QVariantList{s("A"), kItem};
+        QTest::newRow("no ticked row")
+            << none << QString() << false << s("select * from psnteam  where  ct_file=? order by ct_sort")
+            << QVariantList{kItem};
+        QTest::newRow("a quote is a character")
+            << s("=") << s("O'Brien") << false
+            << s("select * from psnteam  where  ct_team = ? and  ct_file=? order by ct_sort")
+            << QVariantList{s("O'Brien"), kItem};
+        QTest::newRow("numeric column bound as a number")
+            << s(">=") << s("12") << true
+            << s("select * from psnteam  where  ct_team >= ? and  ct_file=? order by ct_sort")
+            << QVariantList{qlonglong(12), kItem};
+    }
+    void findStatement() {
+        QFETCH(QString, op1);
+        QFETCH(QString, value1);
+        QFETCH(bool, numeric);
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, params);
+        QList<FindSql::Condition> ticked;
+        if (op1 != QLatin1String("-"))
+            ticked << FindSql::Condition{QStringLiteral("ct_team"), op1, value1, numeric};
+        const FindSql::Statement st =
+            FindSql::build(QStringLiteral("select * from psnteam "), ticked, QStringLiteral("ct_file"), kItem,
+                           QStringLiteral(" order by ct_sort"));
+        QCOMPARE(st.sql, sql);
+        QCOMPARE(st.params, params);
+    }
+    void findRefusesOperatorsOutsideTheList() {
+        QVERIFY_THROWS_EXCEPTION(
+            AppError,
+            FindSql::build(QStringLiteral("select * from psnteam "),
+                           {{QStringLiteral("ct_team"), QStringLiteral("= 1 or 1 ="), QStringLiteral("x")}},
+                           QStringLiteral("ct_file"), kItem, QString()));
+    }
+
+    // ---- find in a window ----
+    void findListsTheMatchingRowsOfTheProject() {
+        addTeam(kItem, QStringLiteral("02"), QStringLiteral("02"), QStringLiteral("A"));
+        addTeam(kItem, QStringLiteral("03"), QStringLiteral("03"), QStringLiteral("AB"));
+        addTeam(kItem, QStringLiteral("04"), QStringLiteral("04"), QStringLiteral("BA"), QStringLiteral("x"));
+        addTeam(kItem, QStringLiteral("05"), QStringLiteral("05"), QStringLiteral("O'Brien"),
+                QStringLiteral("x"));
+        addTeam(QStringLiteral("other"), QStringLiteral("02"), QStringLiteral("02"), QStringLiteral("A"));
+        TFpsnteam* form = openTeams();
+        QCOMPARE(gridTeams(), L({"First", "A", "AB", "BA", "O'Brien"}));
+
+        find(form, s("Like"), s("A"));
+        QCOMPARE(gridTeams(), L({"A", "AB", "BA"}));
+        QCOMPARE(form->footerText(QStringLiteral("ct_sort")), s("Count:3"));
+
+        find(form, s("Not Like"), s("A"));
+        QCOMPARE(gridTeams(), L({"First", "AB", "BA", "O'Brien"}));
+
+        find(form, s("="), s("O'Brien"));
+        QCOMPARE(gridTeams(), L({"O'Brien"}));
+
+        // Two ticked rows: both conditions hold.
+        find(form, s("Like"), s("B"), s("="), s("x"));
+        QCOMPARE(gridTeams(), L({"BA", "O'Brien"}));
+
+        // No ticked row: every row of the project, in its order.
+        find(form, s("Like"), QString(), s("Like"), QString());
+        QCOMPARE(gridTeams(), L({"First", "A", "AB", "BA", "O'Brien"}));
+        QVERIFY(Prompt::asked().isEmpty());
+    }
+
+    void tickBoxesFollowTheValues() {
+        TFpsnteam* form = openTeams();
+        form->qryv[0]->setText(QStringLiteral("  "));
+        QVERIFY(!form->qryc[0]->isChecked());
+        form->qryv[0]->setText(QStringLiteral("x"));
+        QVERIFY(form->qryc[0]->isChecked());
+        QVERIFY(!form->qryc[1]->isChecked());
+        form->qryv[0]->clear();
+        QVERIFY(!form->qryc[0]->isChecked());
+        QCOMPARE(form->qryf[0]->currentText(), s("Like"));
+        QCOMPARE(form->qryf[0]->count(), 6);
+        QCOMPARE(form->qryc[0]->focusPolicy(), Qt::ClickFocus);
+    }
+
+    // The find clears the grid's column filter and sort; the find dialog's cancel button changes nothing.
+    void findClearsFilterAndSort() {
+        addTeam(kItem, QStringLiteral("02"), QStringLiteral("02"), QStringLiteral("Blue"));
+        addTeam(kItem, QStringLiteral("03"), QStringLiteral("03"), QStringLiteral("Red"));
+        TFpsnteam* form = openTeams();
+        const int column = form->gridColumn(QStringLiteral("ct_team"));
+        form->cgdtv->sortByColumn(column, Qt::DescendingOrder);
+        form->gridProxy()->setCondition(column, {GridFilterProxy::Condition::NonBlanks, QString()});
+        QCOMPARE(gridTeams(), L({"Red", "First", "Blue"}));
+
+        whileHosted([form] { click(form->btnfindno); });
+        form->at_find->trigger();
+        QCOMPARE(gridTeams(), L({"Red", "First", "Blue"}));
+
+        find(form, s("Like"), QString());
+        QCOMPARE(gridTeams(), L({"First", "Blue", "Red"}));
+        QVERIFY(!form->gridProxy()->isFiltered());
+        QCOMPARE(form->cgdtv->horizontalHeader()->sortIndicatorSection(), -1);
+    }
+
+    // A find the database fails leaves the list closed and the find dialog open; a find
+    // that works again lists the rows.
+    void failedFindKeepsTheDialogOpen() {
+        addTeam(kItem, QStringLiteral("02"), QStringLiteral("02"), QStringLiteral("Blue"));
+        TFpsnteam* form = openTeams();
+        whileHosted([form] {
+            Sql::exec(TFdata::ado, QStringLiteral("alter table psnteam rename to psnteam_away"));
+            click(form->btnfindok);
+            QVERIFY(Ftemp->isVisible());
+            QVERIFY(!form->qy->isActive());
+            QCOMPARE(form->cgdtv->model()->rowCount(), 0);
+            QCOMPARE(Prompt::asked().size(), 1);
+            QCOMPARE(Prompt::asked().at(0).kind, s("error"));
+            Sql::exec(TFdata::ado, QStringLiteral("alter table psnteam_away rename to psnteam"));
+            click(form->btnfindok);
+        });
+        form->at_find->trigger();
+        QCOMPARE(gridTeams(), L({"First", "Blue"}));
+    }
+
+    // ---- refresh ----
+    void refreshReturnsToTheBookmarkedRowAndRepeatsTheFind() {
+        addTeam(kItem, QStringLiteral("02"), QStringLiteral("02"), QStringLiteral("A1"));
+        addTeam(kItem, QStringLiteral("03"), QStringLiteral("03"), QStringLiteral("A2"));
+        TFpsnteam* form = openTeams();
+        QVERIFY(form->qy->locate(QStringLiteral("ct_index"), QStringLiteral("03")));
+        QCOMPARE(form->cgdtv->currentIndex().row(), 2);
+        addTeam(kItem, QStringLiteral("04"), QStringLiteral("00"), QStringLiteral("A0"));
+        form->at_Refrech->trigger();
+        QCOMPARE(gridTeams(), L({"A0", "First", "A1", "A2"}));
+        QCOMPARE(form->qy->text(QStringLiteral("ct_index")), s("03"));
+        QCOMPARE(form->cgdtv->currentIndex().row(), 3);
+
+        find(form, s("Like"), s("A"));
+        QCOMPARE(gridTeams(), L({"A0", "A1", "A2"}));
+        addTeam(kItem, QStringLiteral("05"), QStringLiteral("05"), QStringLiteral("XA"));
+        addTeam(kItem, QStringLiteral("06"), QStringLiteral("06"), QStringLiteral("B"));
+        form->at_Refrech->trigger();
+        QCOMPARE(gridTeams(), L({"A0", "A1", "A2", "XA"}));
+
+        // An empty list: no bookmark, no return.
+        find(form, s("="), s("nothing"));
+        form->at_Refrech->trigger();
+        QCOMPARE(form->qy->recordCount(), 0);
+    }
+
+    // ---- edit panel: required fields, save, cancel ----
+    void requiredFieldRefusesEmptyAndZero() {
+        TFpsnteam* form = openTeams();
+        QStringList focusTrace;
+        whileHosted([&] {
+            QCOMPARE(form->qy->state(), Query::State::Insert);
+            click(form->btnSave); // empty team name
+            focusTrace << (QApplication::focusWidget() == form->ctename ? s("ctename") : s("?"));
+            QTest::keyClicks(form->ctename, QStringLiteral("0"));
+            click(form->btnSave); // "0"
+            focusTrace << (QApplication::focusWidget() == form->ctename ? s("ctename") : s("?"));
+            QVERIFY(Ftemp->isVisible());
+            QVERIFY(form->qy->hasPendingChanges());
+            form->ctename->clear();
+            QTest::keyClicks(form->ctename, QStringLiteral("Red"));
+            click(form->btnSave);
+        });
+        form->at_new->trigger();
+        QCOMPARE(focusTrace, L({"ctename", "ctename"}));
+        const auto asked = Prompt::asked();
+        QCOMPARE(asked.size(), 2);
+        for (const Prompt::Asked& a : asked) {
+            QCOMPARE(a.flags, int(Prompt::InfoOk));
+            QVERIFY2(a.text.contains(s("組別名稱")), qPrintable(a.text));
+            QCOMPARE(a.caption, Fdata->GetMsg(QStringLiteral("011")));
+        }
+        QCOMPARE(dbTeams(), L({"01/First", "02/Red"}));
+        QVERIFY(!form->qy->hasPendingChanges());
+    }
+
+    void editWritesTheFocusedRow() {
+        addTeam(kItem, QStringLiteral("02"), QStringLiteral("02"), QStringLiteral("Blue"));
+        TFpsnteam* form = openTeams();
+        form->cgdtv->setCurrentIndex(form->cgdtv->model()->index(1, 0));
+        QCOMPARE(form->qy->text(QStringLiteral("ct_index")), s("02"));
+        whileHosted([form] {
+            QCOMPARE(form->ctename->text(), s("Blue"));
+            form->ctename->end(false);
+            QTest::keyClicks(form->ctename, QStringLiteral("s"));
+            QCOMPARE(form->qy->state(), Query::State::Edit);
+            click(form->btnSave);
+        });
+        form->at_edit->trigger();
+        QCOMPARE(dbTeams(), L({"01/First", "02/Blues"}));
+
+        // Edit on an empty list does nothing.
+        find(form, s("="), s("nothing"));
+        form->at_edit->trigger();
+        QCOMPARE(Ftemp, nullptr);
+    }
+
+    void saveAndNewKeepsTheHostOpen() {
+        TFpsnteam* form = openTeams();
+        whileHosted([form] {
+            QTest::keyClicks(form->ctename, QStringLiteral("Red"));
+            click(form->btnNew);
+            QVERIFY(Ftemp->isVisible());
+            QCOMPARE(QApplication::focusWidget(), form->ctesort);
+            QCOMPARE(form->ctesort->text(), s("03"));
+            QVERIFY(form->ctename->text().isEmpty());
+            QTest::keyClicks(form->ctename, QStringLiteral("Blue"));
+            click(form->btnSave);
+        });
+        form->at_new->trigger();
+        QCOMPARE(dbTeams(), L({"01/First", "02/Red", "03/Blue"}));
+    }
+
+    // A save the database refuses shows the error and keeps the host open with the row in
+    // the cache; the corrected row is written by the next save.
+    void failedSaveKeepsTheHostOpen() {
+        Sql::exec(TFdata::ado,
+                  QStringLiteral("create trigger no_bad before insert on psnteam when new.ct_team = 'BAD' "
+                                 "begin select raise(abort, 'refused'); end"));
+        TFpsnteam* form = openTeams();
+        whileHosted([form] {
+            QTest::keyClicks(form->ctename, QStringLiteral("BAD"));
+            click(form->btnSave);
+            QVERIFY(Ftemp->isVisible());
+            QCOMPARE(Prompt::asked().last().kind, s("error"));
+            QVERIFY(form->qy->hasPendingChanges());
+            form->ctename->clear();
+            QTest::keyClicks(form->ctename, QStringLiteral("Good"));
+            click(form->btnSave);
+        });
+        form->at_new->trigger();
+        QCOMPARE(dbTeams(), L({"01/First", "02/Good"}));
+        QCOMPARE(form->qy->recordCount(), 2);
+    }
+
+    // Cancel asks "0065": Cancel keeps the host and the posted row, No drops it, Yes writes it.
+    void cancelAnswers() {
+        TFpsnteam* form = openTeams();
+        whileHosted([form] {
+            QTest::keyClicks(form->ctename, QStringLiteral("Red"));
+            Prompt::setNextAnswer(Prompt::IdCancel);
+            click(form->BtnCancel);
+            QVERIFY(Ftemp->isVisible());
+            QCOMPARE(form->qy->state(), Query::State::Browse); // posted to the cache
+            QVERIFY(form->qy->hasPendingChanges());
+            Prompt::setNextAnswer(Prompt::IdNo);
+            click(form->BtnCancel);
+        });
+        form->at_new->trigger();
+        QCOMPARE(Prompt::asked().size(), 2);
+        QCOMPARE(Prompt::asked().at(0).flags, int(Prompt::QuestionYesNoCancel));
+        QCOMPARE(Prompt::asked().at(0).text, Fdata->FormatMsg(QStringLiteral("0065"), {s("名單組別")}));
+        QCOMPARE(dbTeams(), L({"01/First"}));
+        QCOMPARE(form->qy->recordCount(), 1);
+        QVERIFY(!form->qy->hasPendingChanges());
+
+        // Yes writes the row.
+        whileHosted([form] {
+            QTest::keyClicks(form->ctename, QStringLiteral("Blue"));
+            Prompt::setNextAnswer(Prompt::IdYes);
+            click(form->BtnCancel);
+        });
+        form->at_new->trigger();
+        QCOMPARE(dbTeams(), L({"01/First", "02/Blue"}));
+
+        // No on an edit gives the row its stored values back.
+        whileHosted([form] {
+            QTest::keyClicks(form->ctename, QStringLiteral("!!"));
+            Prompt::setNextAnswer(Prompt::IdNo);
+            click(form->BtnCancel);
+        });
+        form->at_edit->trigger();
+        QCOMPARE(form->qy->text(QStringLiteral("ct_team")), s("Blue"));
+        QCOMPARE(dbTeams(), L({"01/First", "02/Blue"}));
+    }
+
+    // The host's close box runs cancel: Cancel keeps it open, Yes writes the new row even
+    // when a required field is empty.
+    void closeBoxRunsCancel() {
+        TFpsnteam* form = openTeams();
+        whileHosted([form] {
+            Prompt::setNextAnswer(Prompt::IdCancel);
+            Ftemp->close();
+            QVERIFY(Ftemp->isVisible());
+            Prompt::setNextAnswer(Prompt::IdYes);
+            Ftemp->close();
+            QVERIFY(!Ftemp->isVisible());
+        });
+        form->at_new->trigger();
+        QCOMPARE(Prompt::asked().size(), 2);
+        QCOMPARE(dbTeams(), L({"01/First", "02/"}));
+
+        whileHosted([form] {
+            QTest::keyClicks(form->ctename, QStringLiteral("Red"));
+            Prompt::setNextAnswer(Prompt::IdNo);
+            QTest::keyClick(form->ctename, Qt::Key_Escape);
+        });
+        form->at_new->trigger();
+        QCOMPARE(dbTeams(), L({"01/First", "02/"}));
+        QCOMPARE(form->qy->recordCount(), 2);
+    }
+
+    // ---- delete ----
+    void deleteAsksAndWritesAtOnce() {
+        addTeam(kItem, QStringLiteral("02"), QStringLiteral("02"), QStringLiteral("Blue"));
+        TFpsnteam* form = openTeams();
+        form->qy->locate(QStringLiteral("ct_index"), QStringLiteral("02"));
+        form->at_delete->trigger(); // the default answer of 308 is No
+        QCOMPARE(Prompt::asked().last().flags, int(Prompt::WarningYesNoDefNo));
+        QCOMPARE(Prompt::asked().last().text, Fdata->FormatMsg(QStringLiteral("0068"), {s("名單組別")}));
+        QCOMPARE(dbTeams(), L({"01/First", "02/Blue"}));
+        Prompt::setNextAnswer(Prompt::IdYes);
+        form->at_delete->trigger();
+        QCOMPARE(dbTeams(), L({"01/First"}));
+        QCOMPARE(gridTeams(), L({"First"}));
+        QVERIFY(!form->qy->hasPendingChanges());
+    }
+
+    // A deletion the database refuses shows the error and the row stays listed.
+    void failedDeleteKeepsTheRow() {
+        addTeam(kItem, QStringLiteral("02"), QStringLiteral("02"), QStringLiteral("Blue"));
+        Sql::exec(TFdata::ado, QStringLiteral("create trigger keep before delete on psnteam "
+                                              "begin select raise(abort, 'kept'); end"));
+        TFpsnteam* form = openTeams();
+        form->qy->locate(QStringLiteral("ct_index"), QStringLiteral("02"));
+        Prompt::setNextAnswer(Prompt::IdYes);
+        QVERIFY(!runGuarded([form] { form->at_delete->trigger(); }));
+        QCOMPARE(Prompt::asked().last().kind, s("error"));
+        QCOMPARE(gridTeams(), L({"First", "Blue"}));
+        QVERIFY(!form->qy->hasPendingChanges());
+    }
+
+    // ---- column filter and footer ----
+    void columnFilterFiltersInMemory() {
+        addTeam(kItem, QStringLiteral("02"), QStringLiteral("02"), QStringLiteral("Red"));
+        addTeam(kItem, QStringLiteral("03"), QStringLiteral("03"), QStringLiteral("Blue"));
+        addTeam(kItem, QStringLiteral("04"), QStringLiteral("04"), QStringLiteral("Red"));
+        TFpsnteam* form = openTeams();
+        QVERIFY(!form->gridHeader()->filterButtons());
+        form->at_filter->trigger();
+        QVERIFY(form->gridHeader()->filterButtons());
+        const int column = form->gridColumn(QStringLiteral("ct_team"));
+        form->showFilterPopup(column);
+        auto* popup = form->findChild<QListWidget*>(QStringLiteral("filterpopup"));
+        QVERIFY(popup);
+        QStringList items;
+        for (int i = 0; i < popup->count(); ++i)
+            items << popup->item(i)->text();
+        QCOMPARE(items, L({"(All)", "(Blanks)", "(NonBlanks)", "Blue", "First", "Red"}));
+        QListWidgetItem* red = popup->item(5);
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualItemRect(red).center());
+        QCOMPARE(gridTeams(), L({"Red", "Red"}));
+        QCOMPARE(form->footerText(QStringLiteral("ct_sort")), s("Count:2"));
+        QCOMPARE(form->qy->recordCount(), 4);
+
+        form->at_filter->trigger();
+        QVERIFY(!form->gridHeader()->filterButtons());
+        QCOMPARE(gridTeams(), L({"First", "Red", "Blue", "Red"}));
+        QCOMPARE(form->footerText(QStringLiteral("ct_sort")), s("Count:4"));
+    }
+
+    // ---- export ----
+    void exportWritesTheGridsRowsAndColumns() {
+        addTeam(kItem, QStringLiteral("02"), QStringLiteral("02"), QStringLiteral("O'Brien & <Co>"),
+                s("備註"));
+        TFpsnteam* form = openTeams();
+        const QString chosen = fx->folder.file(QStringLiteral("teams.xls"));
+        Prompt::setNextFileName(chosen);
+        form->at_Export->trigger();
+        QCOMPARE(Prompt::asked().size(), 1);
+        QCOMPARE(Prompt::asked().at(0).kind, s("save"));
+        QCOMPARE(Prompt::asked().at(0).text, s("名單組別")); // the default name is the caption
+        const QString written = fx->folder.file(QStringLiteral("teams.xlsx"));
+        QVERIFY(QFile::exists(written));
+        QVERIFY(!QFile::exists(chosen));
+        const QList<QStringList> sheet = readXlsxSheet(written);
+        QCOMPARE(sheet.size(), 3);
+        QCOMPARE(sheet.at(0), L({"組別序號", "組別名稱", "摘要"}));
+        QCOMPARE(sheet.at(1), L({"01", "First"}));
+        QCOMPARE(sheet.at(2), L({"02", "O'Brien & <Co>", "備註"}));
+
+        // A hidden column is not exported; a cancelled dialog writes nothing.
+        form->cgdtv->setColumnHidden(form->gridColumn(QStringLiteral("ct_remark")), true);
+        const QString second = fx->folder.file(QStringLiteral("second"));
+        Prompt::setNextFileName(second);
+        form->at_Export->trigger();
+        QCOMPARE(readXlsxSheet(second + QStringLiteral(".xlsx")).at(0), L({"組別序號", "組別名稱"}));
+        Prompt::setNextFileName(QString());
+        form->at_Export->trigger();
+        QCOMPARE(QDir(fx->folder.path()).entryList({QStringLiteral("*.xlsx")}).size(), 2);
+    }
+
+    // ---- a list with a numeric column, no editing ----
+    void numericColumnsFindSumAndExportAsNumbers() {
+        for (const auto& [num, batch] : {std::pair<const char*, int>{"N1", 1}, {"N2", 2}, {"N3", 10}})
+            Sql::exec(TFdata::ado,
+                      QStringLiteral("insert into win_rut (jw_file, jw_num, jw_idxtime) values (?, ?, ?)"),
+                      {kItem, s(num), batch});
+        auto* form = new TFtestlist(Fmain);
+        Fmain->ShowChildForm(form);
+        QCOMPARE(form->footerText(QStringLiteral("jw_num")), s("Count:3"));
+        QCOMPARE(form->footerText(QStringLiteral("jw_idxtime")), s("Sum:13"));
+        QVERIFY(!form->at_new->isVisible());
+        QVERIFY(form->at_delete->shortcuts().isEmpty());
+        form->at_delete->trigger();
+        QVERIFY(Prompt::asked().isEmpty());
+
+        // ">=" 2 compares numbers: 10 is found.
+        whileHosted([form] {
+            form->qryf[1]->setCurrentText(QStringLiteral(">="));
+            form->qryv[1]->setText(QStringLiteral("2"));
+            click(form->btnfindok);
+        });
+        form->at_find->trigger();
+        QCOMPARE(form->qy->recordCount(), 2);
+        QCOMPARE(form->footerText(QStringLiteral("jw_idxtime")), s("Sum:12"));
+
+        Prompt::setNextFileName(fx->folder.file(QStringLiteral("winners")));
+        form->at_Export->trigger();
+        QStringList numeric;
+        const QList<QStringList> sheet =
+            readXlsxSheet(fx->folder.file(QStringLiteral("winners.xlsx")), &numeric);
+        QCOMPARE(sheet.size(), 3);
+        QCOMPARE(sheet.at(0), L({"Number", "Level", "Batch"}));
+        QCOMPARE(sheet.at(2), L({"N3", "", "10"}));
+        QCOMPARE(numeric, L({"C2", "C3"}));
+        form->CloseForm();
+    }
+
+    // ---- window texts ----
+    void windowTextsIncludeFieldLabels() {
+        TFpsnteam* form = openTeams();
+        IniFile& ini = *Fdata->inilang;
+        QCOMPARE(ini.readString(QStringLiteral("Formname"), QStringLiteral("Fpsnteam")), s("Fpsnteam"));
+        QCOMPARE(ini.readString(QStringLiteral("Caption"), QStringLiteral("Fpsnteam")), s("名單組別"));
+        QCOMPARE(ini.readString(QStringLiteral("Fpsnteam"), QStringLiteral("qyct_team_field")),
+                 s("組別名稱"));
+        QCOMPARE(ini.readString(QStringLiteral("Fpsnteam"), QStringLiteral("qyct_index_field")),
+                 s("ct_index"));
+        QCOMPARE(ini.readString(QStringLiteral("Fpsnteam"), QStringLiteral("at_Refrech_cap")), s("刷新"));
+        QCOMPARE(ini.readString(QStringLiteral("Fpsnteam"), QStringLiteral("btnfindok_cap")), s("查詢(&F)"));
+        QCOMPARE(ini.readString(QStringLiteral("Fpsnteam"), QStringLiteral("labctename_cap")),
+                 s("組別名稱:"));
+        QCOMPARE(form->pastehint, s("1.組別名稱"));
+        form->at_exit->trigger();
+        QCOMPARE(Fpsnteam, nullptr);
+
+        // A translated label shows in the grid and in the paste hint at the next creation.
+        ini.writeString(QStringLiteral("Fpsnteam"), QStringLiteral("qyct_team_field"),
+                        QStringLiteral("Team"));
+        ini.writeString(QStringLiteral("Fpsnteam"), QStringLiteral("at_btnsave_cap"), QStringLiteral("Save"));
+        form = openTeams();
+        QCOMPARE(form->cgdtv->model()
+                     ->headerData(form->gridColumn(QStringLiteral("ct_team")), Qt::Horizontal)
+                     .toString(),
+                 s("Team"));
+        QCOMPARE(form->pastehint, s("1.Team"));
+        QCOMPARE(form->btnSave->text(), s("Save"));
+    }
+
+    // ---- the window's frame ----
+    void toolBarAndKeys() {
+        TFpsnteam* form = openTeams();
+        QStringList bar;
+        for (QAction* a : form->tools->actions())
+            bar << (a->isSeparator() ? s("|") : a->objectName());
+        QCOMPARE(bar, L({"at_Refrech", "|", "at_Export", "|", "at_new", "at_edit", "at_delete", "|",
+                         "at_Paste", "|", "at_find", "|", "at_filter", "|", "at_exit"}));
+        QCOMPARE(form->at_Refrech->shortcut(), QKeySequence(Qt::Key_F5));
+        QCOMPARE(form->at_edit->shortcuts().first(), QKeySequence(Qt::CTRL | Qt::Key_Return));
+        QCOMPARE(form->at_Refrech->shortcutContext(), Qt::WidgetWithChildrenShortcut);
+        QCOMPARE(form->cgdtv->verticalHeader()->width(), 18);
+        QCOMPARE(form->cgdtv->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+        // F5 in the grid refreshes the list.
+        addTeam(kItem, QStringLiteral("02"), QStringLiteral("02"), QStringLiteral("Blue"));
+        QApplication::setActiveWindow(Fmain);
+        form->cgdtv->setFocus();
+        QTest::keyClick(form->cgdtv, Qt::Key_F5);
+        QCOMPARE(gridTeams(), L({"First", "Blue"}));
+        // Ctrl+Del asks to delete the focused row.
+        form->qy->locate(QStringLiteral("ct_index"), QStringLiteral("02"));
+        QTest::keyClick(form->cgdtv, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(Prompt::asked().size(), 1);
+        QCOMPARE(Prompt::asked().at(0).flags, int(Prompt::WarningYesNoDefNo));
+    }
+};
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    TestListForm test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_listform.moc"

@@ -1,0 +1,176 @@
+#include "Application.h"
+#include "Basedata.h"
+#include "ListForm.h"
+#include "PasteParser.h"
+#include "Prompt.h"
+#include "QueryModel.h"
+#include "Sql.h"
+#include "TestSupport.h"
+#include "Umain.h"
+#include "Updata.h"
+#include "Upsnteam.h"
+
+#include <QClipboard>
+#include <QTableView>
+#include <QTest>
+
+using Rows = QList<QStringList>;
+Q_DECLARE_METATYPE(Rows)
+
+namespace {
+
+const QString kItem = QStringLiteral("2026001");
+
+QStringList L(std::initializer_list<const char*> items) {
+    QStringList out;
+    for (const char* item : items)
+        out << QString::fromUtf8(item);
+    return out;
+}
+
+QStringList teamNames() {
+    QStringList out;
+    QSqlQuery q = Sql::run(TFdata::ado,
+                           QStringLiteral("select ct_index, ct_sort, ct_team from psnteam where ct_file=? "
+                                          "order by ct_index"),
+                           {kItem});
+    while (q.next())
+        out << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString() + QLatin1Char('/') +
+                   q.value(2).toString();
+    return out;
+}
+
+} // namespace
+
+class TestPaste : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestProgramFolder> folder;
+
+private slots:
+    // ---- the cell rules, without a window ----
+    void parse_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("fields");
+        QTest::addColumn<Rows>("rows");
+        QTest::addColumn<QStringList>("incomplete");
+        const auto s = [](const char* t) { return QString::fromUtf8(t); };
+        QTest::newRow("surplus cells start new rows")
+            << s("A\tB\r\nC") << 1 << Rows{L({"A"}), L({"B"}), L({"C"})} << QStringList();
+        QTest::newRow("two fields: C has no line end")
+            << s("A\tB\r\nC") << 2 << Rows{L({"A", "B"})} << L({"C"});
+        QTest::newRow("trailing CR LF adds no row")
+            << s("A\r\nB\r\n") << 1 << Rows{L({"A"}), L({"B"})} << QStringList();
+        QTest::newRow("empty line adds an empty row")
+            << s("A\r\n\r\nB") << 1 << Rows{L({"A"}), L({""}), L({"B"})} << QStringList();
+        QTest::newRow("empty line, two fields")
+            << s("A\tx\r\n\r\nB\ty\r\n") << 2 << Rows{L({"A", "x"}), L({""}), L({"B", "y"})} << QStringList();
+        QTest::newRow("lone LF stays in the cell")
+            << s("A\nB\r\nC") << 1 << Rows{L({"A\nB"}), L({"C"})} << QStringList();
+        QTest::newRow("LF at the cell's ends is trimmed")
+            << s("\nA\n\tB") << 2 << Rows{L({"A", "B"})} << QStringList();
+        QTest::newRow("blanks and control characters trimmed")
+            << s("  A \x01\t\x7f B\x1f\r\n") << 2 << Rows{L({"A", "B"})} << QStringList();
+        QTest::newRow("surplus cells, two fields")
+            << s("A\tB\tC\r\nD\tE") << 2 << Rows{L({"A", "B"}), L({"C"}), L({"D", "E"})} << QStringList();
+        QTest::newRow("empty cells between tabs")
+            << s("A\t\tB") << 3 << Rows{L({"A", "", "B"})} << QStringList();
+        QTest::newRow("a lone CR is text") << s("A\rB") << 1 << Rows{L({"A\rB"})} << QStringList();
+        QTest::newRow("tab after the last field") << s("A\t") << 1 << Rows{L({"A"})} << QStringList();
+        QTest::newRow("nothing") << QString() << 1 << Rows{} << QStringList();
+    }
+    void parse() {
+        QFETCH(QString, text);
+        QFETCH(int, fields);
+        QFETCH(Rows, rows);
+        QFETCH(QStringList, incomplete);
+        const PasteParser::Result result = PasteParser::parse(text, fields);
+        QCOMPARE(result.rows, rows);
+        QCOMPARE(result.incomplete, incomplete);
+    }
+
+    // ---- pasting into the teams window ----
+    void init() {
+        if (QByteArray(QTest::currentTestFunction()).startsWith("parse"))
+            return;
+        folder = std::make_unique<TestProgramFolder>();
+        folder->start();
+        Sql::exec(TFdata::ado, QStringLiteral("insert into dj_item (lt_file, lt_name) values (?, ?)"),
+                  {kItem, QStringLiteral("Test")});
+        Sql::exec(TFdata::ado,
+                  QStringLiteral(
+                      "insert into psnteam (ct_file, ct_index, ct_sort, ct_team) values (?, '01', '01', ?)"),
+                  {kItem, QStringLiteral("Default")});
+        folder->login(QStringLiteral("ADMIN"), kItem);
+        Fmain = new TFmain;
+        Fmain->resize(1000, 700);
+        Fmain->show();
+        Basedata::registerWindows();
+        TFmain::runOpener(QStringLiteral("at_base_team"));
+        QVERIFY(Fpsnteam);
+        Prompt::clearAsked();
+    }
+    void cleanup() {
+        if (!folder)
+            return;
+        delete Fmain;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(Fpsnteam, nullptr);
+        folder.reset();
+    }
+
+    void pasteAddsOneTeamPerLineWrittenAtOnce() {
+        QApplication::clipboard()->setText(QStringLiteral("Red\r\n  Blue \r\nGreen\r\n"));
+        Fpsnteam->at_Paste->trigger();
+        QCOMPARE(Prompt::asked().size(), 1);
+        QCOMPARE(Prompt::asked().at(0).flags, int(Prompt::QuestionYesNo));
+        QVERIFY(Prompt::asked().at(0).text.endsWith(QStringLiteral("1.組別名稱")));
+        QCOMPARE(teamNames(), (L({"01/01/Default", "02/02/Red", "03/03/Blue", "04/04/Green"})));
+        QCOMPARE(Fpsnteam->qy->recordCount(), 4);
+        QVERIFY(!Fpsnteam->qy->hasPendingChanges());
+        QCOMPARE(Fpsnteam->ds->rowCount(), 4);
+        QCOMPARE(Fpsnteam->footerText(QStringLiteral("ct_sort")), QStringLiteral("Count:4"));
+        QCOMPARE(Fpsnteam->qy->recNo(), 0);
+        QVERIFY(Fpsnteam->cgdtv->updatesEnabled());
+    }
+
+    // The question comes first; No, or an empty clipboard after Yes, changes nothing.
+    void questionBeforeTheClipboard() {
+        QApplication::clipboard()->clear();
+        Fpsnteam->at_Paste->trigger();
+        QCOMPARE(Prompt::asked().size(), 1);
+        QCOMPARE(teamNames(), L({"01/01/Default"}));
+
+        QApplication::clipboard()->setText(QStringLiteral("Red"));
+        Prompt::setNextAnswer(Prompt::IdNo);
+        Fpsnteam->at_Paste->trigger();
+        QCOMPARE(Prompt::asked().size(), 2);
+        QCOMPARE(teamNames(), L({"01/01/Default"}));
+        QCOMPARE(Fpsnteam->qy->recordCount(), 1);
+    }
+
+    // A row that cannot be written ends the paste: the rows before it stay, it and the
+    // rest are dropped, the grid shows the rows again and the error is shown.
+    void failingRowKeepsTheRowsBefore() {
+        Sql::exec(TFdata::ado,
+                  QStringLiteral("create trigger no_bad before insert on psnteam when new.ct_team = 'BAD' "
+                                 "begin select raise(abort, 'refused'); end"));
+        QApplication::clipboard()->setText(QStringLiteral("Red\r\nBlue\r\nBAD\r\nGreen\r\n"));
+        QVERIFY(!runGuarded([] { Fpsnteam->at_Paste->trigger(); }));
+        QCOMPARE(teamNames(), (L({"01/01/Default", "02/02/Red", "03/03/Blue"})));
+        QCOMPARE(Fpsnteam->qy->recordCount(), 3);
+        QVERIFY(!Fpsnteam->qy->hasPendingChanges());
+        QCOMPARE(Fpsnteam->qy->state(), Query::State::Browse);
+        QCOMPARE(Fpsnteam->ds->rowCount(), 3);
+        QVERIFY(Fpsnteam->cgdtv->updatesEnabled());
+        QCOMPARE(Prompt::asked().last().kind, QStringLiteral("error"));
+        QVERIFY(Prompt::asked().last().text.contains(QStringLiteral("refused")));
+    }
+};
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    TestPaste test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_paste.moc"
