@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -143,9 +144,13 @@ QVariant TFdjmana::recordedIndex(const QString& number) const {
 
 bool TFdjmana::eventFilter(QObject* watched, QEvent* event) {
     // This filter sees the number box's focus loss before the field link writes the box's
-    // text into the record, so the record gets the checked number.
-    if (watched == ctenum && event->type() == QEvent::FocusOut && numEdited_)
-        runGuarded([this] { ctenumPropertiesValidate(); });
+    // text into the record, so the record gets the checked number. Switching to another
+    // window or opening a popup is no leaving of the box.
+    if (watched == ctenum && event->type() == QEvent::FocusOut && numEdited_) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            runGuarded([this] { ctenumPropertiesValidate(); });
+    }
     // Edit: the prize group shows the focused record's prize when the panel is shown.
     if (watched == PanTmp && event->type() == QEvent::Show && qy->isActive() && !qy->isEmpty() &&
         qy->state() != Query::State::Insert) {
