@@ -1,5 +1,31 @@
 #include "Redemption.h"
 
+#include "Udjmana.h"
+#include "Umain.h"
+#include "Ustatedj.h"
+#include "Ustatezj.h"
+
 namespace Redemption {
-void registerWindows() {}
+
+namespace {
+
+// Opens the window of a global instance pointer, creating it on first use.
+template <typename Form>
+void showForm(Form** instance) {
+    if (!*instance)
+        *instance = new Form(Fmain);
+    Fmain->ShowChildForm(*instance);
+}
+
+} // namespace
+
+void registerWindows() {
+    // --- redemption records and the two status lists ---
+    // (The main window checks the administrator right of at_djmana before it opens the window.)
+    TFmain::registerOpener(QStringLiteral("at_djmana"), [] { showForm(&Fdjmana); });
+    TFmain::registerOpener(QStringLiteral("at_statedj"), [] { showForm(&Fstatedj); });
+    TFmain::registerOpener(QStringLiteral("at_statezj"), [] { showForm(&Fstatezj); });
+    // --- end of redemption records and status lists ---
+}
+
 } // namespace Redemption
