@@ -1,5 +1,6 @@
 #include "Upsnmd.h"
 
+#include "BuildPanel.h"
 #include "Errors.h"
 #include "ItemActions.h"
 #include "PhotoEdit.h"
@@ -19,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -95,11 +97,6 @@ QSpinBox* spin(const QString& name, int min, int max, int value, QWidget* parent
 
 } // namespace
 
-std::function<void(TFpsnmd*)>& TFpsnmd::builderHook() {
-    static std::function<void(TFpsnmd*)> hook;
-    return hook;
-}
-
 TFpsnmd::TFpsnmd(QWidget* parent) : TListForm(QStringLiteral("Fpsnmd"), parent) {
     bindInstance(&Fpsnmd);
     setWindowTitle(QStringLiteral("名單資料"));
@@ -157,6 +154,11 @@ TFpsnmd::TFpsnmd(QWidget* parent) : TListForm(QStringLiteral("Fpsnmd"), parent) 
     buildTeamPanel();
     buildEditPanelPicture();
     buildResizePanel();
+    panbuild = new TBuildPanel(this);
+    panbuild->hide();
+    // Built numbers go to the team focused when each is stored.
+    panbuild->setCurrentTeam([this] { return focusedTeam(); });
+    connect(panbuild, &TBuildPanel::numbersStored, this, &TFpsnmd::rereadNames);
 
     connect(qy, &Query::currentChanged, this, &TFpsnmd::cgdtvFocusedRecordChanged);
     connect(cdephoto, &PhotoEdit::buttonClicked, this, &TFpsnmd::cdephotoPropertiesButtonClick);
@@ -236,7 +238,6 @@ void TFpsnmd::buildTeamPanel() {
     btnpicbatch = button(QStringLiteral("btnpicbatch"), QStringLiteral("批量調整圖片大小"), pantools);
     for (QPushButton* b : {btnpbshow, btnclear, btnleadnum, btnleaddirect, btnpicbatch})
         tools->addWidget(b);
-    btnpbshow->setEnabled(static_cast<bool>(builderHook()));
     left->addWidget(pantools);
 
     img_jp = new PictureBox(panright);
@@ -414,6 +415,8 @@ void TFpsnmd::FormShow() {
 }
 
 void TFpsnmd::FormClose() {
+    // A running build stops before the window goes, so that no number reaches it.
+    panbuild->StopBuild();
     TListForm::FormClose();
     qy_psnteam->close();
 }
@@ -514,6 +517,8 @@ bool TFpsnmd::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (watched == PanTmp && event->type() == QEvent::Hide) {
         img_jp->setPicture(imgmd->picture());
+        if (rereadPending_)
+            QMetaObject::invokeMethod(this, &TFpsnmd::rereadNames, Qt::QueuedConnection);
     }
     return TListForm::eventFilter(watched, event);
 }
@@ -675,9 +680,22 @@ void TFpsnmd::btnpicbatchClick() {
 }
 
 void TFpsnmd::btnpbshowClick() {
-    // The participant-number builder is hosted here once its unit sets the hook.
-    if (builderHook())
-        builderHook()(this);
+    panbuild->pbbuild->setValue(0);
+    hostToolPanel(panbuild, btnpbshow);
+}
+
+void TFpsnmd::rereadNames() {
+    if (!qy->isActive())
+        return;
+    if (qy->state() != Query::State::Browse || qy->hasPendingChanges() || ds->controlsDisabled()) {
+        rereadPending_ = true;
+        return;
+    }
+    rereadPending_ = false;
+    const QVariantList mark = qy->bookmark();
+    setTeamFilter();
+    if (!mark.isEmpty())
+        qy->gotoBookmark(mark);
 }
 
 void TFpsnmd::btnimgnoClick() {

@@ -2,8 +2,6 @@
 
 #include "ListForm.h"
 
-#include <functional>
-
 class PhotoEdit;
 class PictureBox;
 class QGroupBox;
@@ -12,6 +10,7 @@ class QProgressBar;
 class QRadioButton;
 class QSpinBox;
 class QSplitter;
+class TBuildPanel;
 
 // The participants of the current project: number, verify code, team, telephone, remark
 // and photo. The list shows the names of the team focused in the team grid beside it; the
@@ -37,6 +36,8 @@ public:
     QPushButton* btnleaddirect = nullptr;
     QPushButton* btnpicbatch = nullptr;
     PictureBox* img_jp = nullptr;
+    // The participant-number builder's panel, shown by btnpbshow.
+    TBuildPanel* panbuild = nullptr;
 
     // --- the edit panel ---
     QLineEdit* ctenum = nullptr;
@@ -70,11 +71,6 @@ public:
     // Shows a tool panel (the resize panel, the number builder's panel) in the modal host,
     // titled by the caption of the button that opened it.
     int hostToolPanel(QWidget* panel, QPushButton* button);
-
-    // The participant-number builder, set by its unit when it is linked in: shows its panel
-    // for this window (through hostToolPanel, with btnpbshow). Without it btnpbshow is
-    // disabled.
-    static std::function<void(TFpsnmd*)>& builderHook();
 
     // The required fields, and a number that another participant of the project already has.
     void CheckRequiredFields() override;
@@ -117,11 +113,15 @@ private:
     void checkNumberFree(const QString& number, const QString& storedNumber) const;
     // Writes the cache; a failure drops the change, so the rows show their stored values.
     void writeOrDrop();
+    // Reads the names again after the builder stored some; while a row is being edited the
+    // reading waits until the edit panel closes.
+    void rereadNames();
 
     QString baseSql_;
     QVariantList baseParams_;
     QString appliedTeam_;
     bool syncingTeam_ = false;
+    bool rereadPending_ = false;
     // The stored number of the row being edited, so that keeping one's own number is no
     // repetition.
     QString storedNum_;

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "BuildPanel.h"
 #include "ListWindowSupport.h"
 #include "PhotoEdit.h"
 #include "PictureBox.h"
@@ -509,9 +510,36 @@ private slots:
         QVERIFY(!form->ds->controlsDisabled());
     }
 
-    void builderButtonWaitsForItsHook() {
+    // The number builder's panel: built numbers go to the focused team and the list reads
+    // them; a number the project has is left out; closing the window stops a build.
+    void builderAddsToTheFocusedTeam() {
         TFpsnmd* form = openNames();
-        QVERIFY(!form->btnpbshow->isEnabled());
+        focusTeam(form, 1);
+        whileHosted([form] {
+            QCOMPARE(Ftemp->windowTitle(), form->btnpbshow->text());
+            QCOMPARE(form->panbuild->pbbuild->value(), 0);
+            form->panbuild->edtbegin->setText(QStringLiteral("309"));
+            form->panbuild->edtend->setText(QStringLiteral("312"));
+            click(form->panbuild->btnbuild);
+            QTRY_VERIFY(!form->panbuild->isBuilding());
+            click(form->panbuild->BitBtn1);
+        });
+        click(form->btnpbshow);
+        QCOMPARE(dbPersons(), L({"101/01", "102/01", "201/02", "309/02", "310/02", "311/02", "312/02"}));
+        QCOMPARE(listed(form), L({"201", "309", "310", "311", "312"}));
+
+        // A build still running when the window closes is stopped first.
+        whileHosted([form] {
+            form->panbuild->edtbegin->setText(QStringLiteral("1000"));
+            form->panbuild->edtend->setText(QStringLiteral("900000"));
+            click(form->panbuild->btnbuild);
+            QVERIFY(form->panbuild->isBuilding());
+            click(form->panbuild->BitBtn1);
+        });
+        click(form->btnpbshow);
+        form->at_exit->trigger();
+        QCOMPARE(Fpsnmd, nullptr);
+        QCoreApplication::processEvents();
     }
 };
 
