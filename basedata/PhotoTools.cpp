@@ -53,14 +53,14 @@ Kind kindOf(const QString& path) {
     return Kind::Other;
 }
 
-QSize targetSize(const ResizeSpec& spec, const QSize& own) {
-    if (!spec.byPercent)
-        return spec.fixed;
-    const QSize ref = spec.reference.isEmpty() ? own : spec.reference;
-    return QSize(percentOf(ref.width(), spec.percent), percentOf(ref.height(), spec.percent));
+QSize targetSize(const ResizeSettings& settings, const QSize& own) {
+    if (!settings.byPercent)
+        return settings.fixed;
+    const QSize ref = settings.reference.isEmpty() ? own : settings.reference;
+    return QSize(percentOf(ref.width(), settings.percent), percentOf(ref.height(), settings.percent));
 }
 
-bool resizePicture(const QString& path, const ResizeSpec& spec) {
+bool resizePicture(const QString& path, const ResizeSettings& settings) {
     const Kind kind = kindOf(path);
     if (!QFileInfo(path).isFile() || kind == Kind::Other)
         return false;
@@ -70,7 +70,7 @@ bool resizePicture(const QString& path, const ResizeSpec& spec) {
     if (src.isNull())
         throw IoError(QStringLiteral("The picture %1 cannot be read: %2").arg(path, reader.errorString()));
 
-    const QSize size = targetSize(spec, src.size());
+    const QSize size = targetSize(settings, src.size());
     // The picture is drawn stretched over a white canvas of the new size, so that a
     // transparent part of a PNG does not turn black in formats without transparency.
     QImage dst(size, QImage::Format_RGB32);
@@ -95,13 +95,13 @@ bool resizePicture(const QString& path, const ResizeSpec& spec) {
     return true;
 }
 
-BatchResult resizePictures(const QStringList& paths, const ResizeSpec& spec,
+BatchResult resizePictures(const QStringList& paths, const ResizeSettings& settings,
                            const std::function<void(int)>& progress) {
     BatchResult result;
     int done = 0;
     for (const QString& path : paths) {
         try {
-            if (resizePicture(path, spec))
+            if (resizePicture(path, settings))
                 ++result.resized;
         } catch (const IoError& e) {
             result.failures << e.message();

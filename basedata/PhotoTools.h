@@ -23,7 +23,7 @@ Kind kindOf(const QString& path);
 // How a resize sizes its pictures: a fixed width and height, or a percentage of a
 // reference picture's sides (the picture shown beside the list when the resize began).
 // With an empty reference the percentage is taken of each picture's own sides.
-struct ResizeSpec {
+struct ResizeSettings {
     bool byPercent = false;
     QSize fixed{180, 150};
     int percent = 50;
@@ -33,13 +33,13 @@ struct ResizeSpec {
 // The size a picture of `own` size is given: each side percent / 100 of the reference
 // (or of `own` when the reference is empty), rounded to the nearest whole pixel and at
 // least 1; or the fixed size.
-QSize targetSize(const ResizeSpec& spec, const QSize& own);
+QSize targetSize(const ResizeSettings& settings, const QSize& own);
 
 // Resizes one picture file in place, in the format of its extension. Returns false when
 // the file does not exist or its extension is not one that is rewritten (nothing
 // changes). Throws IoError naming the file when the picture cannot be read or written;
 // the file is then left as it was.
-bool resizePicture(const QString& path, const ResizeSpec& spec);
+bool resizePicture(const QString& path, const ResizeSettings& settings);
 
 // Resizes the files one after the other, calling `progress` with the number done after
 // each. A picture that cannot be read or written does not stop the others: its error
@@ -48,7 +48,7 @@ struct BatchResult {
     int resized = 0;
     QStringList failures;
 };
-BatchResult resizePictures(const QStringList& paths, const ResizeSpec& spec,
+BatchResult resizePictures(const QStringList& paths, const ResizeSettings& settings,
                            const std::function<void(int)>& progress = {});
 
 // The folder part of a path: up to and including its last "\", "/" or ":" (empty when

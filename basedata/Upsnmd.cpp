@@ -704,17 +704,17 @@ void TFpsnmd::btnimgnoClick() {
 }
 
 void TFpsnmd::btnimgokClick() {
-    PhotoTools::ResizeSpec spec;
-    spec.byPercent = imgcrb2->isChecked();
-    spec.fixed = QSize(pic_wth->value(), pic_hgh->value());
-    spec.percent = pic_scale->value();
+    PhotoTools::ResizeSettings settings;
+    settings.byPercent = imgcrb2->isChecked();
+    settings.fixed = QSize(pic_wth->value(), pic_hgh->value());
+    settings.percent = pic_scale->value();
     // The percentage is of the picture shown beside the list when the resize begins.
-    spec.reference = img_jp->picture().size();
+    settings.reference = img_jp->picture().size();
 
     QStringList failures;
     if (imgsrb1->isChecked()) {
         if (qy->isActive() && qy->recNo() >= 0)
-            PhotoTools::resizePicture(photoFile(), spec);
+            PhotoTools::resizePicture(photoFile(), settings);
     } else if (qy->isActive()) {
         QStringList files;
         for (int row = 0; row < qy->recordCount(); ++row)
@@ -725,10 +725,11 @@ void TFpsnmd::btnimgokClick() {
                 qy->first();
             pbimg->setRange(0, qMax(1, static_cast<int>(files.size())));
             pbimg->setValue(0);
-            const PhotoTools::BatchResult result = PhotoTools::resizePictures(files, spec, [this](int done) {
-                pbimg->setValue(done);
-                pbimg->repaint();
-            });
+            const PhotoTools::BatchResult result =
+                PhotoTools::resizePictures(files, settings, [this](int done) {
+                    pbimg->setValue(done);
+                    pbimg->repaint();
+                });
             failures = result.failures;
         }
         if (!qy->isEmpty())

@@ -33,13 +33,13 @@ class TestPhotos : public QObject {
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }
-    static ResizeSpec fixed(int w, int h) {
-        ResizeSpec s;
+    static ResizeSettings fixed(int w, int h) {
+        ResizeSettings s;
         s.fixed = QSize(w, h);
         return s;
     }
-    static ResizeSpec percent(int p, const QSize& reference = QSize()) {
-        ResizeSpec s;
+    static ResizeSettings percent(int p, const QSize& reference = QSize()) {
+        ResizeSettings s;
         s.byPercent = true;
         s.percent = p;
         s.reference = reference;
