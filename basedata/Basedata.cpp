@@ -1,6 +1,8 @@
 #include "Basedata.h"
 
+#include "Ujianpin.h"
 #include "Umain.h"
+#include "Upsnmd.h"
 #include "Upsnteam.h"
 
 namespace Basedata {
@@ -10,6 +12,16 @@ void registerWindows() {
         if (!Fpsnteam)
             Fpsnteam = new TFpsnteam(Fmain);
         Fmain->ShowChildForm(Fpsnteam);
+    });
+    TFmain::registerOpener(QStringLiteral("at_base_mingdan"), [] {
+        if (!Fpsnmd)
+            Fpsnmd = new TFpsnmd(Fmain);
+        Fmain->ShowChildForm(Fpsnmd);
+    });
+    TFmain::registerOpener(QStringLiteral("at_base_jjianxian"), [] {
+        if (!Fjianpin)
+            Fjianpin = new TFjianpin(Fmain);
+        Fmain->ShowChildForm(Fjianpin);
     });
 }
 

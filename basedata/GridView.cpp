@@ -32,6 +32,11 @@ void GridFilterProxy::clearConditions() {
     invalidateFilter();
 }
 
+void GridFilterProxy::setRowFilter(RowFilter filter) {
+    rowFilter_ = std::move(filter);
+    invalidateFilter();
+}
+
 void GridFilterProxy::setAlignment(int column, Qt::Alignment alignment) {
     alignments_.insert(column, alignment);
 }
@@ -46,6 +51,8 @@ QVariant GridFilterProxy::data(const QModelIndex& index, int role) const {
 }
 
 bool GridFilterProxy::accepts(int sourceRow, int skipColumn) const {
+    if (rowFilter_ && !rowFilter_(sourceRow))
+        return false;
     const QAbstractItemModel* source = sourceModel();
     for (auto it = conditions_.constBegin(); it != conditions_.constEnd(); ++it) {
         if (it.key() == skipColumn)
@@ -70,7 +77,7 @@ bool GridFilterProxy::accepts(int sourceRow, int skipColumn) const {
 }
 
 bool GridFilterProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
-    return conditions_.isEmpty() || accepts(sourceRow, -1);
+    return (conditions_.isEmpty() && !rowFilter_) || accepts(sourceRow, -1);
 }
 
 QStringList GridFilterProxy::distinctTexts(int column) const {
@@ -218,8 +225,8 @@ GridFooter::GridFooter(QTableView* view, QWidget* parent) : QWidget(parent), vie
     }
 }
 
-void GridFooter::addSummary(int column, Kind kind, const QString& format) {
-    summaries_.append(Summary{column, kind, format});
+void GridFooter::addSummary(int column, Kind kind, const QString& format, CountsRow counts) {
+    summaries_.append(Summary{column, kind, format, std::move(counts)});
     update();
 }
 
@@ -263,8 +270,15 @@ QString GridFooter::text(int column) const {
     for (const Summary& s : summaries_) {
         if (s.column != column)
             continue;
-        if (s.kind == Count)
+        if (s.kind == Count && !s.counts)
             return formatNumber(s.format, m->rowCount());
+        if (s.kind == Count) {
+            int counted = 0;
+            for (int r = 0; r < m->rowCount(); ++r)
+                if (s.counts(m->index(r, column).data(Qt::EditRole)))
+                    ++counted;
+            return formatNumber(s.format, counted);
+        }
         double sum = 0;
         for (int r = 0; r < m->rowCount(); ++r)
             sum += m->index(r, column).data(Qt::EditRole).toDouble();

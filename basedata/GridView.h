@@ -5,6 +5,8 @@
 #include <QSortFilterProxyModel>
 #include <QWidget>
 
+#include <functional>
+
 class QTableView;
 
 // Filters the rows of a list in memory by conditions on their columns (all of them must
@@ -26,6 +28,11 @@ public:
     bool hasCondition(int column) const { return conditions_.contains(column); }
     bool isFiltered() const { return !conditions_.isEmpty(); }
 
+    // A window's own filter of the rows (of the source model), in force under the column
+    // conditions and untouched when they are cleared; an empty function lets every row through.
+    using RowFilter = std::function<bool(int sourceRow)>;
+    void setRowFilter(RowFilter filter);
+
     // The distinct texts of a column among the source rows that the other columns' conditions let
     // through, sorted.
     QStringList distinctTexts(int column) const;
@@ -40,6 +47,7 @@ private:
     bool accepts(int sourceRow, int skipColumn) const;
     QHash<int, Condition> conditions_;
     QHash<int, Qt::Alignment> alignments_;
+    RowFilter rowFilter_;
 };
 
 // The column headers of a grid; with column filtering on, each header shows a filter
@@ -90,7 +98,10 @@ public:
 
     // `format` in the manner of FormatFloat: literal text, then the number pattern
     // ("Count:0", "0.00", "#,##0"). Summaries are keyed by the model column they sit under.
-    void addSummary(int column, Kind kind, const QString& format);
+    // A count with `counts` set counts only the listed rows whose value under the column it
+    // accepts.
+    using CountsRow = std::function<bool(const QVariant& value)>;
+    void addSummary(int column, Kind kind, const QString& format, CountsRow counts = {});
     void clearSummaries();
     // The text shown under a column (empty when it has no summary).
     QString text(int column) const;
@@ -105,6 +116,7 @@ private:
         int column;
         Kind kind;
         QString format;
+        CountsRow counts;
     };
     QTableView* view_;
     QList<Summary> summaries_;

@@ -152,3 +152,10 @@ void OpenCurrentItem(TFmain* main) {
 
     main->CloseChildForms();
 }
+
+void registerProjectActions() {
+    TFmain::registerOpener(QStringLiteral("at_file_itemnew"), [] { at_file_itemnewExecute(Fmain); });
+    TFmain::registerOpener(QStringLiteral("at_file_itemedt"), [] { at_file_itemedtExecute(Fmain); });
+    TFmain::registerOpener(QStringLiteral("at_file_itemmag"), [] { at_file_itemmagExecute(Fmain); });
+    TFmain::registerOpener(QStringLiteral("at_help_clear"), [] { at_help_clearExecute(Fmain); });
+}

@@ -1,13 +1,36 @@
 #include "Umain.h"
 
+#include "Application.h"
 #include "ChildForm.h"
+#include "Djstp.h"
+#include "Errors.h"
+#include "IniFile.h"
+#include "ItemActions.h"
+#include "MainSettings.h"
+#include "Pictures.h"
+#include "ProjectPanel.h"
+#include "Prompt.h"
+#include "Umenu.h"
+#include "Updata.h"
+#include "Ustop.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMediaPlayer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QVBoxLayout>
+
+#include <memory>
 
 TFmain* Fmain = nullptr;
 
@@ -36,10 +59,19 @@ public:
 private:
     QWidget* w_;
 };
+
+const QString kNavigatorTab = QStringLiteral("TTSFmenu");
+
+bool isModifierKey(int key) {
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+           key == Qt::Key_AltGr || key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == 0 ||
+           key == Qt::Key_unknown;
+}
 } // namespace
 
 TFmain::TFmain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Fmain"));
+    setWindowTitle(QStringLiteral("電腦兌獎管理系統"));
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -66,28 +98,304 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent) {
     cpcform_->setCursor(Qt::PointingHandCursor);
     cpcform_->setDrawBase(false);
     // The navigator's tab exists from the start and is never freed.
-    const int first = cpcform_->addTab(QStringLiteral(" 軟件導航"));
-    cpcform_->setTabData(first, QStringLiteral("TTSFmenu"));
+    const int first = cpcform_->addTab(Pictures::imageListTools(0), QStringLiteral(" 軟件導航"));
+    cpcform_->setTabData(first, kNavigatorTab);
     layout->addWidget(cpcform_);
     connect(cpcform_, &QTabBar::currentChanged, this, &TFmain::cpcformChange);
+    // Any request of the strip to close a tab is a request to close that tab's window.
+    connect(cpcform_, &QTabBar::tabCloseRequested, this, [this](int index) {
+        if (index != cpcform_->currentIndex())
+            cpcform_->setCurrentIndex(index);
+        bool canClose = false;
+        cpcformCanClose(&canClose);
+    });
     setCentralWidget(central);
 
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar1"));
-    for (int width : {220, 120, 120, 180, 200}) {
+    bar->setSizeGripEnabled(false);
+    for (int width : {220, 120, 120, 180}) {
         auto* panel = new QLabel(bar);
-        panel->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(panels_.size()));
-        panel->setMinimumWidth(width);
+        panel->setFixedWidth(width);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        bar->addWidget(panel, panels_.size() == 4 ? 1 : 0);
+        bar->addWidget(panel);
         panels_ << panel;
     }
+    auto* last = new QLabel(bar);
+    last->setMinimumWidth(26);
+    last->resize(200, last->height());
+    last->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    bar->addWidget(last, 1);
+    panels_ << last;
     setStatusBar(bar);
+
+    buildActions();
+    buildMenus();
+    // The project panel is designed on the main window: its texts are the main window's.
+    new TProjectPanel(this);
+    MainWindowHooks& hooks = mainWindowHooks();
+    hooks.setSubtitleText = [](TFmain* main, const QString& text) { main->subtitletext = text; };
+    hooks.subtitlesOff = [](TFmain* main) {
+        main->subtitleopen = false;
+        main->panwin_->hide();
+        if (QAction* a = main->dbbsubtitleopen())
+            a->setChecked(false);
+    };
+    hooks.hintHelpAdd = [](TFmain* main) { return main->hinthelpadd; };
+    qApp->installEventFilter(this);
+    FormCreate();
 }
 
 TFmain::~TFmain() {
+    qApp->removeEventFilter(this);
     if (Fmain == this)
         Fmain = nullptr;
+}
+
+void TFmain::FormCreate() {
+    // 1: window texts; the navigator's tab is a tab sheet of the strip.
+    const bool listed = Fdata->HasFormCaptions(objectName());
+    Fdata->LocalizeForm(this);
+    const QString tabKey = kNavigatorTab + QStringLiteral("_cap");
+    if (listed)
+        cpcform_->setTabText(0, Fdata->inilang->readString(objectName(), tabKey));
+    else
+        Fdata->inilang->writeString(objectName(), tabKey, cpcform_->tabText(0));
+
+    // 2: the screen's size, maximised.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->size());
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+    // 3: the folders of the coupon templates.
+    for (const char* folder : {"rpt_gb", "rpt_big5"}) {
+        const QString path = Fdata->apppath + QLatin1String(folder);
+        runGuarded([&] {
+            if (!QDir().mkpath(path))
+                throw IoError(
+                    QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(path)));
+        });
+    }
+}
+
+QAction* TFmain::makeAction(const char* name, const QString& caption, const QKeySequence& key,
+                            const char* category, void (TFmain::*handler)()) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(key);
+    // The key is shown in the menus; the main window's key routing (eventFilter) runs it,
+    // so Qt's own shortcut handling must not run it a second time.
+    a->setShortcutContext(Qt::WidgetShortcut);
+    a->setProperty("category", QString::fromLatin1(category));
+    connect(a, &QAction::triggered, this, handler);
+    act_ << a;
+    return a;
+}
+
+void TFmain::buildActions() {
+    for (int i = 1; i <= 5; ++i) {
+        const QString captions[] = {QStringLiteral("&F 文件管理"), QStringLiteral("&B 基礎資料"),
+                                    QStringLiteral("&G 兌獎管理"), QStringLiteral("&T 工  具"),
+                                    QStringLiteral("&H 幫  助")};
+        const QByteArray name = "at_list" + QByteArray::number(i);
+        makeAction(name.constData(), captions[i - 1], QKeySequence(), "list", &TFmain::at_list1Execute);
+    }
+    const QKeySequence none;
+    makeAction("at_file_itemnew", QStringLiteral("項目新建"), QKeySequence(Qt::CTRL | Qt::Key_N), "file",
+               &TFmain::at_file_itemnewExecute);
+    makeAction("at_file_itemedt", QStringLiteral("項目屬性"), none, "file", &TFmain::at_file_itemedtExecute);
+    makeAction("at_file_itemmag", QStringLiteral("項目管理"), QKeySequence(Qt::CTRL | Qt::Key_O), "file",
+               &TFmain::at_file_itemmagExecute);
+    makeAction("at_file_subtitle", QStringLiteral("字幕設置"), QKeySequence(Qt::CTRL | Qt::Key_V), "file",
+               &TFmain::at_file_subtitleExecute);
+    makeAction("at_file_setup", QStringLiteral("參數設置"), none, "file", &TFmain::at_file_setupExecute);
+    makeAction("at_file_language", QStringLiteral("語言切換"), QKeySequence(Qt::CTRL | Qt::Key_T), "file",
+               &TFmain::at_file_languageExecute);
+    makeAction("at_file_user", QStringLiteral("用戶管理"), QKeySequence(Qt::CTRL | Qt::Key_U), "file",
+               &TFmain::at_file_userExecute);
+    makeAction("at_file_exit", QStringLiteral("退出軟件"), none, "file", &TFmain::at_file_exitExecute);
+    // The help actions stand before the base data's: Ctrl+B, which both the backup and the
+    // coupon dialog carry, runs the first action that has it, the backup.
+    makeAction("at_help_use", QStringLiteral("軟件幫助"), QKeySequence(Qt::Key_F1), "help",
+               &TFmain::at_help_useExecute);
+    makeAction("at_help_backup", QStringLiteral("數據備份"), QKeySequence(Qt::CTRL | Qt::Key_B), "help",
+               &TFmain::at_help_backupExecute);
+    makeAction("at_help_clear", QStringLiteral("數據清除"), none, "help", &TFmain::at_help_clearExecute);
+    makeAction("at_help_about", QStringLiteral("關於軟件"), QKeySequence(Qt::CTRL | Qt::Key_A), "help",
+               &TFmain::at_help_aboutExecute);
+    makeAction("at_base_barcode", QStringLiteral("獎券設計"), QKeySequence(Qt::CTRL | Qt::Key_B), "base",
+               &TFmain::at_base_barcodeExecute);
+    makeAction("at_base_team", QStringLiteral("名單組別"), QKeySequence(Qt::CTRL | Qt::Key_M), "base",
+               &TFmain::at_base_teamExecute);
+    makeAction("at_base_mingdan", QStringLiteral("名單資料"), QKeySequence(Qt::CTRL | Qt::Key_D), "base",
+               &TFmain::at_base_mingdanExecute);
+    makeAction("at_base_jjianxian", QStringLiteral("獎項資料"), QKeySequence(Qt::CTRL | Qt::Key_I), "base",
+               &TFmain::at_base_jjianxianExecute);
+    makeAction("at_win_mana", QStringLiteral("中獎資料"), QKeySequence(Qt::CTRL | Qt::Key_J), "base",
+               &TFmain::at_win_manaExecute);
+    makeAction("at_win_lead", QStringLiteral("抽獎數據"), QKeySequence(Qt::CTRL | Qt::Key_L), "base",
+               &TFmain::at_win_leadExecute);
+    makeAction("at_djmana", QStringLiteral("兌獎資料"), QKeySequence(Qt::Key_F8), "Expiry",
+               &TFmain::at_djmanaExecute);
+    makeAction("at_wdows", QStringLiteral("兌獎窗口"), QKeySequence(Qt::Key_F5), "Expiry",
+               &TFmain::at_wdowsExecute);
+    makeAction("at_statedj", QStringLiteral("兌獎狀況"), QKeySequence(Qt::Key_F11), "Expiry",
+               &TFmain::at_statedjExecute);
+    makeAction("at_statezj", QStringLiteral("中獎狀況"), QKeySequence(Qt::Key_F12), "Expiry",
+               &TFmain::at_statezjExecute);
+    makeAction("at_stop", QStringLiteral("屏幕鎖定"), QKeySequence(Qt::Key_F9), "Expiry",
+               &TFmain::at_stopExecute);
+    makeAction("at_noticeopen", QStringLiteral("中獎通告"), QKeySequence(Qt::CTRL | Qt::Key_PageUp), "tools",
+               &TFmain::at_noticeopenExecute);
+    makeAction("at_noticeclose", QStringLiteral("關閉通告"), QKeySequence(Qt::CTRL | Qt::Key_PageDown),
+               "tools", &TFmain::at_noticecloseExecute);
+    makeAction("at_fullclose", QStringLiteral("at_fullclose"), QKeySequence(Qt::Key_Escape), "tools",
+               &TFmain::at_fullcloseExecute);
+    makeAction("at_soundopen", QStringLiteral("打開聲音"), QKeySequence(Qt::CTRL | Qt::Key_H), "tools",
+               &TFmain::at_soundopenExecute)
+        ->setCheckable(true);
+    makeAction("at_subtitleopen", QStringLiteral("顯示字幕"), QKeySequence(Qt::CTRL | Qt::Key_W), "tools",
+               &TFmain::at_subtitleopenExecute)
+        ->setCheckable(true);
+}
+
+void TFmain::buildMenus() {
+    auto* dbm = new QMenuBar(this);
+    dbm->setObjectName(QStringLiteral("dbm"));
+    setMenuBar(dbm);
+    // Items in order; an empty name is a group separator.
+    const QList<QStringList> menus = {
+        {QStringLiteral("at_file_itemnew"), QStringLiteral("at_file_itemedt"),
+         QStringLiteral("at_file_itemmag"), QString(), QStringLiteral("at_file_subtitle"),
+         QStringLiteral("at_file_setup"), QString(), QStringLiteral("at_file_language"),
+         QStringLiteral("at_file_user"), QString(), QStringLiteral("at_file_exit")},
+        {QStringLiteral("at_base_barcode"), QString(), QStringLiteral("at_base_team"),
+         QStringLiteral("at_base_mingdan"), QString(), QStringLiteral("at_base_jjianxian"), QString(),
+         QStringLiteral("at_win_mana"), QStringLiteral("at_win_lead")},
+        {QStringLiteral("at_djmana"), QStringLiteral("at_wdows"), QString(), QStringLiteral("at_statedj"),
+         QStringLiteral("at_statezj"), QString(), QStringLiteral("at_stop")},
+        {QStringLiteral("at_noticeopen"), QStringLiteral("at_noticeclose"), QString(),
+         QStringLiteral("at_soundopen"), QStringLiteral("at_subtitleopen")},
+        {QStringLiteral("at_help_use"), QString(), QStringLiteral("at_help_backup"),
+         QStringLiteral("at_help_clear"), QString(), QStringLiteral("at_help_about")},
+    };
+    for (int i = 0; i < menus.size(); ++i) {
+        QAction* heading = action(QStringLiteral("at_list%1").arg(i + 1));
+        auto* menu = new QMenu(dbm);
+        for (const QString& name : menus.at(i)) {
+            if (name.isEmpty())
+                menu->addSeparator();
+            else
+                menu->addAction(action(name));
+        }
+        heading->setMenu(menu);
+        dbm->addAction(heading);
+    }
+}
+
+QAction* TFmain::action(const QString& name) const {
+    for (QAction* a : act_)
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
+}
+
+QAction* TFmain::dbbsoundopen() const {
+    return action(QStringLiteral("at_soundopen"));
+}
+
+QAction* TFmain::dbbsubtitleopen() const {
+    return action(QStringLiteral("at_subtitleopen"));
+}
+
+QIcon TFmain::ImageListTools(int index) const {
+    return Pictures::imageListTools(index);
+}
+
+void TFmain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    FormShow();
+}
+
+void TFmain::FormShow() {
+    // 1: the navigator, always open; its tab is the strip's first.
+    if (!Fmenu) {
+        Fmenu = new TFmenu;
+        Fmenu->bindInstance(&Fmenu);
+        // A system menu and a maximise box, no minimise box.
+        QMdiSubWindow* sub =
+            mdi_->addSubWindow(Fmenu, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowIcon(QApplication::windowIcon()); // not Qt's own logo
+    }
+    ShowChildForm(Fmenu);
+    // 2: the settings.
+    LoadMainSettings();
+    // 3: the project chosen at login.
+    OpenCurrentItem();
+    // 4: the subtitle strip paints without flicker: Qt paints every widget double-buffered.
+    // 5: the caption and the application's title.
+    setWindowTitle(Fdata->GetMsg(QStringLiteral("0001")));
+    QGuiApplication::setApplicationDisplayName(Fdata->GetMsg(QStringLiteral("0001")));
+    // 6: the hidden player of the looping notice sound.
+    if (!mediaplayer) {
+        mediaplayer = new QMediaPlayer(this);
+        mediaplayer->setObjectName(QStringLiteral("mediaplayer"));
+    }
+}
+
+void TFmain::LoadMainSettings() {
+    const IniFile djstp(Djstp::path(Fdata->apppath), TextCodec::legacyOf(Fdata->language));
+    MainSettings s;
+    ::LoadMainSettings(djstp, Fdata->language, MainWindowFont{font().family(), 1}, &s);
+    hinthelpadd = s.hinthelpadd;
+    noticespeed = s.noticespeed;
+    soundopen = s.soundopen;
+    verifyvalue = s.verifyvalue;
+    verifymulti = s.verifymulti;
+    sounddj = s.sounddj;
+    soundnt = s.soundnt;
+    if (QAction* sound = dbbsoundopen())
+        sound->setChecked(soundopen);
+}
+
+MainSettings TFmain::settings() const {
+    MainSettings s;
+    s.hinthelpadd = hinthelpadd;
+    s.noticespeed = noticespeed;
+    s.soundopen = soundopen;
+    s.verifyvalue = verifyvalue;
+    s.verifymulti = verifymulti;
+    s.sounddj = sounddj;
+    s.soundnt = soundnt;
+    return s;
+}
+
+void TFmain::OpenCurrentItem() {
+    ::OpenCurrentItem(this);
+}
+
+void TFmain::closeEvent(QCloseEvent* event) {
+    bool canClose = true;
+    FormCloseQuery(&canClose);
+    if (canClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TFmain::FormCloseQuery(bool* canClose) {
+    if (Fdata->MsgBox(QStringLiteral("0005"), QStringLiteral("011"), Prompt::QuestionYesNoDefNo) !=
+        Prompt::IdYes) {
+        *canClose = false;
+        return;
+    }
+    CloseChildForms();
+    *canClose = true;
 }
 
 void TFmain::registerOpener(const QString& actionName, Opener opener) {
@@ -139,11 +447,13 @@ void TFmain::ShowChildForm(TChildForm* form) {
     if (!sub) {
         sub = mdi_->addSubWindow(form, Qt::SubWindow);
         sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->setWindowIcon(QIcon());
+        sub->setWindowIcon(QApplication::windowIcon()); // not Qt's own logo
     }
     sub->showMaximized();
     mdi_->setActiveSubWindow(sub);
-    form->setFocus();
+    // A window that put its focus somewhere on showing keeps it there.
+    if (!form->focusWidget())
+        form->setFocus();
 }
 
 void TFmain::CloseChildForms() {
@@ -200,4 +510,207 @@ void TFmain::setPanelText(int panel, const QString& text) {
 
 QString TFmain::panelText(int panel) const {
     return panel >= 0 && panel < panels_.size() ? panels_.at(panel)->text() : QString();
+}
+
+// --- rights ---
+
+bool TFmain::requireAdmin() const {
+    if (Fdata->isAdmin())
+        return true;
+    Fdata->MsgBox(QStringLiteral("0008"), QStringLiteral("010"), Prompt::WarningOk);
+    return false;
+}
+
+bool TFmain::requireRedemptionRight() const {
+    if (Fdata->flagdj)
+        return true;
+    Fdata->MsgBox(QStringLiteral("0059"), QStringLiteral("010"), Prompt::WarningOk);
+    return false;
+}
+
+bool TFmain::requireImportRight() const {
+    if (Fdata->flagjk)
+        return true;
+    Fdata->MsgBox(QStringLiteral("0063"), QStringLiteral("010"), Prompt::WarningOk);
+    return false;
+}
+
+// --- actions: the rights check, then the window the action opens ---
+
+void TFmain::at_file_itemnewExecute() {
+    if (requireAdmin())
+        runOpener(QStringLiteral("at_file_itemnew"));
+}
+
+void TFmain::at_file_itemedtExecute() {
+    if (requireAdmin())
+        runOpener(QStringLiteral("at_file_itemedt"));
+}
+
+void TFmain::at_file_itemmagExecute() {
+    runOpener(QStringLiteral("at_file_itemmag"));
+}
+
+void TFmain::at_file_subtitleExecute() {
+    if (requireAdmin())
+        runOpener(QStringLiteral("at_file_subtitle"));
+}
+
+void TFmain::at_file_setupExecute() {
+    if (requireAdmin())
+        runOpener(QStringLiteral("at_file_setup"));
+}
+
+void TFmain::at_file_languageExecute() {
+    runOpener(QStringLiteral("at_file_language"));
+}
+
+void TFmain::at_file_userExecute() {
+    if (requireAdmin())
+        runOpener(QStringLiteral("at_file_user"));
+}
+
+void TFmain::at_file_exitExecute() {
+    close();
+}
+
+void TFmain::at_base_barcodeExecute() {
+    runOpener(QStringLiteral("at_base_barcode"));
+}
+
+void TFmain::at_base_teamExecute() {
+    if (requireAdmin())
+        runOpener(QStringLiteral("at_base_team"));
+}
+
+void TFmain::at_base_mingdanExecute() {
+    if (requireAdmin())
+        runOpener(QStringLiteral("at_base_mingdan"));
+}
+
+void TFmain::at_base_jjianxianExecute() {
+    if (requireAdmin())
+        runOpener(QStringLiteral("at_base_jjianxian"));
+}
+
+void TFmain::at_win_manaExecute() {
+    if (requireAdmin())
+        runOpener(QStringLiteral("at_win_mana"));
+}
+
+void TFmain::at_win_leadExecute() {
+    if (requireImportRight())
+        runOpener(QStringLiteral("at_win_lead"));
+}
+
+void TFmain::at_djmanaExecute() {
+    if (requireAdmin())
+        runOpener(QStringLiteral("at_djmana"));
+}
+
+void TFmain::at_wdowsExecute() {
+    if (requireRedemptionRight())
+        runOpener(QStringLiteral("at_wdows"));
+}
+
+void TFmain::at_statedjExecute() {
+    runOpener(QStringLiteral("at_statedj"));
+}
+
+void TFmain::at_statezjExecute() {
+    runOpener(QStringLiteral("at_statezj"));
+}
+
+void TFmain::at_stopExecute() {
+    if (!Fstop)
+        Fstop = new TFstop(this);
+    std::unique_ptr<TFstop> lock(Fstop);
+    lock->exec();
+    Fstop = nullptr;
+}
+
+void TFmain::at_noticeopenExecute() {
+    runOpener(QStringLiteral("at_noticeopen"));
+}
+
+void TFmain::at_noticecloseExecute() {
+    runOpener(QStringLiteral("at_noticeclose"));
+}
+
+void TFmain::at_fullcloseExecute() {
+    if (noticeopen)
+        at_noticecloseExecute();
+}
+
+void TFmain::at_soundopenExecute() {
+    runOpener(QStringLiteral("at_soundopen"));
+    dbbsoundopen()->setChecked(soundopen);
+}
+
+void TFmain::at_subtitleopenExecute() {
+    runOpener(QStringLiteral("at_subtitleopen"));
+    dbbsubtitleopen()->setChecked(subtitleopen);
+}
+
+void TFmain::at_help_useExecute() {
+    runOpener(QStringLiteral("at_help_use"));
+}
+
+void TFmain::at_help_backupExecute() {
+    if (requireAdmin())
+        runOpener(QStringLiteral("at_help_backup"));
+}
+
+void TFmain::at_help_clearExecute() {
+    if (requireAdmin())
+        runOpener(QStringLiteral("at_help_clear"));
+}
+
+void TFmain::at_help_aboutExecute() {
+    runOpener(QStringLiteral("at_help_about"));
+}
+
+// --- keys ---
+
+QAction* TFmain::routedAction(QWidget* target, const QKeyEvent* key) const {
+    if (!isEnabled() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return nullptr;
+    QWidget* window = target->window();
+    if (window != this && !window->property(kTakesMainKeys).toBool())
+        return nullptr;
+    if (isModifierKey(key->key()))
+        return nullptr;
+    const QKeySequence pressed(
+        QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(key->key())));
+    auto takes = [&](const QAction* a) { return a->isEnabled() && a->shortcuts().contains(pressed); };
+    // The active child window's own action comes first.
+    if (QMdiSubWindow* sub = mdi_->activeSubWindow()) {
+        if (QWidget* child = sub->widget()) {
+            for (QAction* a : child->findChildren<QAction*>())
+                if (takes(a))
+                    return a;
+        }
+    }
+    for (QAction* a : act_)
+        if (takes(a))
+            return a;
+    return nullptr;
+}
+
+bool TFmain::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+        return false;
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target)
+        return false;
+    QAction* a = routedAction(target, static_cast<QKeyEvent*>(event));
+    if (!a)
+        return false;
+    // Accepting the override keeps Qt's shortcut handling out and brings the key here as
+    // a key press, before the focused control sees it.
+    event->accept();
+    if (type == QEvent::KeyPress)
+        a->trigger();
+    return true;
 }

@@ -1,22 +1,38 @@
 #pragma once
 
 #include <QHash>
+#include <QIcon>
 #include <QMainWindow>
+
+#include "MainSettings.h"
 
 #include <functional>
 
+class QAction;
 class QLabel;
 class QMdiArea;
+class QMediaPlayer;
+class QMenu;
 class QTabBar;
 class TChildForm;
 
 // The main window: the parent of every child window, the tab strip of open child
 // windows, the status bar, the menus and actions, and the settings other windows read.
+//
+// Keys: the shortcuts of the actions belong to the main window and act while it is
+// enabled and no modal dialog or popup is up, also while a child window or a window that
+// takes the main window's keys (property kTakesMainKeys, the full-screen notice) is in
+// front. They are taken before the focused control sees the key; an enabled action of the
+// active child window with the same key comes first.
 class TFmain : public QMainWindow {
     Q_OBJECT
 public:
+    // FormCreate: window texts, the screen's size, the coupon template folders.
     explicit TFmain(QWidget* parent = nullptr);
     ~TFmain() override;
+
+    // A top-level window with this property set to true takes the main window's keys.
+    static constexpr const char* kTakesMainKeys = "takesMainKeys";
 
     // --- child windows and tabs ---
     QMdiArea* mdi() const { return mdi_; }
@@ -44,6 +60,18 @@ public:
     // --- status bar: five panels counted from 0 ---
     void setPanelText(int panel, const QString& text);
     QString panelText(int panel) const;
+    QLabel* panel(int index) const { return panels_.value(index); }
+
+    // --- actions: the action list `act`, in order ---
+    const QList<QAction*>& act() const { return act_; }
+    QAction* action(const QString& name) const;
+    // The check buttons of the sound and subtitle switches: their actions' checked state.
+    QAction* dbbsoundopen() const;
+    QAction* dbbsubtitleopen() const;
+
+    // --- shared components ---
+    // The tool-bar images of the list windows, by index (empty where the list has none).
+    QIcon ImageListTools(int index) const;
 
     // --- windows of the folders above the core, registered by the program's start ---
     using Opener = std::function<void()>;
@@ -51,11 +79,88 @@ public:
     // Runs the opener registered for the action; false when none is registered.
     static bool runOpener(const QString& actionName);
 
+    // --- settings and state read by other windows ---
+    int subtitlepos = 0;
+    bool hinthelpadd = false;
+    bool noticeopen = false;
+    int noticespeed = 0;
+    bool soundopen = false;
+    QMediaPlayer* mediaplayer = nullptr;
+    bool subtitleopen = false;
+    QString subtitletext;
+    QString batchcaption;
+    QString verifyvalue;
+    bool verifymulti = false;
+    QString sounddj;
+    QString soundnt;
+
+    // Copies the settings fields from djstp.ini and switches the sound on.
+    void LoadMainSettings();
+    // The settings fields as one value, for the windows that read them.
+    MainSettings settings() const;
+    // Makes the project in Fdata->itemfile the current one.
+    void OpenCurrentItem();
+
+    // The first showing: navigator, settings, current project, caption, media player.
+    void FormShow();
+    // Closing: asks "0005"; Yes closes every child window.
+    void FormCloseQuery(bool* canClose);
+
+public slots:
+    void at_list1Execute() {}
+    void at_file_itemnewExecute();
+    void at_file_itemedtExecute();
+    void at_file_itemmagExecute();
+    void at_file_subtitleExecute();
+    void at_file_setupExecute();
+    void at_file_languageExecute();
+    void at_file_userExecute();
+    void at_file_exitExecute();
+    void at_base_barcodeExecute();
+    void at_base_teamExecute();
+    void at_base_mingdanExecute();
+    void at_base_jjianxianExecute();
+    void at_win_manaExecute();
+    void at_win_leadExecute();
+    void at_djmanaExecute();
+    void at_wdowsExecute();
+    void at_statedjExecute();
+    void at_statezjExecute();
+    void at_stopExecute();
+    void at_noticeopenExecute();
+    void at_noticecloseExecute();
+    void at_fullcloseExecute();
+    void at_soundopenExecute();
+    void at_subtitleopenExecute();
+    void at_help_useExecute();
+    void at_help_backupExecute();
+    void at_help_clearExecute();
+    void at_help_aboutExecute();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void FormCreate();
+    void buildActions();
+    void buildMenus();
+    QAction* makeAction(const char* name, const QString& caption, const QKeySequence& key,
+                        const char* category, void (TFmain::*handler)());
+    // The rights checks: false after the refusal has been shown.
+    bool requireAdmin() const;
+    bool requireRedemptionRight() const;
+    bool requireImportRight() const;
+    // The action a key runs here, or null when the key is left to its control.
+    QAction* routedAction(QWidget* target, const QKeyEvent* key) const;
+
     QMdiArea* mdi_ = nullptr;
     QTabBar* cpcform_ = nullptr;
     QWidget* panwin_ = nullptr;
     QList<QLabel*> panels_;
+    QList<QAction*> act_;
+    bool shown_ = false;
 };
 
 extern TFmain* Fmain;

@@ -4,10 +4,13 @@
 #include "Query.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -50,11 +53,13 @@ bool tabPage(QObject* o, QTabWidget** tabs, int* index) {
 }
 
 // Parts that Qt's composite widgets make for themselves: names beginning "qt_" or "_q_"
-// (a line edit's clear action), and the scroll buttons of a tab bar.
+// (a line edit's clear action), the scroll buttons of a tab strip, the edit of a combo box.
 bool isQtPart(const QObject* o) {
     const QString name = o->objectName();
+    const QObject* p = o->parent();
     return name.startsWith(QLatin1String("qt_")) || name.startsWith(QLatin1String("_q_")) ||
-           qobject_cast<const QTabBar*>(o->parent());
+           qobject_cast<const QTabBar*>(p) || qobject_cast<const QComboBox*>(p) ||
+           qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QMenuBar*>(p);
 }
 
 // The components of a window in order: the window's named descendants, Qt's own excluded.
@@ -68,13 +73,14 @@ QList<QObject*> components(QWidget* window) {
     return out;
 }
 
-// The tool tip Qt shows for an action without one: its text without "&" and "...".
-QString strippedText(QString s) {
-    s.remove(QLatin1String("..."));
-    for (qsizetype i = 0; i < s.size(); ++i)
-        if (s.at(i) == QLatin1Char('&'))
-            s.remove(i, 1);
-    return s.trimmed();
+// The tool tip Qt makes up for an action without one: its text without "&" and "...".
+QString automaticToolTip(const QAction* a) {
+    QString text = a->text();
+    text.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1String("\x01"), QLatin1String("&"));
+    text.replace(QLatin1String("..."), QString());
+    return text.trimmed();
 }
 
 } // namespace
@@ -91,8 +97,9 @@ void writeFormCaptions(IniFile& ini, QWidget* window) {
         const QString n = o->objectName();
         if (auto* a = qobject_cast<QAction*>(o)) {
             ini.writeString(section, n + kCap, a->text());
+            const QString tip = a->toolTip();
             ini.writeString(section, n + kHint,
-                            a->toolTip() == strippedText(a->text()) ? QString() : a->toolTip());
+                            tip == a->text() || tip == automaticToolTip(a) ? QString() : tip);
         } else if (auto* l = qobject_cast<QLabel*>(o)) {
             if (!isImage(l))
                 ini.writeString(section, n + kCap, l->text());

@@ -1,15 +1,36 @@
 #include "mvdj.h"
 
 #include "Application.h"
+#include "ItemActions.h"
+#include "Pictures.h"
+#include "Ulogin.h"
+#include "Umain.h"
 #include "Updata.h"
 
 #include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace {
+// Qt's own texts (the buttons of the standard boxes) in the program's language.
+void loadQtTranslations(const QString& language) {
+    static QTranslator translator;
+    const QString locale =
+        language == QLatin1String("big5") ? QStringLiteral("zh_TW") : QStringLiteral("zh_CN");
+    if (translator.load(QStringLiteral("qtbase_") + locale,
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        Application::installTranslator(&translator);
+}
+} // namespace
 
 int mvdjMain(int argc, char** argv, void (*registerWindows)()) {
+    // 1: the application.
     Application app(argc, argv);
     Application::setApplicationName(QStringLiteral("mvdj"));
     Application::setApplicationDisplayName(QStringLiteral("Morvin Expiry"));
+    Application::setWindowIcon(Pictures::applicationIcon());
 
+    // 2: the data module.
     TFdata data(Application::applicationDirPath());
     Fdata = &data;
     if (!data.DataModuleCreate())
@@ -19,7 +40,32 @@ int mvdjMain(int argc, char** argv, void (*registerWindows)()) {
                                                       : QStringLiteral("Noto Sans CJK SC"));
     font.setPointSize(10);
     Application::setFont(font);
+    loadQtTranslations(data.language);
+    registerProjectActions();
     if (registerWindows)
         registerWindows();
-    return 0;
+
+    // 3: the main window, hidden until the login has succeeded.
+    if (!runGuarded([] { Fmain = new TFmain; }))
+        return 1;
+
+    // 4: the login. Cancelling it (its button, Esc, its close box) or switching the version
+    // frees the main window and ends the program with nothing shown.
+    bool loggedIn = false;
+    runGuarded([&] {
+        Flogin = new TFlogin;
+        loggedIn = Flogin->exec() == QDialog::Accepted && !Flogin->endedProgram();
+    });
+    delete Flogin;
+    if (!loggedIn || !Fmain) {
+        delete Fmain;
+        return 0;
+    }
+
+    // 5: the message loop, which shows the main window.
+    Fmain->show();
+    Fmain->activateWindow();
+    const int result = Application::exec();
+    delete Fmain;
+    return result;
 }

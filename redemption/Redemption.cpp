@@ -1,22 +1,37 @@
 #include "Redemption.h"
 
+#include "Udjmana.h"
 #include "Udjwin.h"
 #include "Umain.h"
+#include "Ustatedj.h"
+#include "Ustatezj.h"
 #include "Uwdws.h"
 
 namespace Redemption {
 
+namespace {
+
+// Opens the window of a global instance pointer, creating it on first use.
+template <typename Form>
+void showForm(Form** instance) {
+    if (!*instance)
+        *instance = new Form(Fmain);
+    Fmain->ShowChildForm(*instance);
+}
+
+} // namespace
+
 void registerWindows() {
-    TFmain::registerOpener(QStringLiteral("at_win_mana"), [] {
-        if (!Fdjwin)
-            Fdjwin = new TFdjwin(Fmain);
-        Fmain->ShowChildForm(Fdjwin);
-    });
-    TFmain::registerOpener(QStringLiteral("at_wdows"), [] {
-        if (!Fwdws)
-            Fwdws = new TFwdws(Fmain);
-        Fmain->ShowChildForm(Fwdws);
-    });
+    // --- winners and the redemption window ---
+    // (The main window checks the rights of at_win_mana and at_wdows before it opens them.)
+    TFmain::registerOpener(QStringLiteral("at_win_mana"), [] { showForm(&Fdjwin); });
+    TFmain::registerOpener(QStringLiteral("at_wdows"), [] { showForm(&Fwdws); });
+    // --- redemption records and the two status lists ---
+    // (The main window checks the administrator right of at_djmana before it opens the window.)
+    TFmain::registerOpener(QStringLiteral("at_djmana"), [] { showForm(&Fdjmana); });
+    TFmain::registerOpener(QStringLiteral("at_statedj"), [] { showForm(&Fstatedj); });
+    TFmain::registerOpener(QStringLiteral("at_statezj"), [] { showForm(&Fstatezj); });
+    // --- end of redemption records and status lists ---
 }
 
 } // namespace Redemption

@@ -6,7 +6,6 @@
 #include "Prompt.h"
 #include "QueryModel.h"
 #include "Redeem.h"
-#include "RedemptionSettings.h"
 #include "Sound.h"
 #include "Umain.h"
 #include "Updata.h"
@@ -45,6 +44,12 @@ constexpr int kBoxLength = 18;
 
 QString project() {
     return Fdata ? Fdata->itemfile : QString();
+}
+
+// The main window's settings as they stand now (the setup dialog may have changed them):
+// the verify rule, whether a code may serve several redemptions, the redemption sound.
+MainSettings redemptionSettings() {
+    return Fmain ? Fmain->settings() : MainSettings();
 }
 
 QString msg(const char* code, const QStringList& args = {}) {
@@ -544,7 +549,7 @@ void TFwdws::at_okExecute() {
     // 2: a verify code is wanted.
     if (CheckVerifyRequired())
         return;
-    const MainSettings& settings = redemptionSettings();
+    const MainSettings settings = redemptionSettings();
     const Redeem redeem(TFdata::ado, project());
     const Redeem::Check check =
         redeem.checkRecording(cteno->text(), cteverify->text(), settings.verifyvalue, settings.verifymulti);
@@ -570,7 +575,7 @@ void TFwdws::at_okExecute() {
 }
 
 void TFwdws::recordRedemption(const Redeem& redeem) {
-    const MainSettings& settings = redemptionSettings();
+    const MainSettings settings = redemptionSettings();
     Redeem::Written written;
     try {
         Redeem::Input in;

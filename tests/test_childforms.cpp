@@ -1,6 +1,10 @@
+#include "AppTestMain.h"
 #include "ChildForm.h"
+#include "Prompt.h"
 #include "TestSupport.h"
 #include "Umain.h"
+#include "Umenu.h"
+#include "Updata.h"
 #include "Utemp.h"
 
 #include <QLineEdit>
@@ -37,8 +41,13 @@ QStringList tabNames() {
 
 class TestChildForms : public QObject {
     Q_OBJECT
+    std::unique_ptr<TestProgramFolder> folder;
+
 private slots:
     void init() {
+        folder = std::make_unique<TestProgramFolder>();
+        folder->start();
+        folder->login();
         Fmain = new TFmain;
         Fmain->resize(800, 600);
         Fmain->show();
@@ -49,6 +58,8 @@ private slots:
         QCOMPARE(Fa, nullptr);
         QCOMPARE(Fb, nullptr);
         QCOMPARE(Fc, nullptr);
+        QCOMPARE(Fmenu, nullptr);
+        folder.reset();
     }
 
     void openingTwiceActivatesTheTab() {
@@ -98,6 +109,49 @@ private slots:
         QCOMPARE(tabNames(), QStringList{QStringLiteral("TTSFmenu")});
     }
 
+    // The navigator: the fixed first tab; asking it to close leaves it open.
+    void theNavigatorCannotClose() {
+        QVERIFY(Fmenu);
+        QCOMPARE(Fmain->childOfTab(0), Fmenu);
+        open(&Fa, QStringLiteral("Fa"));
+        Fmain->cpcform()->setCurrentIndex(0); // choosing its tab brings it forward
+        QCOMPARE(Fmain->mdi()->activeSubWindow()->widget(), Fmenu);
+        Fmenu->CloseForm();
+        Fmenu->subWindow()->close();          // its close box or system menu
+        Fmain->mdi()->closeActiveSubWindow(); // Ctrl+F4
+        bool canClose = true;
+        Fmain->cpcformCanClose(&canClose);
+        QVERIFY(!canClose);
+        Fmain->CloseChildForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(Fmenu);
+        QVERIFY(Fmenu->isVisible());
+        QCOMPARE(Fa, nullptr);
+        QCOMPARE(tabNames(), QStringList{QStringLiteral("TTSFmenu")});
+    }
+
+    // A request of the strip to close a tab closes that tab's window; the strip itself
+    // never frees a tab, and nothing closes while the guard is set.
+    void theStripsCloseRequest() {
+        open(&Fa, QStringLiteral("Fa"));
+        open(&Fb, QStringLiteral("Fb"));
+        open(&Fc, QStringLiteral("Fc"));
+        Fmain->cpcformTag = 1;
+        bool canClose = true;
+        Fmain->cpcformCanClose(&canClose);
+        QVERIFY(!canClose);
+        QCOMPARE(tabNames().size(), 4);
+        Fmain->cpcformTag = 0;
+        emit Fmain->cpcform()->tabCloseRequested(2);
+        QCOMPARE(Fb, nullptr);
+        QCOMPARE(tabNames(),
+                 (QStringList{QStringLiteral("TTSFmenu"), QStringLiteral("TTSFa"), QStringLiteral("TTSFc")}));
+        QCOMPARE(Fmain->cpcform()->currentIndex(), 1);
+        QCOMPARE(Fmain->mdi()->activeSubWindow()->widget(), Fa);
+        QVERIFY(Fmain->updatesEnabled());
+        QCOMPARE(Fmain->cpcformTag, 0);
+    }
+
     // Enter and Down move to the next control, Up to the previous; memos keep their keys.
     void hostMovesFocus() {
         QWidget owner;
@@ -133,5 +187,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestChildForms)
+MVDJ_TEST_MAIN(TestChildForms)
 #include "test_childforms.moc"

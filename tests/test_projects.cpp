@@ -189,8 +189,8 @@ private slots:
 
     // The panel as a new project shows it, and what OK stores from it.
     void newProjectStoresThePanel() {
-        QAction* help = new QAction(Fmain);
-        help->setObjectName(QStringLiteral("at_help_use"));
+        QAction* help = Fmain->findChild<QAction*>(QStringLiteral("at_help_use"));
+        QVERIFY(help);
         int helped = 0;
         connect(help, &QAction::triggered, [&] { ++helped; });
         mainWindowHooks().hintHelpAdd = [](TFmain*) { return true; };

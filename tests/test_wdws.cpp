@@ -1,11 +1,9 @@
 #include "Application.h"
 #include "ListWindowSupport.h"
-#include "MainSettings.h"
 #include "Prompt.h"
 #include "Query.h"
 #include "QueryModel.h"
 #include "Redemption.h"
-#include "RedemptionSettings.h"
 #include "Sound.h"
 #include "Sql.h"
 #include "Umain.h"
@@ -126,7 +124,6 @@ int countOf(const QString& level, const QString& column) {
 class TestWdws : public QObject {
     Q_OBJECT
     std::unique_ptr<ProjectFixture> fx;
-    MainSettings settings;
 
     TFwdws* open() {
         TFmain::runOpener(QStringLiteral("at_wdows"));
@@ -151,9 +148,10 @@ private slots:
         fx = std::make_unique<ProjectFixture>(QStringLiteral("ADMIN"));
         Fdata->username = QStringLiteral("Admin");
         Redemption::registerWindows();
-        settings = MainSettings();
-        settings.sounddj = QStringLiteral("sound\\dj.wav");
-        setRedemptionSettings(&settings);
+        // The main window's settings that the window reads.
+        Fmain->verifyvalue.clear();
+        Fmain->verifymulti = false;
+        Fmain->sounddj = QStringLiteral("sound\\dj.wav");
         addPrize(QStringLiteral("01"), QStringLiteral("Gold"), QStringLiteral("Car"), 10);
         addPrize(QStringLiteral("02"), QStringLiteral("Silver"), QStringLiteral("Bike"), 20);
         addWinner(kItem, QStringLiteral("A001"), QStringLiteral("01"), QStringLiteral("Gold"));
@@ -173,7 +171,6 @@ private slots:
     }
     void cleanup() {
         fx.reset();
-        setRedemptionSettings(nullptr);
         QCOMPARE(Fwdws, nullptr);
     }
 
@@ -290,8 +287,8 @@ private slots:
         QFETCH(QString, colour);
         QFETCH(QString, verifyLeft);
         QFETCH(QString, recorded);
-        settings.verifyvalue = rule;
-        settings.verifymulti = multi;
+        Fmain->verifyvalue = rule;
+        Fmain->verifymulti = multi;
         TFwdws* form = open();
         QCOMPARE(focused(), form->cteno);
 
@@ -452,14 +449,14 @@ private slots:
         QCOMPARE(newRecords(), QStringList{s("A002||Silver|8")});
 
         // The verify rule sees the number as stored, as after Enter.
-        settings.verifyvalue = QStringLiteral("A");
+        Fmain->verifyvalue = QStringLiteral("A");
         key(Qt::Key_N, Qt::AltModifier);
         type(QStringLiteral("a001"));
         key(Qt::Key_S, Qt::AltModifier);
         QCOMPARE(shownHint(), hint(QStringLiteral("0077"), {}, s("navy")));
         QCOMPARE(focused(), form->cteverify);
         QCOMPARE(newRecords(), QStringList{s("A002||Silver|8")});
-        settings.verifyvalue.clear();
+        Fmain->verifyvalue.clear();
         key(Qt::Key_C, Qt::AltModifier);
 
         type(QStringLiteral("Z9"));

@@ -1,0 +1,102 @@
+#include "NumberStore.h"
+
+#include "Errors.h"
+#include "Sql.h"
+#include "Updata.h"
+
+#include <QSqlError>
+
+namespace {
+
+const QString insertSql =
+    QStringLiteral("insert or ignore into psnperson (pn_file, pn_num, pn_team) values (?, ?, ?)");
+
+DbError errorOf(const QSqlQuery& query, const QString& sql) {
+    QString text = query.lastError().text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("unknown database error");
+    return DbError(text + QStringLiteral("\n\n") + sql);
+}
+
+} // namespace
+
+NumberStore::NumberStore(const QString& project, TeamOf currentTeam, QObject* parent)
+    : QObject(parent), project_(project), currentTeam_(std::move(currentTeam)) {}
+
+QString NumberStore::foldKey(const QString& number) {
+    QString key = number;
+    for (QChar& c : key) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return key;
+}
+
+void NumberStore::setChunk(int rows, int msecs) {
+    chunkRows_ = qMax(1, rows);
+    chunkMsecs_ = qMax(0, msecs);
+}
+
+void NumberStore::load() {
+    known_.clear();
+    QSqlQuery q =
+        Sql::run(TFdata::ado, QStringLiteral("select pn_num from psnperson where pn_file = ?"), {project_});
+    while (q.next())
+        known_.insert(foldKey(q.value(0).toString()));
+}
+
+bool NumberStore::AddNumber(const QString& number) {
+    const QString key = foldKey(number);
+    if (known_.contains(key))
+        return false;
+    known_.insert(key);
+    if (pending_.isEmpty())
+        since_.start();
+    pending_.append(Row{number, currentTeam_ ? currentTeam_() : QString()});
+    if (pending_.size() >= chunkRows_ || since_.elapsed() >= chunkMsecs_)
+        flush();
+    return true;
+}
+
+void NumberStore::flush() {
+    if (pending_.isEmpty())
+        return;
+    const QVector<Row> rows = std::move(pending_);
+    pending_.clear();
+    int written = 0; // rows taken, in order, before any failure
+    int added = 0;   // of those, rows the table did not have yet
+    QString failure;
+    try {
+        Transaction transaction(TFdata::ado);
+        QSqlQuery q(Sql::database(TFdata::ado));
+        if (!q.prepare(insertSql))
+            throw errorOf(q, insertSql);
+        for (const Row& row : rows) {
+            q.bindValue(0, project_);
+            q.bindValue(1, row.number);
+            q.bindValue(2, row.team);
+            if (!q.exec()) {
+                // The rows before the failing one are kept, as if each had been written alone.
+                failure = errorOf(q, insertSql).message();
+                break;
+            }
+            added += q.numRowsAffected();
+            ++written;
+        }
+        q.finish();
+        transaction.commit();
+    } catch (const DbError& e) {
+        // Nothing of the chunk reached the table.
+        if (failure.isEmpty())
+            failure = e.message();
+        written = 0;
+        added = 0;
+    }
+    for (int i = written; i < rows.size(); ++i)
+        known_.remove(foldKey(rows.at(i).number));
+    stored_ += added;
+    if (added > 0)
+        emit stored(added);
+    if (!failure.isEmpty())
+        throw DbError(failure);
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+// Stores built participant numbers as rows of the name list (table psnperson) of one
+// project; the user-interface side of the number builder, without widgets.
+//
+// The project's numbers are read once (load); a number the project already has, in any
+// team, is skipped. Numbers compare as the database compares them: letters without regard
+// to case. New rows are kept and written in chunks, one transaction per chunk: a chunk is
+// written when it holds chunkRows rows, when chunkMsecs have passed since its first row,
+// and by flush(). Each call works within one hand-over, so no transaction stays open
+// while the event loop runs.
+class NumberStore : public QObject {
+    Q_OBJECT
+public:
+    // The ct_index of the team that new rows go to, asked for each new number.
+    using TeamOf = std::function<QString()>;
+
+    NumberStore(const QString& project, TeamOf currentTeam, QObject* parent = nullptr);
+
+    // Reads the project's numbers. Throws DbError.
+    void load();
+
+    // One built number. Returns false when the project already has it; otherwise keeps its
+    // row (project key, number, the team currentTeam() names now) and returns true. May
+    // write the chunk: throws DbError as flush() does.
+    bool AddNumber(const QString& number);
+
+    // Writes the kept rows in order in one transaction. When a row cannot be written, the
+    // rows before it are written, it and the rows after it are dropped (and forgotten, so a
+    // later number may try again), and DbError is thrown.
+    void flush();
+
+    void setChunk(int rows, int msecs);
+    int pendingCount() const { return static_cast<int>(pending_.size()); }
+    // Rows written so far by this store.
+    int storedCount() const { return stored_; }
+
+    // The form a number is compared in (ASCII letters folded, as SQLite's NOCASE does).
+    static QString foldKey(const QString& number);
+
+signals:
+    // A chunk was written; `count` rows were added to psnperson.
+    void stored(int count);
+
+private:
+    struct Row {
+        QString number;
+        QString team;
+    };
+
+    QString project_;
+    TeamOf currentTeam_;
+    QSet<QString> known_;
+    QVector<Row> pending_;
+    QElapsedTimer since_; // since the first kept row of the chunk
+    int chunkRows_ = 2000;
+    int chunkMsecs_ = 250;
+    int stored_ = 0;
+};

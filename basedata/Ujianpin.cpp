@@ -1,0 +1,382 @@
+#include "Ujianpin.h"
+
+#include "PhotoEdit.h"
+#include "PhotoTools.h"
+#include "PictureBox.h"
+#include "PrizeRules.h"
+#include "Prompt.h"
+#include "Sql.h"
+#include "Updata.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+TFjianpin* Fjianpin = nullptr;
+
+namespace {
+
+const QString kQty = QStringLiteral("jx_qty");
+const QString kPer = QStringLiteral("jx_per");
+const QString kMd = QStringLiteral("jx_md");
+const QString kPhotoName = QStringLiteral("jx_photoname");
+const QString kPhotoPath = QStringLiteral("jx_photopath");
+
+// Shows the draw list's description in place of a jx_md value.
+class DrawListDelegate : public QStyledItemDelegate {
+public:
+    DrawListDelegate(const TFjianpin* form, QObject* parent) : QStyledItemDelegate(parent), form_(form) {}
+    QString displayText(const QVariant& value, const QLocale&) const override {
+        return form_->drawListText(value.toString());
+    }
+
+private:
+    const TFjianpin* form_;
+};
+
+QSpinBox* spin(const QString& name) {
+    auto* s = new QSpinBox;
+    s->setObjectName(name);
+    // Small integers; a value of 0 or less is raised to 1 when it is validated.
+    s->setRange(-32768, 32767);
+    s->setKeyboardTracking(true);
+    return s;
+}
+
+} // namespace
+
+TFjianpin::TFjianpin(QWidget* parent) : TListForm(QStringLiteral("Fjianpin"), parent) {
+    bindInstance(&Fjianpin);
+    setWindowTitle(QStringLiteral("獎項資料"));
+
+    setTable(QStringLiteral("jianpin"), {QStringLiteral("jx_file"), QStringLiteral("jx_index")},
+             QStringLiteral("jx_file"));
+    setStatements(QStringLiteral("select * from jianpin "), QStringLiteral(" order by jx_index"));
+    addField(QStringLiteral("jx_file"), FieldKind::Text, 20);
+    addField(QStringLiteral("jx_index"), FieldKind::Text, 4, QStringLiteral("編號"), 3);
+    addField(QStringLiteral("jx_level"), FieldKind::Text, 20, QStringLiteral("獎項等級"), 3);
+    addField(kMd, FieldKind::Text, 6, QStringLiteral("抽獎名單"));
+    addField(QStringLiteral("jx_caption"), FieldKind::Text, 50, QStringLiteral("獎品名稱"));
+    addField(QStringLiteral("jx_jiabin"), FieldKind::Text, 80, QStringLiteral("抽取嘉賓"));
+    addField(kQty, FieldKind::SmallInt, 0, QStringLiteral("獎品數量"), 3);
+    addField(kPer, FieldKind::SmallInt, 0, QStringLiteral("每次抽取"), 3);
+    addField(QStringLiteral("jx_mod"), FieldKind::SmallInt);
+    addField(QStringLiteral("jx_count"), FieldKind::SmallInt);
+    addField(QStringLiteral("jx_lock"), FieldKind::Text, 1, QStringLiteral("鎖定"));
+    addField(QStringLiteral("jx_remark"), FieldKind::Text, 50, QStringLiteral("摘要"));
+    addField(kPhotoName, FieldKind::Text, 50, QStringLiteral("獎品圖片"));
+    addField(kPhotoPath, FieldKind::Text, 200);
+
+    for (const char* column : {"jx_index", "jx_level", "jx_caption", "jx_md", "jx_jiabin", "jx_qty", "jx_per",
+                               "jx_photoname", "jx_remark"})
+        addGridColumn(QString::fromLatin1(column));
+    addFooterCount(QStringLiteral("jx_level"));
+    addFooterSum(kQty);
+    cgdtv->setItemDelegateForColumn(gridColumn(kMd), new DrawListDelegate(this, this));
+
+    ctejxcode = new QLineEdit;
+    ctejxcode->setObjectName(QStringLiteral("ctejxcode"));
+    addEditor(QStringLiteral("labctejxcode"), QStringLiteral("編號:"), ctejxcode, QStringLiteral("jx_index"));
+    ctejxlevel = new QLineEdit;
+    ctejxlevel->setObjectName(QStringLiteral("ctejxlevel"));
+    addEditor(QStringLiteral("labctejxlevel"), QStringLiteral("獎項等級:"), ctejxlevel,
+              QStringLiteral("jx_level"));
+    ctejxname = new QLineEdit;
+    ctejxname->setObjectName(QStringLiteral("ctejxname"));
+    addEditor(QStringLiteral("labctejxname"), QStringLiteral("獎品名稱:"), ctejxname,
+              QStringLiteral("jx_caption"));
+    cceqty = spin(QStringLiteral("cceqty"));
+    addEditor(QStringLiteral("labcceqty"), QStringLiteral("獎品數量:"), cceqty, kQty);
+    cceper = spin(QStringLiteral("cceper"));
+    addEditor(QStringLiteral("labcceper"), QStringLiteral("每次抽取:"), cceper, kPer);
+    cicbmd = new QComboBox;
+    cicbmd->setObjectName(QStringLiteral("cicbmd"));
+    cicbmd->setMaxVisibleItems(20);
+    buildDrawList();
+    addEditor(QStringLiteral("labcicbmd"), QStringLiteral("抽獎名單:"), cicbmd, kMd);
+    cdephoto = new PhotoEdit;
+    cdephoto->setObjectName(QStringLiteral("cdephoto"));
+    addEditor(QStringLiteral("labcdephoto"), QStringLiteral("獎品圖片:"), cdephoto, kPhotoName);
+    cdephoto->bind(qy, kPhotoName);
+    ctejiabin = new QLineEdit;
+    ctejiabin->setObjectName(QStringLiteral("ctejiabin"));
+    addEditor(QStringLiteral("labctejiabin"), QStringLiteral("抽取嘉賓:"), ctejiabin,
+              QStringLiteral("jx_jiabin"));
+    ctermk = new QLineEdit;
+    ctermk->setObjectName(QStringLiteral("ctermk"));
+    addEditor(QStringLiteral("labctermk"), QStringLiteral("摘要:"), ctermk, QStringLiteral("jx_remark"));
+    setFirstEditor(ctejxcode);
+    setEditPanelSize(480, 330);
+    buildEditPanelPicture();
+
+    setFindPanelSize(324, 177);
+    addFindRow(QStringLiteral("獎項等級:"), QStringLiteral("jx_level"), standardOperators());
+    addFindRow(QStringLiteral("獎品名稱:"), QStringLiteral("jx_caption"), standardOperators());
+    addFindRow(QStringLiteral("抽取嘉賓:"), QStringLiteral("jx_jiabin"), standardOperators());
+
+    pastefields = QStringList{QStringLiteral("jx_index"), QStringLiteral("jx_level"),
+                              QStringLiteral("jx_caption"), kQty, kPer};
+
+    // The spin edits follow the row; a typed value is validated when the editor is left.
+    for (QSpinBox* s : {cceqty, cceper}) {
+        connect(s, &QSpinBox::valueChanged, this, [this, s] {
+            if (spinLoading_)
+                return;
+            (s == cceqty ? qtyModified_ : perModified_) = true;
+        });
+        s->installEventFilter(this);
+    }
+    connect(cceqty, &QSpinBox::editingFinished, this, [this] {
+        if (qtyModified_)
+            cceqtyPropertiesValidate();
+    });
+    connect(cceper, &QSpinBox::editingFinished, this, [this] {
+        if (perModified_)
+            cceperPropertiesValidate();
+    });
+    cicbmd->installEventFilter(this);
+    auto rowShown = [this] {
+        qtyModified_ = perModified_ = false;
+        refreshSpins();
+        showDrawListValue();
+    };
+    connect(qy, &Query::currentChanged, this, rowShown);
+    connect(qy, &Query::rowsReset, this, rowShown);
+    connect(qy, &Query::rowChanged, this, [this](int row) {
+        if (row != qy->recNo())
+            return;
+        refreshSpins();
+        showDrawListValue();
+    });
+    connect(cicbmd, &QComboBox::currentIndexChanged, this, &TFjianpin::showDrawListValue);
+    connect(cdephoto, &PhotoEdit::buttonClicked, this, &TFjianpin::cdephotoPropertiesButtonClick);
+    PanTmp->installEventFilter(this);
+
+    FormCreate();
+}
+
+// ---------------------------------------------------------------- building
+
+void TFjianpin::buildDrawList() {
+    cicbmd->clear();
+    cicbmd->addItem(Fdata->GetMsg(QStringLiteral("0046")), QStringLiteral("00"));
+    QSqlQuery q = Sql::run(
+        TFdata::ado, QStringLiteral("select ct_index,ct_team from psnteam where ct_file=? order by ct_sort"),
+        {Fdata->itemfile});
+    while (q.next())
+        cicbmd->addItem(q.value(1).toString(), q.value(0).toString());
+}
+
+void TFjianpin::buildEditPanelPicture() {
+    gbjx = new QGroupBox(QStringLiteral("獎項圖片"), PanTmp);
+    gbjx->setObjectName(QStringLiteral("gbjx"));
+    gbjx->setFixedWidth(160);
+    auto* inside = new QVBoxLayout(gbjx);
+    inside->setContentsMargins(4, 4, 4, 4);
+    imgjx = new PictureBox(gbjx);
+    imgjx->setObjectName(QStringLiteral("imgjx"));
+    inside->addWidget(imgjx);
+    // The picture sits right of the editors.
+    auto* box = qobject_cast<QBoxLayout*>(PanTmp->layout());
+    QLayoutItem* editors = box ? box->takeAt(0) : nullptr;
+    if (!editors || !editors->layout()) {
+        if (editors)
+            box->insertItem(0, editors);
+        PanTmp->layout()->addWidget(gbjx);
+        return;
+    }
+    QLayout* grid = editors->layout();
+    grid->setParent(nullptr);
+    auto* row = new QHBoxLayout;
+    row->addLayout(grid, 1);
+    row->addWidget(gbjx);
+    box->insertLayout(0, row);
+}
+
+QString TFjianpin::drawListText(const QString& value) const {
+    const int index = cicbmd->findData(value);
+    return index < 0 ? value : cicbmd->itemText(index);
+}
+
+// ---------------------------------------------------------------- rows
+
+void TFjianpin::qyAfterInsert() {
+    TListForm::qyAfterInsert();
+    qy->setValue(kQty, 1);
+    qy->setValue(kPer, 1);
+    qy->setValue(QStringLiteral("jx_count"), 1);
+    qy->setValue(kMd, QStringLiteral("00"));
+    imgjx->clear();
+    // The project's stored prize rows + 1; not compared with the keys stored.
+    const QVariant stored = Sql::scalar(TFdata::ado, PrizeRules::countSql(), {Fdata->itemfile});
+    qy->setValue(QStringLiteral("jx_index"), PrizeRules::nextKey(stored.toLongLong()));
+}
+
+void TFjianpin::pasteRowComplete() {
+    const QueryField* qty = qy->field(kQty);
+    const QueryField* per = qy->field(kPer);
+    const PrizeRules::Pasted p =
+        PrizeRules::pasted(qty->value(), per->value(), qty->displayLabel(), per->displayLabel());
+    qy->setValue(QStringLiteral("jx_count"), p.draws.count);
+    qy->setValue(QStringLiteral("jx_mod"), p.draws.mod);
+    // A pasted prize draws from all names.
+    qy->setValue(kMd, QStringLiteral("00"));
+}
+
+void TFjianpin::refreshSpins() {
+    spinLoading_ = true;
+    const bool has = qy->isActive() && qy->recNo() >= 0;
+    if (!qtyModified_)
+        cceqty->setValue(has ? qy->field(kQty)->asInteger() : 0);
+    if (!perModified_)
+        cceper->setValue(has ? qy->field(kPer)->asInteger() : 0);
+    spinLoading_ = false;
+}
+
+void TFjianpin::showDrawListValue() {
+    // A value that names no item (a deleted team) is shown as it is.
+    const bool has = qy->isActive() && qy->recNo() >= 0;
+    cicbmd->setPlaceholderText(has && cicbmd->currentIndex() < 0 ? qy->text(kMd) : QString());
+}
+
+void TFjianpin::validated(bool quantity) {
+    QSpinBox* editor = quantity ? cceqty : cceper;
+    const PrizeRules::Counts c =
+        PrizeRules::edited(editor->value(), qy->field(quantity ? kPer : kQty)->value(), quantity);
+    qtyModified_ = perModified_ = false;
+    if (!qy->isActive())
+        return;
+    if (qy->state() == Query::State::Browse)
+        qy->edit();
+    // A stored per-draw count of 0 or empty (from an import) is raised to 1 with the quantity.
+    if (quantity)
+        qy->setValue(kQty, c.qty);
+    qy->setValue(kPer, c.per);
+    qy->setValue(QStringLiteral("jx_count"), c.draws.count);
+    qy->setValue(QStringLiteral("jx_mod"), c.draws.mod);
+    refreshSpins();
+}
+
+void TFjianpin::cceqtyPropertiesValidate() {
+    validated(true);
+}
+
+void TFjianpin::cceperPropertiesValidate() {
+    validated(false);
+}
+
+// ---------------------------------------------------------------- photo
+
+QString TFjianpin::photoFile() const {
+    if (!qy->isActive() || qy->recNo() < 0)
+        return QString();
+    return Fdata->GetAbsPath(QLatin1Char('2'), qy->text(kPhotoPath) + qy->text(kPhotoName));
+}
+
+void TFjianpin::cdephotoPropertiesButtonClick(int index) {
+    if (!qy->isActive())
+        return;
+    if (index == 0) {
+        const QString file = Prompt::openFileName(QString(), Fdata->apppath + QStringLiteral("jianpin/"),
+                                                  QStringLiteral("All (*.jpg *.jpeg)"));
+        if (file.isEmpty())
+            return;
+        imgjx->loadFromFile(file);
+        updateRecord();
+        if (qy->state() == Query::State::Browse)
+            qy->edit();
+        qy->setValue(kPhotoName, QFileInfo(file).fileName());
+        qy->setValue(kPhotoPath, PhotoTools::storedFolderOf(Fdata->apppath + Fdata->itemfile, file));
+        postRow();
+        return;
+    }
+    if (Fdata->MsgBox(QStringLiteral("0026"), QStringLiteral("011"), Prompt::QuestionYesNoDefNo) !=
+        Prompt::IdYes)
+        return;
+    updateRecord();
+    if (qy->state() == Query::State::Browse)
+        qy->edit();
+    qy->setValue(kPhotoName, QString());
+    qy->setValue(kPhotoPath, QString());
+    postRow();
+    imgjx->clear();
+}
+
+// ---------------------------------------------------------------- keys
+
+bool TFjianpin::cceqtyKeyDown(QKeyEvent* key) {
+    switch (key->key()) {
+    case Qt::Key_Up:
+        ctejxname->setFocus();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_PageDown:
+        cceper->setFocus();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TFjianpin::cceperKeyDown(QKeyEvent* key) {
+    switch (key->key()) {
+    case Qt::Key_Up:
+        cceqty->setFocus();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_PageDown:
+        cicbmd->setFocus();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TFjianpin::cicbmdKeyDown(QKeyEvent* key) {
+    switch (key->key()) {
+    case Qt::Key_Up:
+        cceper->setFocus();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        cdephoto->setFocus();
+        return false; // the key still reaches the list
+    case Qt::Key_PageDown:
+        cicbmd->showPopup();
+        return true;
+    case Qt::Key_Down:
+        cdephoto->setFocus();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TFjianpin::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            if (watched == cceqty && cceqtyKeyDown(key))
+                return true;
+            if (watched == cceper && cceperKeyDown(key))
+                return true;
+            if (watched == cicbmd && cicbmdKeyDown(key))
+                return true;
+        }
+    } else if (watched == PanTmp && event->type() == QEvent::Show) {
+        // Editing shows the row's photo; a new row starts with none.
+        if (qy->state() == Query::State::Browse)
+            imgjx->showFileIfAny(photoFile());
+    }
+    return TListForm::eventFilter(watched, event);
+}

@@ -1,0 +1,743 @@
+#include "Upsnmd.h"
+
+#include "BuildPanel.h"
+#include "Errors.h"
+#include "ItemActions.h"
+#include "PhotoEdit.h"
+#include "PhotoTools.h"
+#include "PictureBox.h"
+#include "Prompt.h"
+#include "QueryModel.h"
+#include "Sql.h"
+#include "Updata.h"
+#include "Utemp.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TFpsnmd* Fpsnmd = nullptr;
+
+namespace {
+
+const QString kNum = QStringLiteral("pn_num");
+const QString kPhotoName = QStringLiteral("pn_photoname");
+const QString kPhotoPath = QStringLiteral("pn_photopath");
+
+QString pictureFilter() {
+    return QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp *.JPG *.JPEG *.PNG *.BMP);;All files (*)");
+}
+
+// The project folder, base of the stored photo folders (no trailing "/").
+QString projectFolder() {
+    return Fdata->apppath + Fdata->itemfile;
+}
+
+// Where the pickers of numbered pictures start.
+QString numberFolder() {
+    return projectFolder() + QStringLiteral("/number/");
+}
+
+// Stops the grid following the query while a long run of changes goes on.
+class GridUpdatesOff {
+public:
+    GridUpdatesOff(QueryModel* model, QWidget* view) : model_(model), view_(view) {
+        view_->setUpdatesEnabled(false);
+        model_->disableControls();
+    }
+    ~GridUpdatesOff() {
+        model_->enableControls();
+        view_->setUpdatesEnabled(true);
+    }
+    GridUpdatesOff(const GridUpdatesOff&) = delete;
+    GridUpdatesOff& operator=(const GridUpdatesOff&) = delete;
+
+private:
+    QueryModel* model_;
+    QWidget* view_;
+};
+
+QLabel* label(const QString& name, const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QPushButton* button(const QString& name, const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QSpinBox* spin(const QString& name, int min, int max, int value, QWidget* parent) {
+    auto* s = new QSpinBox(parent);
+    s->setObjectName(name);
+    s->setRange(min, max);
+    s->setValue(value);
+    return s;
+}
+
+} // namespace
+
+TFpsnmd::TFpsnmd(QWidget* parent) : TListForm(QStringLiteral("Fpsnmd"), parent) {
+    bindInstance(&Fpsnmd);
+    setWindowTitle(QStringLiteral("名單資料"));
+
+    setTable(QStringLiteral("psnperson"), {QStringLiteral("pn_file"), kNum}, QStringLiteral("pn_file"));
+    setStatements(QStringLiteral("select * from psnperson "), QStringLiteral(" order by pn_num"));
+    addField(QStringLiteral("pn_file"), FieldKind::Text, 20);
+    addField(QStringLiteral("pn_team"), FieldKind::Text, 6);
+    addField(kNum, FieldKind::Text, 20, QStringLiteral("號碼"), 3);
+    addField(QStringLiteral("pn_verify"), FieldKind::Text, 30, QStringLiteral("檢驗號"));
+    addField(QStringLiteral("pn_tel"), FieldKind::Text, 20, QStringLiteral("電話"));
+    addField(QStringLiteral("pn_lock"), FieldKind::Text, 1, QStringLiteral("鎖定"));
+    addField(QStringLiteral("pn_remark"), FieldKind::Text, 20, QStringLiteral("摘要"));
+    addField(kPhotoName, FieldKind::Text, 50, QStringLiteral("圖片名稱"));
+    addField(kPhotoPath, FieldKind::Text, 200, QStringLiteral("圖片路經"));
+
+    addGridColumn(kNum, 112);
+    addGridColumn(QStringLiteral("pn_verify"), 115);
+    addGridColumn(QStringLiteral("pn_tel"));
+    addGridColumn(QStringLiteral("pn_remark"), 99);
+    addGridColumn(kPhotoName, 99);
+    addGridColumn(kPhotoPath, 150);
+    cgdtv->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    addFooterCount(kNum);
+
+    setEditPanelSize(444, 242);
+    ctenum = new QLineEdit;
+    ctenum->setObjectName(QStringLiteral("ctenum"));
+    addEditor(QStringLiteral("labctenum"), QStringLiteral("名單號碼:"), ctenum, kNum);
+    cteverify = new QLineEdit;
+    cteverify->setObjectName(QStringLiteral("cteverify"));
+    addEditor(QStringLiteral("labcteverify"), QStringLiteral("檢驗號碼:"), cteverify,
+              QStringLiteral("pn_verify"));
+    ctetel = new QLineEdit;
+    ctetel->setObjectName(QStringLiteral("ctetel"));
+    addEditor(QStringLiteral("labctetel"), QStringLiteral("電話:"), ctetel, QStringLiteral("pn_tel"));
+    cteremark = new QLineEdit;
+    cteremark->setObjectName(QStringLiteral("cteremark"));
+    addEditor(QStringLiteral("labcteremark"), QStringLiteral("摘要:"), cteremark,
+              QStringLiteral("pn_remark"));
+    cdephoto = new PhotoEdit;
+    cdephoto->setObjectName(QStringLiteral("cdephoto"));
+    addEditor(QStringLiteral("labcdephoto"), QStringLiteral("圖片:"), cdephoto, kPhotoName);
+    cdephoto->bind(qy, kPhotoName);
+    setFirstEditor(ctenum);
+
+    setFindPanelSize(337, 213);
+    addFindRow(QStringLiteral("名單號碼:"), kNum, standardOperators());
+    addFindRow(QStringLiteral("檢驗號碼:"), QStringLiteral("pn_verify"), standardOperators());
+    addFindRow(QStringLiteral("電話:"), QStringLiteral("pn_tel"), standardOperators());
+    addFindRow(QStringLiteral("摘要:"), QStringLiteral("pn_remark"), standardOperators());
+
+    pastefields = QStringList{kNum};
+
+    buildTeamPanel();
+    buildEditPanelPicture();
+    buildResizePanel();
+    panbuild = new TBuildPanel(this);
+    panbuild->hide();
+    // Built numbers go to the team focused when each is stored.
+    panbuild->setCurrentTeam([this] { return focusedTeam(); });
+    connect(panbuild, &TBuildPanel::numbersStored, this, &TFpsnmd::rereadNames);
+
+    connect(qy, &Query::currentChanged, this, &TFpsnmd::cgdtvFocusedRecordChanged);
+    connect(cdephoto, &PhotoEdit::buttonClicked, this, &TFpsnmd::cdephotoPropertiesButtonClick);
+    connect(btnpbshow, &QPushButton::clicked, this, &TFpsnmd::btnpbshowClick);
+    connect(btnclear, &QPushButton::clicked, this, &TFpsnmd::btnclearClick);
+    connect(btnleadnum, &QPushButton::clicked, this, &TFpsnmd::btnleadnumClick);
+    connect(btnleaddirect, &QPushButton::clicked, this, &TFpsnmd::btnleaddirectClick);
+    connect(btnpicbatch, &QPushButton::clicked, this, &TFpsnmd::btnpicbatchClick);
+    connect(btnimgok, &QPushButton::clicked, this, &TFpsnmd::btnimgokClick);
+    connect(btnimgno, &QPushButton::clicked, this, &TFpsnmd::btnimgnoClick);
+    // Refresh also reads the teams again.
+    disconnect(at_Refrech, &QAction::triggered, this, nullptr);
+    connect(at_Refrech, &QAction::triggered, this, &TFpsnmd::at_RefrechExecute);
+    PanTmp->installEventFilter(this);
+
+    FormCreate();
+    baseSql_ = qy->sql();
+    baseParams_ = qy->params();
+    qy_psnteam->setSql(QStringLiteral("select * from psnteam where ct_file=? order by ct_sort"),
+                       {Fdata ? Fdata->itemfile : QString()});
+}
+
+// ---------------------------------------------------------------- building
+
+void TFpsnmd::buildTeamPanel() {
+    qy_psnteam = new Query(this, QStringLiteral("qy_psnteam"));
+    qy_psnteam->setUpdateTable(QStringLiteral("psnteam"),
+                               {QStringLiteral("ct_file"), QStringLiteral("ct_index")});
+    new QueryField(qy_psnteam, QStringLiteral("ct_file"), FieldKind::Text, 20);
+    new QueryField(qy_psnteam, QStringLiteral("ct_team"), FieldKind::Text, 20, QStringLiteral("名單組別"));
+    new QueryField(qy_psnteam, QStringLiteral("ct_index"), FieldKind::Text, 6);
+    new QueryField(qy_psnteam, QStringLiteral("ct_sort"), FieldKind::Text, 3);
+    ds_psnteam = new QueryModel(qy_psnteam, this);
+    ds_psnteam->setObjectName(QStringLiteral("ds_psnteam"));
+    ds_psnteam->setColumns({QStringLiteral("ct_team")});
+
+    panright = new QWidget(this);
+    panright->setObjectName(QStringLiteral("panright"));
+    panright->setMinimumWidth(185);
+    panright->setAutoFillBackground(true);
+    QPalette cream = panright->palette();
+    cream.setColor(QPalette::Window, QColor(0xFF, 0xFB, 0xF0));
+    panright->setPalette(cream);
+    auto* left = new QVBoxLayout(panright);
+    left->setContentsMargins(2, 2, 2, 2);
+    left->setSpacing(4);
+
+    cxGridteam = new QWidget(panright);
+    cxGridteam->setObjectName(QStringLiteral("cxGridteam"));
+    auto* gridBox = new QVBoxLayout(cxGridteam);
+    gridBox->setContentsMargins(0, 0, 0, 0);
+    cgdtvteam = new QTableView(cxGridteam);
+    cgdtvteam->setObjectName(QStringLiteral("cgdtvteam"));
+    cgdtvteam->setModel(ds_psnteam);
+    cgdtvteam->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cgdtvteam->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cgdtvteam->setSelectionMode(QAbstractItemView::SingleSelection);
+    cgdtvteam->setSortingEnabled(false);
+    cgdtvteam->setTabKeyNavigation(false);
+    cgdtvteam->verticalHeader()->hide();
+    cgdtvteam->horizontalHeader()->setSectionsMovable(false);
+    cgdtvteam->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    cgdtvteam->setColumnWidth(0, 158);
+    connect(ds_psnteam, &QAbstractItemModel::modelReset, this, [this] { cgdtvteam->setColumnWidth(0, 158); });
+    gridBox->addWidget(cgdtvteam);
+    left->addWidget(cxGridteam, 1);
+
+    pantools = new QWidget(panright);
+    pantools->setObjectName(QStringLiteral("pantools"));
+    auto* tools = new QVBoxLayout(pantools);
+    tools->setContentsMargins(0, 0, 0, 0);
+    tools->setSpacing(2);
+    btnpbshow = button(QStringLiteral("btnpbshow"), QStringLiteral("自動生成"), pantools);
+    btnclear = button(QStringLiteral("btnclear"), QStringLiteral("清除數據"), pantools);
+    btnleadnum = button(QStringLiteral("btnleadnum"), QStringLiteral("導入抽獎圖片號碼"), pantools);
+    btnleaddirect = button(QStringLiteral("btnleaddirect"), QStringLiteral("導入抽獎圖片目錄"), pantools);
+    btnpicbatch = button(QStringLiteral("btnpicbatch"), QStringLiteral("批量調整圖片大小"), pantools);
+    for (QPushButton* b : {btnpbshow, btnclear, btnleadnum, btnleaddirect, btnpicbatch})
+        tools->addWidget(b);
+    left->addWidget(pantools);
+
+    img_jp = new PictureBox(panright);
+    img_jp->setObjectName(QStringLiteral("img_jp"));
+    img_jp->setMinimumHeight(150);
+    left->addWidget(img_jp, 1);
+
+    // The team panel on the left, the list on the right, a splitter between them.
+    auto* box = qobject_cast<QVBoxLayout*>(layout());
+    box->removeWidget(cxGrid1);
+    cxSplitter1 = new QSplitter(Qt::Horizontal, this);
+    cxSplitter1->setObjectName(QStringLiteral("cxSplitter1"));
+    cxSplitter1->addWidget(panright);
+    cxSplitter1->addWidget(cxGrid1);
+    cxSplitter1->setCollapsible(0, false);
+    cxSplitter1->setStretchFactor(1, 1);
+    cxSplitter1->setSizes({185, 800});
+    box->addWidget(cxSplitter1, 1);
+
+    connect(qy_psnteam, &Query::currentChanged, this, &TFpsnmd::syncTeamView);
+    connect(cgdtvteam->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (syncingTeam_ || !current.isValid() || !qy_psnteam->isActive())
+                    return;
+                if (current.row() != qy_psnteam->recNo()) {
+                    syncingTeam_ = true;
+                    qy_psnteam->setRecNo(current.row());
+                    syncingTeam_ = false;
+                }
+                // Only the user's own move in the team grid changes the list.
+                if (teamGridHasFocus())
+                    cgdtvteamFocusedRecordChanged();
+            });
+}
+
+void TFpsnmd::buildEditPanelPicture() {
+    gb1 = new QGroupBox(QStringLiteral("名單圖片"), PanTmp);
+    gb1->setObjectName(QStringLiteral("gb1"));
+    gb1->setFixedWidth(150);
+    auto* inside = new QVBoxLayout(gb1);
+    inside->setContentsMargins(4, 4, 4, 4);
+    imgmd = new PictureBox(gb1);
+    imgmd->setObjectName(QStringLiteral("imgmd"));
+    inside->addWidget(imgmd);
+    // The picture sits right of the editors.
+    auto* box = qobject_cast<QBoxLayout*>(PanTmp->layout());
+    QLayoutItem* editors = box ? box->takeAt(0) : nullptr;
+    if (!editors || !editors->layout()) {
+        if (editors)
+            box->insertItem(0, editors);
+        PanTmp->layout()->addWidget(gb1);
+        return;
+    }
+    QLayout* grid = editors->layout();
+    grid->setParent(nullptr);
+    auto* row = new QHBoxLayout;
+    row->addLayout(grid, 1);
+    row->addWidget(gb1);
+    box->insertLayout(0, row);
+}
+
+void TFpsnmd::buildResizePanel() {
+    panimgbatch = new QWidget(this);
+    panimgbatch->setObjectName(QStringLiteral("panimgbatch"));
+    panimgbatch->hide();
+    panimgbatch->setFixedSize(423, 244);
+    auto* box = new QVBoxLayout(panimgbatch);
+    box->setContentsMargins(10, 8, 10, 8);
+
+    auto* source = new QGroupBox(QStringLiteral("圖片選擇:"), panimgbatch);
+    source->setObjectName(QStringLiteral("gbimgsrc"));
+    auto* sourceBox = new QHBoxLayout(source);
+    imgsrb1 = new QRadioButton(QStringLiteral("當前選擇的圖片"), source);
+    imgsrb1->setObjectName(QStringLiteral("imgsrb1"));
+    imgsrb1->setChecked(true);
+    imgsrb2 = new QRadioButton(QStringLiteral("組別名單所有的圖片"), source);
+    imgsrb2->setObjectName(QStringLiteral("imgsrb2"));
+    sourceBox->addWidget(imgsrb1);
+    sourceBox->addWidget(imgsrb2);
+    box->addWidget(source);
+
+    auto* settings = new QGroupBox(QStringLiteral("調整設置:"), panimgbatch);
+    settings->setObjectName(QStringLiteral("gbimgset"));
+    auto* grid = new QGridLayout(settings);
+    imgcrb1 = new QRadioButton(QStringLiteral("調整圖片固定規格"), settings);
+    imgcrb1->setObjectName(QStringLiteral("imgcrb1"));
+    imgcrb1->setChecked(true);
+    pic_wth = spin(QStringLiteral("pic_wth"), 10, 1000, 180, settings);
+    pic_hgh = spin(QStringLiteral("pic_hgh"), 10, 1000, 150, settings);
+    imgcrb2 = new QRadioButton(QStringLiteral("按原文件調整比例"), settings);
+    imgcrb2->setObjectName(QStringLiteral("imgcrb2"));
+    pic_scale = spin(QStringLiteral("pic_scale"), 10, 100, 50, settings);
+    grid->addWidget(imgcrb1, 0, 0);
+    grid->addWidget(label(QStringLiteral("labpic_wth"), QStringLiteral("寬度:"), settings), 0, 1);
+    grid->addWidget(pic_wth, 0, 2);
+    grid->addWidget(label(QStringLiteral("labpic_hgh"), QStringLiteral("高度:"), settings), 0, 3);
+    grid->addWidget(pic_hgh, 0, 4);
+    grid->addWidget(imgcrb2, 1, 0);
+    grid->addWidget(label(QStringLiteral("labpic_scale"), QStringLiteral("比例:"), settings), 1, 1);
+    grid->addWidget(pic_scale, 1, 2);
+    grid->addWidget(label(QStringLiteral("labpic_pct"), QStringLiteral("%"), settings), 1, 3);
+    box->addWidget(settings);
+
+    auto* progress = new QHBoxLayout;
+    progress->addWidget(label(QStringLiteral("labpbimg"), QStringLiteral("進度:"), panimgbatch));
+    pbimg = new QProgressBar(panimgbatch);
+    pbimg->setObjectName(QStringLiteral("pbimg"));
+    pbimg->setRange(0, 1);
+    pbimg->setValue(0);
+    progress->addWidget(pbimg, 1);
+    box->addLayout(progress);
+
+    auto* foot = new QHBoxLayout;
+    foot->addWidget(
+        label(QStringLiteral("labimgnote"), QStringLiteral("注:調整前建議備份圖片文件."), panimgbatch), 1);
+    btnimgok = button(QStringLiteral("btnimgok"), QStringLiteral("調整"), panimgbatch);
+    btnimgno = button(QStringLiteral("btnimgno"), QStringLiteral("退出"), panimgbatch);
+    foot->addWidget(btnimgok);
+    foot->addWidget(btnimgno);
+    box->addLayout(foot);
+    enableDragMove(panimgbatch);
+}
+
+// ---------------------------------------------------------------- teams and the filter
+
+QString TFpsnmd::focusedTeam() const {
+    if (!qy_psnteam->isActive() || qy_psnteam->recNo() < 0)
+        return QString();
+    return qy_psnteam->text(QStringLiteral("ct_index"));
+}
+
+QString TFpsnmd::focusedTeamName() const {
+    if (!qy_psnteam->isActive() || qy_psnteam->recNo() < 0)
+        return QString();
+    return qy_psnteam->text(QStringLiteral("ct_team"));
+}
+
+void TFpsnmd::setTeamFilter() {
+    // The names of one team: the statement in force with the team as its last condition.
+    const QString team = focusedTeam();
+    const QString condition = QStringLiteral(" and pn_team=?");
+    const int order = baseSql_.lastIndexOf(QStringLiteral(" order by "));
+    const QString sql = order < 0 ? QString(baseSql_ + condition)
+                                  : QString(baseSql_.left(order) + condition + baseSql_.mid(order));
+    qy->close();
+    qy->setSql(sql, baseParams_ + QVariantList{team});
+    qy->open();
+    appliedTeam_ = team;
+}
+
+void TFpsnmd::syncTeamView() {
+    if (syncingTeam_)
+        return;
+    syncingTeam_ = true;
+    const int row = qy_psnteam->recNo();
+    cgdtvteam->setCurrentIndex(row >= 0 ? ds_psnteam->index(row, 0) : QModelIndex());
+    syncingTeam_ = false;
+}
+
+bool TFpsnmd::teamGridHasFocus() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == cxGridteam || cxGridteam->isAncestorOf(focus));
+}
+
+void TFpsnmd::cgdtvteamFocusedRecordChanged() {
+    setTeamFilter();
+}
+
+void TFpsnmd::FormShow() {
+    cgdtv->setFocus();
+    if (!qy_psnteam->isActive())
+        qy_psnteam->open();
+    if (!qy->isActive() || appliedTeam_ != focusedTeam())
+        setTeamFilter();
+}
+
+void TFpsnmd::FormClose() {
+    // A running build stops before the window goes, so that no number reaches it.
+    panbuild->StopBuild();
+    TListForm::FormClose();
+    qy_psnteam->close();
+}
+
+void TFpsnmd::at_RefrechExecute() {
+    qy_psnteam->close();
+    qy_psnteam->open();
+    const QVariantList mark = qy->bookmark();
+    setTeamFilter();
+    if (!mark.isEmpty())
+        qy->gotoBookmark(mark);
+}
+
+void TFpsnmd::afterFind() {
+    // The find's statement stays in force while the focused team changes.
+    baseSql_ = qy->sql();
+    baseParams_ = qy->params();
+    setTeamFilter();
+}
+
+// ---------------------------------------------------------------- rows
+
+void TFpsnmd::qyAfterInsert() {
+    TListForm::qyAfterInsert();
+    qy->setValue(QStringLiteral("pn_team"), focusedTeam());
+    imgmd->clear();
+}
+
+void TFpsnmd::CheckRequiredFields() {
+    TListForm::CheckRequiredFields();
+    if (qy->recNo() < 0)
+        return;
+    const bool inserted = qy->rowStatus(qy->recNo()) == Query::RowStatus::Inserted;
+    checkNumberFree(qy->text(kNum), inserted ? QString() : storedNum_);
+}
+
+void TFpsnmd::pasteRowComplete() {
+    checkNumberFree(qy->text(kNum), QString());
+}
+
+void TFpsnmd::checkNumberFree(const QString& number, const QString& storedNumber) const {
+    if (number.isEmpty())
+        return;
+    if (!storedNumber.isEmpty() && number.compare(storedNumber, Qt::CaseInsensitive) == 0)
+        return;
+    const QVariant taken = Sql::scalar(
+        TFdata::ado, QStringLiteral("select count(*) from psnperson where pn_file=? and pn_num=?"),
+        {Fdata->itemfile, number});
+    if (taken.toInt() > 0)
+        throw AppError(QStringLiteral("The number %1 is already in this project's name list.").arg(number));
+}
+
+void TFpsnmd::writeOrDrop() {
+    try {
+        qy->applyBatch();
+    } catch (...) {
+        qy->cancelBatch();
+        throw;
+    }
+    if (qy->recNo() >= 0)
+        storedNum_ = qy->text(kNum);
+}
+
+QString TFpsnmd::photoFileOfRow(int row) const {
+    if (!qy->isActive() || row < 0 || row >= qy->recordCount())
+        return QString();
+    const QString name = qy->value(row, qy->columnIndex(kPhotoName)).toString();
+    const QString path = qy->value(row, qy->columnIndex(kPhotoPath)).toString();
+    return Fdata->GetAbsPath(QLatin1Char('2'), path + name);
+}
+
+QString TFpsnmd::photoFile() const {
+    return photoFileOfRow(qy->recNo());
+}
+
+void TFpsnmd::showSidePhoto() {
+    // A picture that cannot be read shows as none here; the choosers and the resize report it.
+    img_jp->showFileIfAny(photoFile());
+}
+
+void TFpsnmd::cgdtvFocusedRecordChanged() {
+    if (qy->state() == Query::State::Browse && qy->recNo() >= 0)
+        storedNum_ = qy->text(kNum);
+    // While the edit panel is shown, and while a long run of changes goes on, the side
+    // picture stays.
+    if (PanTmp->isVisible() || ds->controlsDisabled())
+        return;
+    showSidePhoto();
+}
+
+bool TFpsnmd::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == PanTmp && event->type() == QEvent::Show) {
+        // Editing a row shows its photo in the panel; a new row starts with none.
+        if (qy->state() == Query::State::Browse) {
+            imgmd->setPicture(img_jp->picture());
+            if (qy->recNo() >= 0)
+                storedNum_ = qy->text(kNum);
+        }
+    } else if (watched == PanTmp && event->type() == QEvent::Hide) {
+        img_jp->setPicture(imgmd->picture());
+        if (rereadPending_)
+            QMetaObject::invokeMethod(this, &TFpsnmd::rereadNames, Qt::QueuedConnection);
+    }
+    return TListForm::eventFilter(watched, event);
+}
+
+void TFpsnmd::afterCancel() {
+    imgmd->showFileIfAny(photoFile());
+    img_jp->setPicture(imgmd->picture());
+}
+
+// ---------------------------------------------------------------- photos
+
+void TFpsnmd::cdephotoPropertiesButtonClick(int index) {
+    if (!qy->isActive())
+        return;
+    if (index == 0) {
+        const QString stored = qy->text(kPhotoPath);
+        const QString start = stored.isEmpty() ? numberFolder() : Fdata->GetAbsPath(QLatin1Char('2'), stored);
+        const QString file = Prompt::openFileName(QString(), start, pictureFilter());
+        if (file.isEmpty())
+            return;
+        imgmd->loadFromFile(file);
+        updateRecord();
+        if (qy->state() == Query::State::Browse)
+            qy->edit();
+        qy->setValue(kPhotoName, QFileInfo(file).fileName());
+        qy->setValue(kPhotoPath, PhotoTools::storedFolderOf(projectFolder(), file));
+        postRow();
+        return;
+    }
+    if (Fdata->MsgBox(QStringLiteral("0036"), QStringLiteral("011"), Prompt::QuestionYesNoDefNo) !=
+        Prompt::IdYes)
+        return;
+    updateRecord();
+    if (qy->state() == Query::State::Browse)
+        qy->edit();
+    qy->setValue(kPhotoName, QString());
+    qy->setValue(kPhotoPath, QString());
+    postRow();
+    imgmd->clear();
+}
+
+void TFpsnmd::btnleadnumClick() {
+    if (!qy->isActive())
+        return;
+    const QString file = Prompt::openFileName(QString(), numberFolder(), pictureFilter());
+    if (file.isEmpty())
+        return;
+    img_jp->loadFromFile(file);
+    if (qy->isEmpty()) {
+        appendRow();
+    } else {
+        storedNum_ = qy->text(kNum);
+        qy->edit();
+    }
+    qy->setValue(kNum, PhotoTools::numberOf(file));
+    qy->setValue(kPhotoName, QFileInfo(file).fileName());
+    qy->setValue(kPhotoPath, PhotoTools::storedFolderOf(projectFolder(), file));
+    try {
+        checkNumberFree(qy->text(kNum), qy->state() == Query::State::Insert ? QString() : storedNum_);
+    } catch (...) {
+        qy->cancel();
+        showSidePhoto();
+        throw;
+    }
+    qy->post();
+    // Written at once, as every other change of this window.
+    writeOrDrop();
+}
+
+void TFpsnmd::btnleaddirectClick() {
+    if (!qy->isActive())
+        return;
+    QString folder = Prompt::existingFolder(Fdata->GetMsg(QStringLiteral("0018")), numberFolder());
+    if (folder.isEmpty())
+        return;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    if (Fdata->MsgBox(QStringLiteral("0035"), QStringLiteral("011"), Prompt::QuestionYesNo) != Prompt::IdYes)
+        return;
+
+    // The files are compared with the numbers of the statement in force over all teams (after
+    // a find, the found rows).
+    QStringList listed;
+    {
+        QSqlQuery q = Sql::run(TFdata::ado, baseSql_, baseParams_);
+        const int column = q.record().indexOf(kNum);
+        while (q.next())
+            listed << q.value(column).toString();
+    }
+    const QList<PhotoTools::ImportRow> rows = PhotoTools::importRows(folder, listed);
+
+    // A number that a participant outside those rows has is refused before anything is added.
+    QSet<QString> project;
+    {
+        QSqlQuery q = Sql::run(TFdata::ado, QStringLiteral("select pn_num from psnperson where pn_file=?"),
+                               {Fdata->itemfile});
+        while (q.next())
+            project.insert(q.value(0).toString().toLower());
+    }
+    QStringList taken;
+    for (const PhotoTools::ImportRow& row : rows)
+        if (project.contains(row.num.toLower()))
+            taken << row.num;
+    if (!taken.isEmpty())
+        throw AppError(
+            QStringLiteral("The numbers %1 are already in this project's name list; no picture was "
+                           "imported.")
+                .arg(taken.join(QStringLiteral(", "))));
+
+    const QString stored = PhotoTools::importFolder(projectFolder(), folder);
+    try {
+        GridUpdatesOff off(ds, cgdtv);
+        for (const PhotoTools::ImportRow& row : rows) {
+            appendRow();
+            qy->setValue(kNum, row.num);
+            qy->setValue(kPhotoName, row.photoName);
+            qy->setValue(kPhotoPath, stored);
+            qy->post();
+        }
+        qy->applyBatch();
+    } catch (...) {
+        qy->cancel();
+        qy->cancelBatch();
+        if (!qy->isEmpty())
+            qy->first();
+        throw;
+    }
+    if (!qy->isEmpty())
+        qy->first();
+}
+
+void TFpsnmd::btnclearClick() {
+    if (!qy->isActive())
+        return;
+    if (!ConfirmCode())
+        return;
+    if (Fdata->MsgBox(QStringLiteral("0045"), QStringLiteral("011"), Prompt::WarningYesNoDefNo,
+                      {focusedTeamName()}) != Prompt::IdYes)
+        return;
+    // The listed rows: the focused team's names, after a find only the found ones.
+    GridUpdatesOff off(ds, cgdtv);
+    qy->first();
+    const int count = qy->recordCount();
+    for (int i = 0; i < count; ++i)
+        qy->deleteRecord();
+    writeOrDrop();
+}
+
+// ---------------------------------------------------------------- resize
+
+int TFpsnmd::hostToolPanel(QWidget* panel, QPushButton* button) {
+    return TFtemp::Host(this, panel, button->text(), QSize(4, 3), QPoint(0, 0));
+}
+
+void TFpsnmd::btnpicbatchClick() {
+    pbimg->setRange(0, 1);
+    pbimg->setValue(0);
+    hostToolPanel(panimgbatch, btnpicbatch);
+}
+
+void TFpsnmd::btnpbshowClick() {
+    panbuild->pbbuild->setValue(0);
+    hostToolPanel(panbuild, btnpbshow);
+}
+
+void TFpsnmd::rereadNames() {
+    if (!qy->isActive())
+        return;
+    if (qy->state() != Query::State::Browse || qy->hasPendingChanges() || ds->controlsDisabled()) {
+        rereadPending_ = true;
+        return;
+    }
+    rereadPending_ = false;
+    const QVariantList mark = qy->bookmark();
+    setTeamFilter();
+    if (!mark.isEmpty())
+        qy->gotoBookmark(mark);
+}
+
+void TFpsnmd::btnimgnoClick() {
+    if (Ftemp)
+        Ftemp->done(mrNo);
+}
+
+void TFpsnmd::btnimgokClick() {
+    PhotoTools::ResizeSettings settings;
+    settings.byPercent = imgcrb2->isChecked();
+    settings.fixed = QSize(pic_wth->value(), pic_hgh->value());
+    settings.percent = pic_scale->value();
+    // The percentage is of the picture shown beside the list when the resize begins.
+    settings.reference = img_jp->picture().size();
+
+    QStringList failures;
+    if (imgsrb1->isChecked()) {
+        if (qy->isActive() && qy->recNo() >= 0)
+            PhotoTools::resizePicture(photoFile(), settings);
+    } else if (qy->isActive()) {
+        QStringList files;
+        for (int row = 0; row < qy->recordCount(); ++row)
+            files << photoFileOfRow(row);
+        {
+            GridUpdatesOff off(ds, cgdtv);
+            if (!qy->isEmpty())
+                qy->first();
+            pbimg->setRange(0, qMax(1, static_cast<int>(files.size())));
+            pbimg->setValue(0);
+            const PhotoTools::BatchResult result =
+                PhotoTools::resizePictures(files, settings, [this](int done) {
+                    pbimg->setValue(done);
+                    pbimg->repaint();
+                });
+            failures = result.failures;
+        }
+        if (!qy->isEmpty())
+            qy->first();
+    }
+    showSidePhoto();
+    if (!failures.isEmpty())
+        throw IoError(failures.join(QLatin1Char('\n')) +
+                      QStringLiteral("\nThe other pictures of the team were resized."));
+    Fdata->MsgBox(QStringLiteral("0058"), QStringLiteral("010"), Prompt::InfoOk);
+}

@@ -1,0 +1,370 @@
+#include "Ulogin.h"
+
+#include "Password.h"
+#include "Pictures.h"
+#include "Prompt.h"
+#include "SystemLanguage.h"
+#include "Umain.h"
+#include "Updata.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+TFlogin* Flogin = nullptr;
+
+namespace {
+const QString kLogin = QStringLiteral("Login");
+const QString kSetup = QStringLiteral("Setup");
+
+QLabel* titleLabel(QWidget* parent, const QString& name, const QString& text, int pixelSize, QPoint at) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPixelSize(pixelSize);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+} // namespace
+
+TFlogin::TFlogin(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Flogin"));
+    setWindowTitle(QStringLiteral("軟件登錄"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 12);
+    outer->setSpacing(10);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The banner: a stretched picture with the two titles over it.
+    auto* banner = new QWidget(this);
+    banner->setObjectName(QStringLiteral("panbanner"));
+    banner->setFixedSize(400, 96);
+    imgbanner_ = new QLabel(banner);
+    imgbanner_->setObjectName(QStringLiteral("imgbanner"));
+    imgbanner_->setGeometry(0, 0, 400, 96);
+    imgbanner_->setScaledContents(true);
+    imgbanner_->setPixmap(Pictures::loginBanner(QSize(400, 96)));
+    titleLabel(banner, QStringLiteral("lbltitle1"), QStringLiteral("翠陶軟件"), 14, QPoint(18, 14));
+    titleLabel(banner, QStringLiteral("lbltitle2"), QStringLiteral("電腦兌獎管理"), 26, QPoint(40, 42));
+    outer->addWidget(banner);
+
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(30, 4, 30, 0);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(8);
+    auto addRow = [&](int row, const QString& name, const QString& text, QWidget* field) {
+        auto* label = new QLabel(text, this);
+        label->setObjectName(name);
+        label->setBuddy(field);
+        grid->addWidget(label, row, 0, Qt::AlignRight);
+        grid->addWidget(field, row, 1);
+    };
+
+    ckbuser = new QComboBox(this);
+    ckbuser->setObjectName(QStringLiteral("ckbuser"));
+    ckbuser->setEditable(true);
+    ckbuser->setInsertPolicy(QComboBox::NoInsert);
+    ckbuser->setMaxVisibleItems(12);
+    ckbuser->setMinimumContentsLength(24);
+    // The user box shows its text in upper case, typed or chosen.
+    connect(ckbuser->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper == text)
+            return;
+        QLineEdit* edit = ckbuser->lineEdit();
+        const int cursor = edit->cursorPosition();
+        edit->setText(upper);
+        edit->setCursorPosition(cursor);
+    });
+    addRow(0, QStringLiteral("lbluser"), QStringLiteral("用戶:"), ckbuser);
+
+    ctepw = new QLineEdit(this);
+    ctepw->setObjectName(QStringLiteral("ctepw"));
+    ctepw->setEchoMode(QLineEdit::Password);
+    addRow(1, QStringLiteral("lblpw"), QStringLiteral("密碼:"), ctepw);
+
+    cbcbzt = new QComboBox(this);
+    cbcbzt->setObjectName(QStringLiteral("cbcbzt"));
+    cbcbzt->setMaxVisibleItems(12);
+    cbcbzt->setMinimumContentsLength(24);
+    cbcbzt->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    addRow(2, QStringLiteral("lblitem"), QStringLiteral("項目:"), cbcbzt);
+    outer->addLayout(grid);
+
+    auto* radios = new QHBoxLayout;
+    radios->setContentsMargins(30, 0, 30, 0);
+    rbl1 = new QRadioButton(QStringLiteral("GB"), this);
+    rbl1->setObjectName(QStringLiteral("rbl1"));
+    rbl2 = new QRadioButton(QStringLiteral("BIG5"), this);
+    rbl2->setObjectName(QStringLiteral("rbl2"));
+    radios->addStretch(1);
+    radios->addWidget(rbl1);
+    radios->addWidget(rbl2);
+    radios->addStretch(1);
+    outer->addLayout(radios);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(30, 0, 30, 0);
+    btnok = new QPushButton(QStringLiteral("確定"), this);
+    btnok->setObjectName(QStringLiteral("btnok"));
+    BtnCancel = new QPushButton(QStringLiteral("退出"), this);
+    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    // Neither is a default button: Enter logs in from the password box only.
+    for (QPushButton* b : {btnok, BtnCancel}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        b->setMinimumWidth(90);
+    }
+    buttons->addStretch(1);
+    buttons->addWidget(btnok);
+    buttons->addSpacing(16);
+    buttons->addWidget(BtnCancel);
+    buttons->addStretch(1);
+    outer->addLayout(buttons);
+
+    setTabOrder(ctepw, ckbuser);
+    setTabOrder(ckbuser, cbcbzt);
+    setTabOrder(cbcbzt, btnok);
+    setTabOrder(btnok, BtnCancel);
+    setTabOrder(BtnCancel, rbl1);
+    setTabOrder(rbl1, rbl2);
+
+    connect(btnok, &QPushButton::clicked, this, &TFlogin::btnokClick);
+    connect(BtnCancel, &QPushButton::clicked, this, &TFlogin::BtnCancelClick);
+    connect(rbl1, &QRadioButton::clicked, this, &TFlogin::rbl1Click);
+    connect(rbl2, &QRadioButton::clicked, this, &TFlogin::rbl2Click);
+    ckbuser->installEventFilter(this);
+    ctepw->installEventFilter(this);
+
+    FormCreate();
+}
+
+TFlogin::~TFlogin() {
+    if (Flogin == this)
+        Flogin = nullptr;
+}
+
+void TFlogin::FormCreate() {
+    Fdata->LocalizeForm(this);
+    for (QLabel* title : findChildren<QLabel*>(QRegularExpression(QStringLiteral("^lbltitle"))))
+        title->adjustSize();
+    // The version radios name the installed version and show only when the system's
+    // language is the other Chinese.
+    rbl1->hide();
+    rbl2->hide();
+    const QString& language = Fdata->language;
+    if (language == QLatin1String("gb"))
+        rbl1->setChecked(true);
+    else
+        rbl2->setChecked(true);
+    const int system = SystemLanguage::id();
+    if ((system == SystemLanguage::Traditional && language == QLatin1String("gb")) ||
+        (system == SystemLanguage::Simplified && language == QLatin1String("big5"))) {
+        rbl1->show();
+        rbl2->show();
+    }
+}
+
+void TFlogin::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    FormShow();
+    ctepw->setFocus();
+}
+
+void TFlogin::FormShow() {
+    // 1: the users, in number order.
+    Query* users = Fdata->qy_user;
+    users->close();
+    users->setSql(QStringLiteral("select * from sys_user order by ur_no"));
+    users->open();
+    ckbuser->clear();
+    for (users->first(); !users->eof(); users->next())
+        ckbuser->addItem(users->field(QStringLiteral("ur_no"))->asString() + QStringLiteral("--") +
+                         users->field(QStringLiteral("ur_name"))->asString());
+    users->first();
+
+    // 2: the projects, newest key first; the flag rides along for the check after login.
+    Query* items = Fdata->qy_itemmana;
+    items->close();
+    items->setSql(QStringLiteral("select * from dj_item order by lt_file desc"));
+    items->open();
+    cbcbzt->clear();
+    for (items->first(); !items->eof(); items->next()) {
+        const QString key = items->field(QStringLiteral("lt_file"))->asString();
+        const bool flag = items->field(QStringLiteral("lt_currflag"))->asBoolean();
+        cbcbzt->addItem(key + (flag ? QStringLiteral("+") : QStringLiteral("-")) +
+                            items->field(QStringLiteral("lt_name"))->asString() +
+                            items->field(QStringLiteral("lt_remark"))->asString(),
+                        key);
+        cbcbzt->setItemData(cbcbzt->count() - 1, flag, Qt::UserRole + 1);
+    }
+    items->first();
+
+    // 3: the last choices.
+    ckbuser->setEditText(Fdata->cntdj().readString(kLogin, QStringLiteral("User"), QStringLiteral("ADMIN")));
+    const int account = Fdata->cntdj().readInteger(kLogin, QStringLiteral("Account"), 1);
+    if (account <= 0 || cbcbzt->count() == 0)
+        cbcbzt->setCurrentIndex(-1);
+    else if (account > cbcbzt->count())
+        cbcbzt->setCurrentIndex(0);
+    else
+        cbcbzt->setCurrentIndex(account - 1);
+}
+
+void TFlogin::refuse(const QString& code, QWidget* focus) {
+    Fdata->MsgBox(code, QStringLiteral("010"), Prompt::WarningOk);
+    focus->setFocus();
+}
+
+void TFlogin::btnokClick() {
+    TFdata* d = Fdata;
+    const QString& language = d->language;
+
+    // 1: switching to the other character version ends the program; it starts in that
+    // version next time.
+    const bool toBig5 = language == QLatin1String("gb") && rbl2->isChecked();
+    const bool toGb = language == QLatin1String("big5") && rbl1->isChecked();
+    if (toBig5 || toGb) {
+        const int answer =
+            Prompt::messageBox(QStringLiteral("Different language versions, whether to login again?"),
+                               QStringLiteral("information"), Prompt::QuestionYesNo);
+        if (answer == Prompt::IdYes) {
+            d->cntdj().writeString(kSetup, QStringLiteral("Language"),
+                                   toBig5 ? QStringLiteral("big5") : QStringLiteral("gb"));
+            BtnCancelClick();
+            return;
+        }
+    }
+
+    // 2: the user number is the text before the first "-" of a list item.
+    const QString text = ckbuser->currentText();
+    QString number = text.contains(QLatin1Char('-')) ? text.section(QLatin1Char('-'), 0, 0).trimmed() : text;
+    number = number.left(50);
+    if (number.isEmpty()) {
+        refuse(QStringLiteral("0010"), ckbuser);
+        return;
+    }
+
+    // 3: the user's row; the number is bound, so any character in it is just a character.
+    Query* q = d->qy_tmp;
+    q->close();
+    q->setSql(
+        QStringLiteral("select ur_no,ur_pw,ur_name,ur_flagdj,ur_flagjk,ur_stop from sys_user where ur_no=?"),
+        {number});
+    q->open();
+    if (q->isEmpty()) {
+        refuse(QStringLiteral("0011"), ckbuser);
+        return;
+    }
+
+    // 4: a stopped user cannot log in; the administrator always can.
+    if (q->field(QStringLiteral("ur_stop"))->asBoolean() && number != QLatin1String("ADMIN")) {
+        refuse(QStringLiteral("0012"), ctepw);
+        return;
+    }
+
+    // 5: the password, compared exactly against the stored hash.
+    if (!Password::matches(q->field(QStringLiteral("ur_pw"))->asString(), ctepw->text())) {
+        refuse(QStringLiteral("0013"), ctepw);
+        return;
+    }
+
+    // 6: the login state.
+    d->userno = q->field(QStringLiteral("ur_no"))->asString().left(20);
+    d->username = q->field(QStringLiteral("ur_name"))->asString().left(20);
+    d->flagdj = q->field(QStringLiteral("ur_flagdj"))->asBoolean();
+    d->flagjk = q->field(QStringLiteral("ur_flagjk"))->asBoolean();
+    const int item = cbcbzt->currentIndex();
+    d->itemfile = item >= 0 ? cbcbzt->itemData(item).toString().left(20) : QString();
+    if (d->qy_itemmana->isActive())
+        d->qy_itemmana->locate(QStringLiteral("lt_file"), d->itemfile);
+
+    // 7: the user and the date in the main window's status bar.
+    if (Fmain) {
+        const QDate today = QDate::currentDate();
+        Fmain->setPanelText(2, d->GetMsg(QStringLiteral("0022")) + QStringLiteral(":") + d->username);
+        Fmain->setPanelText(3, d->GetMsg(QStringLiteral("0023")) + QStringLiteral(":") +
+                                   today.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+                                   QLocale::system().dayName(today.dayOfWeek(), QLocale::LongFormat));
+    }
+
+    // 8: the choices for the next login.
+    d->cntdj().writeString(kLogin, QStringLiteral("User"), text);
+    d->cntdj().writeInteger(kLogin, QStringLiteral("Account"), item + 1);
+
+    // 9: a project whose flag is not set is worth a second look; the login still completes.
+    if (item >= 0 && !cbcbzt->itemData(item, Qt::UserRole + 1).toBool())
+        d->MsgBox(QStringLiteral("0014"), QStringLiteral("010"), Prompt::InfoOk);
+
+    // 10.
+    accept();
+}
+
+void TFlogin::BtnCancelClick() {
+    // The main window goes before it was ever shown; the start then ends the program.
+    endedProgram_ = true;
+    delete Fmain;
+    Fmain = nullptr;
+    QDialog::reject();
+}
+
+void TFlogin::reject() {
+    // Esc and the window's close box end the program as the cancel button does.
+    BtnCancelClick();
+}
+
+bool TFlogin::ckbuserKeyDown(int key) {
+    if (ckbuser->view()->isVisible())
+        return false;
+    switch (key) {
+    case Qt::Key_Down:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        ctepw->setFocus();
+        return true;
+    case Qt::Key_PageDown:
+        ckbuser->showPopup();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TFlogin::ctepwKeyDown(int key) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    btnokClick();
+    return true;
+}
+
+bool TFlogin::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        const bool plain = (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && watched == ckbuser)
+            return ckbuserKeyDown(ke->key());
+        if (plain && watched == ctepw)
+            return ctepwKeyDown(ke->key());
+    }
+    return QDialog::eventFilter(watched, event);
+}

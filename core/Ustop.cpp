@@ -1,0 +1,98 @@
+#include "Ustop.h"
+
+#include "Password.h"
+#include "Prompt.h"
+#include "Updata.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFstop* Fstop = nullptr;
+
+TFstop::TFstop(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Fstop"));
+    setWindowTitle(QStringLiteral("屏幕鎖定"));
+    // A single border with a title and no border icons: no close box, no system menu.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 18, 24, 16);
+    layout->setSpacing(10);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* label = new QLabel(QStringLiteral("請確定操作員登錄密碼:"), this);
+    label->setObjectName(QStringLiteral("Label1"));
+    layout->addWidget(label);
+    edtpw = new QLineEdit(this);
+    edtpw->setObjectName(QStringLiteral("edtpw"));
+    edtpw->setEchoMode(QLineEdit::Password);
+    edtpw->setMinimumWidth(240);
+    layout->addWidget(edtpw);
+    auto* row = new QHBoxLayout;
+    btnok = new QPushButton(QStringLiteral("確定(&X)"), this);
+    btnok->setObjectName(QStringLiteral("btnok"));
+    btnok->setAutoDefault(true);
+    row->addStretch(1);
+    row->addWidget(btnok);
+    layout->addLayout(row);
+    label->setBuddy(edtpw);
+
+    connect(btnok, &QPushButton::clicked, this, &TFstop::btnokClick);
+    edtpw->installEventFilter(this);
+    edtpw->setFocus();
+    FormCreate();
+}
+
+TFstop::~TFstop() {
+    if (Fstop == this)
+        Fstop = nullptr;
+}
+
+void TFstop::FormCreate() {
+    Fdata->LocalizeForm(this);
+}
+
+void TFstop::btnokClick() {
+    Query* q = Fdata->qy_tmp;
+    q->close();
+    q->setSql(QStringLiteral("select ur_pw from sys_user where ur_no=?"), {Fdata->userno.trimmed()});
+    q->open();
+    const QString stored = q->isEmpty() ? QString() : q->field(QStringLiteral("ur_pw"))->asString();
+    if (!Password::matches(stored, edtpw->text())) {
+        Fdata->MsgBox(QStringLiteral("0013"), QStringLiteral("010"), Prompt::WarningOk);
+        edtpw->setFocus();
+        return;
+    }
+    unlocked_ = true;
+    accept();
+}
+
+bool TFstop::edtpwKeyDown(int key) {
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    btnok->setFocus();
+    return true;
+}
+
+bool TFstop::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edtpw && event->type() == QEvent::KeyPress)
+        return edtpwKeyDown(static_cast<QKeyEvent*>(event)->key());
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFstop::closeEvent(QCloseEvent* event) {
+    // The system's close key (Alt+F4) does not open the lock.
+    if (unlocked_)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TFstop::reject() {
+    // Esc does not open the lock either.
+}

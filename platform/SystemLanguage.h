@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// The system's default language identifier, taken from the system locale: Traditional
+// Chinese (zh_TW, zh_HK) is 1028, Simplified Chinese (zh_CN, zh_SG) is 2052, anything else 0.
+// Tests set the identifier instead of changing the machine's locale.
+namespace SystemLanguage {
+
+constexpr int Traditional = 1028;
+constexpr int Simplified = 2052;
+
+// The identifier of a locale name such as "zh_TW" or "zh_CN.UTF-8".
+int idOfLocale(const QString& localeName);
+// The system's identifier, or the one a test has set.
+int id();
+// Makes id() answer `languageId` (a negative value returns to the system's locale).
+void setForTests(int languageId);
+
+} // namespace SystemLanguage

@@ -1,0 +1,106 @@
+#include "StateList.h"
+
+#include "GridView.h"
+#include "ImageListTools.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QHeaderView>
+#include <QTableView>
+#include <QToolBar>
+
+namespace {
+
+const QString kState = QStringLiteral("state");
+
+QAction* stateAction(QWidget* owner, const char* name, const QString& caption,
+                     const QList<QKeySequence>& keys) {
+    auto* a = new QAction(ImageListTools::icon(22), caption, owner);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcuts(keys);
+    // As the other actions of a list window: the keys act while the focus is in this window.
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    a->setCheckable(true);
+    owner->addAction(a);
+    return a;
+}
+
+} // namespace
+
+TStateList::TStateList(const QString& name, const QString& winCaption, const QString& noCaption,
+                       QWidget* parent)
+    : TListForm(name, parent) {
+    // No edit panel, no paste, no deletion: Ctrl+Ins, Ctrl+Enter and Ctrl+Del switch the filter.
+    setEditing(false);
+    at_all = stateAction(this, "at_all", QStringLiteral("全部"), {QKeySequence(Qt::CTRL | Qt::Key_Insert)});
+    at_win = stateAction(this, "at_win", winCaption,
+                         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    at_no = stateAction(this, "at_no", noCaption, {QKeySequence(Qt::CTRL | Qt::Key_Delete)});
+    auto* group = new QActionGroup(this);
+    group->setExclusive(true);
+    for (QAction* a : {at_all, at_win, at_no})
+        group->addAction(a);
+    at_all->setChecked(true);
+    connect(at_all, &QAction::triggered, this, &TStateList::at_allExecute);
+    connect(at_win, &QAction::triggered, this, &TStateList::at_winExecute);
+    connect(at_no, &QAction::triggered, this, &TStateList::at_noExecute);
+
+    // refresh | export | all, won, not | find | column filter | exit
+    tools->clear();
+    tools->addAction(at_Refrech);
+    tools->addSeparator();
+    tools->addAction(at_Export);
+    tools->addSeparator();
+    tools->addAction(at_all);
+    tools->addAction(at_win);
+    tools->addAction(at_no);
+    tools->addSeparator();
+    tools->addAction(at_find);
+    tools->addSeparator();
+    tools->addAction(at_filter);
+    tools->addSeparator();
+    tools->addAction(at_exit);
+
+    gridProxy()->setRowFilter([this](int row) { return rowShown(row); });
+}
+
+void TStateList::addStateFooter(const QString& countField) {
+    addFooterCount(countField);
+    gridFooter()->addSummary(gridColumn(kState), GridFooter::Count, QStringLiteral("0"),
+                             [](const QVariant& state) { return StateFilters::isWon(state); });
+}
+
+void TStateList::finishLayout() {
+    cgdtv->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    setFindPanelSize(356, 205);
+}
+
+bool TStateList::rowShown(int row) const {
+    if (filter_ == StateFilter::All || !qy->isActive())
+        return true;
+    return StateFilters::accepts(filter_, qy->value(row, qy->columnIndex(kState)));
+}
+
+void TStateList::setStateFilter(StateFilter filter) {
+    filter_ = filter;
+    at_all->setChecked(filter == StateFilter::All);
+    at_win->setChecked(filter == StateFilter::Won);
+    at_no->setChecked(filter == StateFilter::Not);
+    // The proxy lists the rows again; its filter function reads filter_.
+    gridProxy()->setRowFilter([this](int row) { return rowShown(row); });
+    // The focused row may have been filtered out: focus the first row shown.
+    if (!cgdtv->currentIndex().isValid() && gridProxy()->rowCount() > 0)
+        cgdtv->setCurrentIndex(gridProxy()->index(0, 0));
+}
+
+void TStateList::at_allExecute() {
+    setStateFilter(StateFilter::All);
+}
+
+void TStateList::at_winExecute() {
+    setStateFilter(StateFilter::Won);
+}
+
+void TStateList::at_noExecute() {
+    setStateFilter(StateFilter::Not);
+}

@@ -1,0 +1,263 @@
+#include "Udjmana.h"
+
+#include "Application.h"
+#include "Errors.h"
+#include "Prompt.h"
+#include "RecordRules.h"
+#include "Redeem.h"
+#include "Updata.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+TFdjmana* Fdjmana = nullptr;
+
+namespace {
+
+const QString kNum = QStringLiteral("dr_num");
+const QString kLevel = QStringLiteral("dr_level");
+const QString kIndex = QStringLiteral("dr_index");
+
+// An empty text the driver stores as '' (the number and level columns are emptied, not nulled).
+const QString kEmpty = QStringLiteral("");
+
+Redeem rules() {
+    return Redeem(TFdata::ado, Fdata->itemfile);
+}
+
+} // namespace
+
+TFdjmana::TFdjmana(QWidget* parent) : TListForm(QStringLiteral("Fdjmana"), parent) {
+    bindInstance(&Fdjmana);
+    setWindowTitle(QStringLiteral("兌獎資料"));
+
+    setTable(QStringLiteral("dj_rut"), {QStringLiteral("dr_file"), kIndex}, QStringLiteral("dr_file"));
+    setStatements(QStringLiteral("select * from dj_rut "), QStringLiteral(" order by dr_index"));
+    addField(QStringLiteral("dr_file"), FieldKind::Text, 20);
+    addField(kIndex, FieldKind::SmallInt, 0, QStringLiteral("序號"));
+    addField(kNum, FieldKind::Text, 20, QStringLiteral("兌獎號碼"), 3);
+    addField(QStringLiteral("dr_verify"), FieldKind::Text, 30, QStringLiteral("檢驗碼"));
+    addField(kLevel, FieldKind::Text, 20, QStringLiteral("中獎等級"));
+    addField(QStringLiteral("dr_createname"), FieldKind::Text, 20, QStringLiteral("制表"));
+    addField(QStringLiteral("dr_createdate"), FieldKind::DateTime, 0, QStringLiteral("制表日期"));
+    addField(QStringLiteral("dr_createtime"), FieldKind::Text, 5, QStringLiteral("時間"));
+
+    addGridColumn(kIndex, 81);
+    addGridColumn(kNum, 120);
+    addGridColumn(QStringLiteral("dr_verify"), 120);
+    addGridColumn(kLevel, 120);
+    addGridColumn(QStringLiteral("dr_createname"), 110);
+    addGridColumn(QStringLiteral("dr_createdate"));
+    addGridColumn(QStringLiteral("dr_createtime"), 62);
+    addFooterCount(kIndex);
+
+    // Edit panel: the group "兌獎:" with the number and the verify code, the prize group "獎項:".
+    setEditPanelSize(370, 270);
+    PanTmp->setAutoFillBackground(true);
+    QPalette grey = PanTmp->palette();
+    grey.setColor(QPalette::Window, QColor(0xD4, 0xD0, 0xC8));
+    PanTmp->setPalette(grey);
+    ctenum = new QLineEdit;
+    ctenum->setObjectName(QStringLiteral("ctenum"));
+    addEditor(QStringLiteral("labctenum"), QStringLiteral("兌獎號碼:"), ctenum, kNum);
+    cteverify = new QLineEdit;
+    cteverify->setObjectName(QStringLiteral("cteverify"));
+    addEditor(QStringLiteral("labcteverify"), QStringLiteral("檢驗碼:"), cteverify,
+              QStringLiteral("dr_verify"));
+    setFirstEditor(ctenum);
+
+    gb1 = new QGroupBox(QStringLiteral("兌獎:"), PanTmp);
+    gb1->setObjectName(QStringLiteral("gb1"));
+    gb2 = new QGroupBox(QStringLiteral("獎項:"), PanTmp);
+    gb2->setObjectName(QStringLiteral("gb2"));
+    auto* prizes = new QGridLayout(gb2);
+    prizes->setColumnStretch(1, 1);
+    ctejxlevel = prizeBox("ctejxlevel", QStringLiteral("獎項等級:"), 0);
+    ctejxcaption = prizeBox("ctejxcaption", QStringLiteral("獎項名稱:"), 1);
+    ctejxqty = prizeBox("ctejxqty", QStringLiteral("獎品數量:"), 2);
+    ctejxrmk = prizeBox("ctejxrmk", QStringLiteral("獎項摘要:"), 3);
+    // The panel's editors (the first item of its layout) move into the group "兌獎:".
+    if (auto* box = qobject_cast<QVBoxLayout*>(PanTmp->layout())) {
+        QLayoutItem* first = box->count() > 0 ? box->itemAt(0) : nullptr;
+        if (first && first->layout()) {
+            QLayoutItem* editors = box->takeAt(0);
+            auto* inGroup = new QVBoxLayout(gb1);
+            inGroup->addLayout(editors->layout());
+        }
+        box->insertWidget(0, gb1);
+        box->insertWidget(1, gb2);
+    }
+    ctenum->installEventFilter(this);
+    PanTmp->installEventFilter(this);
+    connect(ctenum, &QLineEdit::textEdited, this, [this] { numEdited_ = true; });
+    connect(qy, &Query::currentChanged, this, [this] { numEdited_ = false; });
+    connect(qy, &Query::rowsReset, this, [this] { numEdited_ = false; });
+
+    setFindPanelSize(356, 205);
+    addFindRow(QStringLiteral("兌獎號碼:"), kNum, standardOperators());
+    addFindRow(QStringLiteral("檢驗碼:"), QStringLiteral("dr_verify"), standardOperators());
+    addFindRow(QStringLiteral("獎項等級:"), kLevel, standardOperators());
+    addFindRow(QStringLiteral("制表:"), QStringLiteral("dr_createname"), standardOperators());
+
+    pastefields = QStringList{kNum};
+    // The paste of this window tells the refused cells once at the end.
+    disconnect(at_Paste, &QAction::triggered, this, &TListForm::at_PasteExecute);
+    connect(at_Paste, &QAction::triggered, this, &TFdjmana::at_PasteExecute);
+    FormCreate();
+}
+
+QLineEdit* TFdjmana::prizeBox(const char* name, const QString& caption, int row) {
+    auto* layout = static_cast<QGridLayout*>(gb2->layout());
+    auto* label = new QLabel(caption, gb2);
+    label->setObjectName(QStringLiteral("lab") + QString::fromLatin1(name));
+    auto* box = new QLineEdit(gb2);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignVCenter);
+    layout->addWidget(box, row, 1);
+    return box;
+}
+
+void TFdjmana::showPrize(const QString& level, const QString& caption, const QString& qty,
+                         const QString& remark) {
+    ctejxlevel->setText(level);
+    ctejxcaption->setText(caption);
+    ctejxqty->setText(qty);
+    ctejxrmk->setText(remark);
+}
+
+void TFdjmana::clearPrize() {
+    showPrize(QString(), QString(), QString(), QString());
+}
+
+QVariant TFdjmana::recordedIndex(const QString& number) const {
+    return RecordRules::recordedIndex(TFdata::ado, Fdata->itemfile, number, qy->value(kIndex));
+}
+
+bool TFdjmana::eventFilter(QObject* watched, QEvent* event) {
+    // This filter sees the number box's focus loss before the field link writes the box's
+    // text into the record, so the record gets the checked number. Switching to another
+    // window or opening a popup is no leaving of the box.
+    if (watched == ctenum && event->type() == QEvent::FocusOut && numEdited_) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            runGuarded([this] { ctenumPropertiesValidate(); });
+    }
+    // Edit: the prize group shows the focused record's prize when the panel is shown.
+    if (watched == PanTmp && event->type() == QEvent::Show && qy->isActive() && !qy->isEmpty() &&
+        qy->state() != Query::State::Insert) {
+        runGuarded([this] {
+            const RecordRules::Prize p =
+                RecordRules::prizeOfLevel(TFdata::ado, Fdata->itemfile, qy->text(kLevel));
+            showPrize(p.level, p.caption, p.qty, p.remark);
+        });
+    }
+    return TListForm::eventFilter(watched, event);
+}
+
+void TFdjmana::qyAfterInsert() {
+    TListForm::qyAfterInsert();
+    // The creator, today's date and the time of this moment; numbered when posted.
+    rules().fillNewRow(qy, Fdata->username, QDateTime::currentDateTime());
+    clearPrize();
+}
+
+void TFdjmana::ctenumPropertiesValidate() {
+    numEdited_ = false;
+    if (!qy->isActive() || (qy->isEmpty() && qy->state() == Query::State::Browse))
+        return;
+    if (qy->state() == Query::State::Browse)
+        qy->edit();
+    const QString typed = ctenum->text();
+    if (typed.isEmpty()) {
+        qy->setValue(kNum, kEmpty);
+        qy->setValue(kLevel, kEmpty);
+        return;
+    }
+    const RecordRules::Winner w = RecordRules::validWinner(TFdata::ado, Fdata->itemfile, typed);
+    const QVariant other = w.found ? recordedIndex(w.number) : QVariant();
+    if (w.found && other.isNull()) {
+        // The number as the winners list holds it replaces the typed one.
+        qy->setValue(kNum, w.number);
+        ctenum->setText(w.number);
+        qy->setValue(kLevel, w.level);
+        showPrize(w.prize.level, w.prize.caption, w.prize.qty, w.prize.remark);
+        return;
+    }
+    // Refused: not a valid winner of the project, or recorded already.
+    clearPrize();
+    qy->setValue(kNum, kEmpty);
+    qy->setValue(kLevel, kEmpty);
+    ctenum->clear();
+    if (!w.found)
+        Fdata->MsgBox(QStringLiteral("0072"), QStringLiteral("010"), Prompt::WarningOk, {typed});
+    else
+        Fdata->MsgBox(QStringLiteral("0094"), QStringLiteral("010"), Prompt::WarningOk,
+                      {w.number, other.toString()});
+}
+
+void TFdjmana::qyBeforePost() {
+    // A number typed without leaving the box is checked now.
+    if (numEdited_)
+        ctenumPropertiesValidate();
+    rules().assignRunningNumber(qy);
+}
+
+void TFdjmana::CheckRequiredFields() {
+    TListForm::CheckRequiredFields();
+    // One record per number and project: a record of the number written meanwhile (by the
+    // redemption window or another program) is refused here, before the database's unique
+    // index would refuse the write.
+    const QString number = qy->text(kNum);
+    const QVariant other = recordedIndex(number);
+    if (!other.isNull()) {
+        Fdata->MsgBox(QStringLiteral("0094"), QStringLiteral("010"), Prompt::WarningOk,
+                      {number, other.toString()});
+        ctenum->setFocus();
+        throw Abort();
+    }
+}
+
+void TFdjmana::at_PasteExecute() {
+    refusedCells_ = 0;
+    recordedCells_.clear();
+    TListForm::at_PasteExecute();
+    if (refusedCells_ > 0)
+        Fdata->MsgBox(QStringLiteral("0073"), QStringLiteral("010"), Prompt::WarningOk);
+    if (!recordedCells_.isEmpty())
+        Fdata->MsgBox(QStringLiteral("0095"), QStringLiteral("010"), Prompt::WarningOk,
+                      {recordedCells_.join(QStringLiteral(", "))});
+}
+
+void TFdjmana::beforePaste() {
+    refusedCells_ = 0;
+    recordedCells_.clear();
+}
+
+void TFdjmana::pasteRowComplete() {
+    const QString cell = qy->text(kNum);
+    const RecordRules::Winner w =
+        cell.isEmpty() ? RecordRules::Winner{} : RecordRules::validWinner(TFdata::ado, Fdata->itemfile, cell);
+    bool stored = w.found;
+    if (!w.found) {
+        ++refusedCells_;
+    } else if (!recordedIndex(w.number).isNull()) {
+        recordedCells_ << w.number;
+        stored = false;
+    }
+    if (!stored) {
+        // The row goes: with nothing left to post, the pattern's post and write pass over it.
+        qy->cancel();
+        return;
+    }
+    qy->setValue(kNum, w.number);
+    qy->setValue(kLevel, w.level);
+}

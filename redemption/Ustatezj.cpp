@@ -1,0 +1,37 @@
+#include "Ustatezj.h"
+
+TFstatezj* Fstatezj = nullptr;
+
+TFstatezj::TFstatezj(QWidget* parent)
+    : TStateList(QStringLiteral("Fstatezj"), QStringLiteral("中獎"), QStringLiteral("未中"), parent) {
+    bindInstance(&Fstatezj);
+    setWindowTitle(QStringLiteral("中獎狀況"));
+
+    setTable(QStringLiteral("state_zj"), {QStringLiteral("pn_file"), QStringLiteral("pn_num")},
+             QStringLiteral("pn_file"));
+    setStatements(QStringLiteral("select * from state_zj "), QStringLiteral(" order by ct_sort,pn_num"),
+                  QStringLiteral(" order by pn_num"));
+    addField(QStringLiteral("pn_file"), FieldKind::Text, 20)->setVisible(false);
+    addField(QStringLiteral("ct_team"), FieldKind::Text, 20, QStringLiteral("組別"));
+    addField(QStringLiteral("pn_num"), FieldKind::Text, 20, QStringLiteral("號碼"));
+    addField(QStringLiteral("pn_verify"), FieldKind::Text, 30, QStringLiteral("檢驗號"));
+    addField(QStringLiteral("pn_tel"), FieldKind::Text, 20, QStringLiteral("電話"));
+    addField(QStringLiteral("pn_remark"), FieldKind::Text, 20, QStringLiteral("摘要"));
+    addField(QStringLiteral("state"), FieldKind::Text, 1, QStringLiteral("中獎"));
+    addField(QStringLiteral("ct_sort"), FieldKind::Text, 3)->setVisible(false);
+
+    addGridColumn(QStringLiteral("pn_num"), 109);
+    addGridColumn(QStringLiteral("ct_team"), 110);
+    addGridColumn(QStringLiteral("pn_verify"), 146);
+    addGridColumn(QStringLiteral("pn_tel"));
+    addGridColumn(QStringLiteral("pn_remark"));
+    addGridColumn(QStringLiteral("state"), 48, Qt::AlignCenter);
+    addStateFooter(QStringLiteral("pn_num"));
+
+    addFindRow(QStringLiteral("組別:"), QStringLiteral("ct_team"), standardOperators());
+    addFindRow(QStringLiteral("號碼:"), QStringLiteral("pn_num"), standardOperators(), QStringLiteral("="));
+    addFindRow(QStringLiteral("檢驗號:"), QStringLiteral("pn_verify"), standardOperators());
+    addFindRow(QStringLiteral("摘要:"), QStringLiteral("pn_remark"), standardOperators());
+    finishLayout();
+    FormCreate();
+}

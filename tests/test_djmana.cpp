@@ -1,0 +1,384 @@
+#include "Application.h"
+#include "ListWindowSupport.h"
+#include "Prompt.h"
+#include "QueryModel.h"
+#include "Redemption.h"
+#include "Sql.h"
+#include "Udjmana.h"
+#include "Umain.h"
+#include "Updata.h"
+#include "Utemp.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDate>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
+#include <QTime>
+
+namespace {
+
+const QString& kItem = ProjectFixture::item;
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QStringList L(std::initializer_list<const char*> items) {
+    QStringList out;
+    for (const char* item : items)
+        out << QString::fromUtf8(item);
+    return out;
+}
+
+void exec(const QString& sql, const QVariantList& params = {}) {
+    Sql::exec(TFdata::ado, sql, params);
+}
+
+// Two prize levels; winners W01, W02 (level A), W03 (level B), an invalid winner X01 ("Y"),
+// a winner with a NULL invalid flag N01, and a winner W09 of another project.
+void seedWinners() {
+    exec(QStringLiteral("insert into jianpin (jx_file, jx_index, jx_level, jx_caption, jx_qty, jx_remark) "
+                        "values (?, '01', 'A', 'TV', 2, 'big'), (?, '02', 'B', 'Pen', 10, 'small')"),
+         {kItem, kItem});
+    const char* rows[][3] = {{"W01", "01", "A"}, {"W02", "01", "A"}, {"W03", "02", "B"}};
+    for (const auto& r : rows)
+        exec(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, jw_invalid) "
+                            "values (?, ?, ?, ?, '')"),
+             {kItem, s(r[0]), s(r[1]), s(r[2])});
+    exec(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, jw_invalid) "
+                        "values (?, 'X01', '01', 'A', 'Y'), (?, 'N01', '01', 'A', NULL)"),
+         {kItem, kItem});
+    exec(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, jw_invalid) "
+                        "values ('other', 'W09', '01', 'A', '')"));
+}
+
+void addRecord(int index, const QString& number, const QString& level = QStringLiteral("A"),
+               const QString& user = QStringLiteral("Boss")) {
+    exec(QStringLiteral(
+             "insert into dj_rut (dr_file, dr_index, dr_num, dr_level, dr_createname, dr_createdate, "
+             "dr_createtime) values (?, ?, ?, ?, ?, '2026-01-02 00:00:00', '09:30')"),
+         {kItem, index, number, level, user});
+}
+
+// The project's records as "index/number/level", by running number.
+QStringList records() {
+    QStringList out;
+    QSqlQuery q = Sql::run(TFdata::ado,
+                           QStringLiteral("select dr_index, dr_num, dr_level from dj_rut where dr_file=? "
+                                          "order by dr_index"),
+                           {kItem});
+    while (q.next())
+        out << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString() + QLatin1Char('/') +
+                   q.value(2).toString();
+    return out;
+}
+
+TFdjmana* openRecords() {
+    TFmain::runOpener(QStringLiteral("at_djmana"));
+    return Fdjmana;
+}
+
+void click(QPushButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Types a number into the edit panel's number box and leaves it, as a user tabbing on.
+void typeNumber(TFdjmana* form, const QString& number) {
+    form->ctenum->setFocus();
+    form->ctenum->selectAll();
+    if (number.isEmpty())
+        QTest::keyClick(form->ctenum, Qt::Key_Delete);
+    else
+        QTest::keyClicks(form->ctenum, number);
+    form->cteverify->setFocus();
+}
+
+QStringList prizeGroup(TFdjmana* form) {
+    return {form->ctejxlevel->text(), form->ctejxcaption->text(), form->ctejxqty->text(),
+            form->ctejxrmk->text()};
+}
+
+// Adds one record through the edit panel.
+void addByHand(TFdjmana* form, const QString& number) {
+    whileHosted([form, number] {
+        typeNumber(form, number);
+        click(form->btnSave);
+    });
+    form->at_new->trigger();
+}
+
+void paste(TFdjmana* form, const QString& text) {
+    QApplication::clipboard()->setText(text);
+    form->at_Paste->trigger(); // the question "0069" is answered Yes
+}
+
+} // namespace
+
+class TestDjmana : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ProjectFixture> fx;
+
+private slots:
+    void init() {
+        fx = std::make_unique<ProjectFixture>();
+        Redemption::registerWindows();
+        seedWinners();
+        Fdata->username = QStringLiteral("Admin Name");
+    }
+    void cleanup() {
+        fx.reset();
+        QCOMPARE(Fdjmana, nullptr);
+    }
+
+    void rowsOfTheWindow() {
+        addRecord(1, QStringLiteral("W01"));
+        TFdjmana* form = openRecords();
+        QCOMPARE(form->windowTitle(), s("兌獎資料"));
+        QCOMPARE(form->qy->sql(), s("select * from dj_rut where dr_file=? order by dr_index"));
+        QCOMPARE(form->ds->columnCount(), 7);
+        QCOMPARE(form->cgdtv->columnWidth(0), 81);
+        QCOMPARE(form->footerText(QStringLiteral("dr_index")), s("Count:1"));
+        QCOMPARE(form->pastehint, s("1.兌獎號碼"));
+        QCOMPARE(form->PanTmp->size(), QSize(370, 270));
+        QCOMPARE(form->qryf.size(), 4);
+        QVERIFY(form->gb1->isAncestorOf(form->ctenum));
+        QVERIFY(form->gb2->isAncestorOf(form->ctejxlevel));
+        QCOMPARE(form->ctejxlevel->focusPolicy(), Qt::NoFocus);
+    }
+
+    // The running number is the project's highest stored number + 1: 1 for the first record,
+    // the number of a deleted highest record is given again, a deleted middle record leaves
+    // a gap. Records of another project do not count.
+    void runningNumbers() {
+        exec(QStringLiteral("insert into dj_rut (dr_file, dr_index, dr_num) values ('other', 40, 'W09')"));
+        TFdjmana* form = openRecords();
+        addByHand(form, QStringLiteral("W01"));
+        QCOMPARE(records(), L({"1/W01/A"}));
+
+        exec(QStringLiteral("delete from dj_rut where dr_file=?"), {kItem});
+        for (int i = 1; i <= 5; ++i)
+            addRecord(i, QStringLiteral("R%1").arg(i));
+        form->at_Refrech->trigger();
+        QVERIFY(form->qy->locate(QStringLiteral("dr_index"), 5));
+        Prompt::setNextAnswer(Prompt::IdYes);
+        form->at_delete->trigger();
+        addByHand(form, QStringLiteral("W02"));
+        QCOMPARE(records(), L({"1/R1/A", "2/R2/A", "3/R3/A", "4/R4/A", "5/W02/A"}));
+
+        QVERIFY(form->qy->locate(QStringLiteral("dr_index"), 3));
+        Prompt::setNextAnswer(Prompt::IdYes);
+        form->at_delete->trigger();
+        paste(form, QStringLiteral("W03"));
+        QCOMPARE(records(), L({"1/R1/A", "2/R2/A", "4/R4/A", "5/W02/A", "6/W03/B"}));
+    }
+
+    // A record added by hand carries the user's name, today's date and the time of the
+    // append (set before the save); the number as the winners list holds it is stored, and
+    // the prize group shows the winner's prize.
+    void addByHandStampsAndChecks() {
+        TFdjmana* form = openRecords();
+        QString stampedTime;
+        QTime before;
+        whileHosted([&] {
+            QCOMPARE(form->qy->state(), Query::State::Insert);
+            stampedTime = form->qy->text(QStringLiteral("dr_createtime"));
+            QCOMPARE(form->qy->text(QStringLiteral("dr_createname")), s("Admin Name"));
+            QVERIFY(form->qy->value(QStringLiteral("dr_index")).isNull());
+            QCOMPARE(prizeGroup(form), L({"", "", "", ""}));
+            typeNumber(form, QStringLiteral(" w02 "));
+            QCOMPARE(form->ctenum->text(), s("W02"));
+            QCOMPARE(prizeGroup(form), L({"A", "TV", "2", "big"}));
+            QTest::keyClicks(form->cteverify, QStringLiteral("v-1"));
+            click(form->btnSave);
+        });
+        before = QTime::currentTime();
+        form->at_new->trigger();
+        QCOMPARE(records(), L({"1/W02/A"}));
+        QSqlQuery q = Sql::run(TFdata::ado,
+                               QStringLiteral("select dr_createname, dr_createdate, dr_createtime, dr_verify "
+                                              "from dj_rut where dr_file=?"),
+                               {kItem});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), s("Admin Name"));
+        QCOMPARE(q.value(1).toString().left(10), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(q.value(2).toString(), stampedTime);
+        QVERIFY(QTime::fromString(stampedTime, QStringLiteral("HH:mm")).isValid());
+        QVERIFY(qAbs(QTime::fromString(stampedTime, QStringLiteral("HH:mm")).secsTo(before)) <= 120);
+        QCOMPARE(q.value(3).toString(), s("v-1"));
+    }
+
+    // A number that is no valid winner of the project is refused by the number box with
+    // "0072" and the typed text; the box, the number, the level and the prize group are
+    // emptied, and the save then stops at the required number ("0064").
+    void numberRefused_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("not a winner") << s("Z99");
+        QTest::newRow("invalid flag Y") << s("X01");
+        QTest::newRow("invalid flag NULL") << s("N01");
+        QTest::newRow("a winner of another project") << s("W09");
+        QTest::newRow("blanks only") << s("  ");
+    }
+    void numberRefused() {
+        QFETCH(QString, typed);
+        TFdjmana* form = openRecords();
+        whileHosted([&] {
+            typeNumber(form, QStringLiteral("W01"));
+            QCOMPARE(prizeGroup(form).at(0), s("A"));
+            Prompt::clearAsked();
+            typeNumber(form, typed);
+            QCOMPARE(Prompt::asked().size(), 1);
+            QCOMPARE(Prompt::asked().at(0).text, Fdata->FormatMsg(QStringLiteral("0072"), {typed}));
+            QCOMPARE(Prompt::asked().at(0).caption, Fdata->GetMsg(QStringLiteral("010")));
+            QCOMPARE(form->ctenum->text(), QString());
+            QCOMPARE(form->qy->text(QStringLiteral("dr_num")), QString());
+            QCOMPARE(form->qy->text(QStringLiteral("dr_level")), QString());
+            QCOMPARE(prizeGroup(form), L({"", "", "", ""}));
+            click(form->btnSave);
+            QVERIFY(Ftemp->isVisible());
+            QCOMPARE(Prompt::asked().last().text, Fdata->FormatMsg(QStringLiteral("0064"), {s("兌獎號碼")}));
+            Prompt::setNextAnswer(Prompt::IdNo);
+            click(form->BtnCancel);
+        });
+        form->at_new->trigger();
+        QCOMPARE(records(), QStringList());
+    }
+
+    // A number is recorded once per project: a second record of it is refused, naming the
+    // number and the running number of its record, typed (in any letter case) or pasted.
+    // A record keeps its own number when edited.
+    void numberRecordedTwiceRefused() {
+        addRecord(7, QStringLiteral("W01"));
+        TFdjmana* form = openRecords();
+        whileHosted([&] {
+            typeNumber(form, QStringLiteral("w01"));
+            QCOMPARE(Prompt::asked().size(), 1);
+            QCOMPARE(Prompt::asked().at(0).text,
+                     Fdata->FormatMsg(QStringLiteral("0094"), {s("W01"), s("7")}));
+            QVERIFY(Prompt::asked().at(0).text.contains(QStringLiteral("W01")));
+            QCOMPARE(form->ctenum->text(), QString());
+            Prompt::setNextAnswer(Prompt::IdNo);
+            click(form->BtnCancel);
+        });
+        form->at_new->trigger();
+
+        Prompt::clearAsked();
+        paste(form, QStringLiteral("W01\r\nW02\r\nW02\r\n"));
+        QCOMPARE(records(), L({"7/W01/A", "8/W02/A"}));
+        QCOMPARE(Prompt::askedTexts().last(), Fdata->FormatMsg(QStringLiteral("0095"), {s("W01, W02")}));
+        QVERIFY(!Prompt::askedTexts().contains(Fdata->GetMsg(QStringLiteral("0073"))));
+
+        // Editing the record of W01 and typing its own number again is no second record.
+        QVERIFY(form->qy->locate(QStringLiteral("dr_index"), 7));
+        Prompt::clearAsked();
+        whileHosted([&] {
+            typeNumber(form, QStringLiteral("W01"));
+            QTest::keyClicks(form->cteverify, QStringLiteral("c"));
+            click(form->btnSave);
+        });
+        form->at_edit->trigger();
+        QCOMPARE(Prompt::asked().size(), 0);
+        QCOMPARE(Sql::scalar(TFdata::ado, QStringLiteral("select dr_verify from dj_rut where dr_index=7"))
+                     .toString(),
+                 s("c"));
+    }
+
+    // A record written meanwhile by another program is refused at the save with the same
+    // message; the host stays open with the row.
+    void numberRecordedMeanwhileRefusedAtSave() {
+        TFdjmana* form = openRecords();
+        whileHosted([&] {
+            typeNumber(form, QStringLiteral("W03"));
+            addRecord(1, QStringLiteral("W03"), QStringLiteral("B"));
+            click(form->btnSave);
+            QVERIFY(Ftemp->isVisible());
+            QCOMPARE(Prompt::asked().last().text,
+                     Fdata->FormatMsg(QStringLiteral("0094"), {s("W03"), s("1")}));
+            Prompt::setNextAnswer(Prompt::IdNo);
+            click(form->BtnCancel);
+        });
+        form->at_new->trigger();
+        QCOMPARE(records(), L({"1/W03/B"}));
+    }
+
+    // Edit shows the record's prize; another valid number changes the level and the prize
+    // group and keeps the running number, the date and the time.
+    void editChangesTheNumber() {
+        addRecord(3, QStringLiteral("W01"));
+        TFdjmana* form = openRecords();
+        whileHosted([&] {
+            QCOMPARE(prizeGroup(form), L({"A", "TV", "2", "big"}));
+            typeNumber(form, QStringLiteral("W03"));
+            QCOMPARE(prizeGroup(form), L({"B", "Pen", "10", "small"}));
+            click(form->btnSave);
+        });
+        form->at_edit->trigger();
+        QCOMPARE(records(), L({"3/W03/B"}));
+        QCOMPARE(Sql::scalar(TFdata::ado,
+                             QStringLiteral("select dr_createdate || ' ' || dr_createtime from dj_rut"))
+                     .toString(),
+                 s("2026-01-02 00:00:00 09:30"));
+    }
+
+    // Each pasted cell makes one row: valid winners are stored as the winners list holds them
+    // and numbered one after the other; refused cells (no valid winner, an empty line) are
+    // dropped and "0073" is shown once at the end.
+    void pasteDropsRefusedCells_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("middle line not a winner")
+            << s("W01\r\nZ99\r\nw03\r\n") << L({"4/W01/A", "5/W03/B"}) << true;
+        QTest::newRow("an empty line") << s("W01\r\n\r\nW02") << L({"4/W01/A", "5/W02/A"}) << true;
+        QTest::newRow("invalid flags") << s("X01\tN01\tW02") << L({"4/W02/A"}) << true;
+        QTest::newRow("all valid, cells split by tabs")
+            << s("W01\tW02") << L({"4/W01/A", "5/W02/A"}) << false;
+    }
+    void pasteDropsRefusedCells() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, stored);
+        QFETCH(bool, refused);
+        addRecord(3, QStringLiteral("R3"));
+        TFdjmana* form = openRecords();
+        paste(form, text);
+        QStringList rows = records();
+        QVERIFY(rows.removeAll(QStringLiteral("3/R3/A")) == 1);
+        QCOMPARE(rows, stored);
+        const QStringList texts = Prompt::askedTexts();
+        QCOMPARE(texts.count(Fdata->GetMsg(QStringLiteral("0073"))), refused ? 1 : 0);
+        if (refused)
+            QCOMPARE(Prompt::asked().last().caption, Fdata->GetMsg(QStringLiteral("010")));
+        // The grid lists the stored rows (nothing dropped lingers in the cache).
+        QVERIFY(!form->qy->hasPendingChanges());
+        QCOMPARE(form->qy->recordCount(), 1 + stored.size());
+    }
+
+    // Find row 4 with "=" lists exactly the records of that user.
+    void findByCreator() {
+        addRecord(1, QStringLiteral("W01"), QStringLiteral("A"), QStringLiteral("Ann"));
+        addRecord(2, QStringLiteral("W02"), QStringLiteral("A"), QStringLiteral("Anne"));
+        TFdjmana* form = openRecords();
+        whileHosted([form] {
+            form->qryf[3]->setCurrentText(QStringLiteral("="));
+            form->qryv[3]->setText(QStringLiteral("Ann"));
+            click(form->btnfindok);
+        });
+        form->at_find->trigger();
+        QCOMPARE(form->qy->recordCount(), 1);
+        QCOMPARE(form->qy->text(QStringLiteral("dr_num")), s("W01"));
+    }
+};
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    TestDjmana test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_djmana.moc"

@@ -1,0 +1,552 @@
+#include "Application.h"
+#include "BuildPanel.h"
+#include "ListWindowSupport.h"
+#include "PhotoEdit.h"
+#include "PictureBox.h"
+#include "Projects.h"
+#include "Prompt.h"
+#include "QueryModel.h"
+#include "Sql.h"
+#include "Umain.h"
+#include "Updata.h"
+#include "Upsnmd.h"
+#include "Utemp.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QString& kItem = ProjectFixture::item;
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QStringList L(std::initializer_list<const char*> items) {
+    QStringList out;
+    for (const char* item : items)
+        out << QString::fromUtf8(item);
+    return out;
+}
+
+void addTeam(const QString& index, const QString& team) {
+    Sql::exec(TFdata::ado,
+              QStringLiteral("insert into psnteam (ct_file, ct_index, ct_sort, ct_team) values (?, ?, ?, ?)"),
+              {kItem, index, index, team});
+}
+
+void addPerson(const QString& num, const QString& team, const QString& photoPath = QString(),
+               const QString& photoName = QString()) {
+    Sql::exec(TFdata::ado,
+              QStringLiteral("insert into psnperson (pn_file, pn_num, pn_team, pn_photopath, pn_photoname) "
+                             "values (?, ?, ?, ?, ?)"),
+              {kItem, num, team, photoPath, photoName});
+}
+
+// "number/team" of every stored participant of the project, by number.
+QStringList dbPersons() {
+    QStringList out;
+    QSqlQuery q = Sql::run(
+        TFdata::ado, QStringLiteral("select pn_num, pn_team from psnperson where pn_file=? order by pn_num"),
+        {kItem});
+    while (q.next())
+        out << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString();
+    return out;
+}
+
+QString dbValue(const QString& num, const QString& column) {
+    return Sql::scalar(TFdata::ado,
+                       QStringLiteral("select ") + column +
+                           QStringLiteral(" from psnperson where pn_file=? and pn_num=?"),
+                       {kItem, num})
+        .toString();
+}
+
+// The numbers the list shows, in its order.
+QStringList listed(TFpsnmd* form) {
+    QStringList out;
+    const QAbstractItemModel* m = form->cgdtv->model();
+    const int column = form->gridColumn(QStringLiteral("pn_num"));
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->index(r, column).data().toString();
+    return out;
+}
+
+TFpsnmd* openNames() {
+    TFmain::runOpener(QStringLiteral("at_base_mingdan"));
+    return Fpsnmd;
+}
+
+// The user moves to a team in the team grid.
+void focusTeam(TFpsnmd* form, int row) {
+    QApplication::setActiveWindow(Fmain);
+    form->cgdtvteam->setFocus();
+    QVERIFY(form->cgdtvteam->hasFocus());
+    form->cgdtvteam->setCurrentIndex(form->ds_psnteam->index(row, 0));
+}
+
+void click(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void find(TFpsnmd* form, const QString& number) {
+    whileHosted([=] {
+        form->qryv[0]->setText(number);
+        click(form->btnfindok);
+    });
+    form->at_find->trigger();
+}
+
+QString picture(const QString& file, const QSize& size, const char* format = nullptr) {
+    QDir().mkpath(QFileInfo(file).path());
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    if (!image.save(file, format))
+        qFatal("cannot write %s", qPrintable(file));
+    return file;
+}
+
+void touch(const QString& file) {
+    QDir().mkpath(QFileInfo(file).path());
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(file));
+    f.write("text");
+}
+
+QSize sizeOf(const QString& file) {
+    return QImageReader(file).size();
+}
+
+} // namespace
+
+class TestNameList : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ProjectFixture> fx;
+
+    QString projectDir() const { return fx->folder.path() + kItem + QLatin1Char('/'); }
+
+private slots:
+    void init() {
+        fx = std::make_unique<ProjectFixture>();
+        addTeam(QStringLiteral("01"), QStringLiteral("First"));
+        addTeam(QStringLiteral("02"), QStringLiteral("Second"));
+        addPerson(QStringLiteral("101"), QStringLiteral("01"));
+        addPerson(QStringLiteral("102"), QStringLiteral("01"));
+        addPerson(QStringLiteral("201"), QStringLiteral("02"));
+        addPerson(QStringLiteral("310"), QStringLiteral("02"));
+    }
+    void cleanup() {
+        fx.reset();
+        QCOMPARE(Fpsnmd, nullptr);
+    }
+
+    void rowsAndLayout() {
+        TFpsnmd* form = openNames();
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), s("名單資料"));
+        QCOMPARE(form->qy_psnteam->sql(), s("select * from psnteam where ct_file=? order by ct_sort"));
+        QCOMPARE(form->ds->columnCount(), 6);
+        QCOMPARE(form->cgdtv->columnWidth(0), 112);
+        QCOMPARE(form->cgdtvteam->columnWidth(0), 158);
+        QCOMPARE(form->qy->field(QStringLiteral("pn_num"))->tag(), 3);
+        QCOMPARE(form->PanTmp->size(), QSize(444, 242));
+        QCOMPARE(form->panfind->size(), QSize(337, 213));
+        QCOMPARE(form->panimgbatch->size(), QSize(423, 244));
+        QCOMPARE(form->qryf.size(), 4);
+        QCOMPARE(form->pastehint, s("1.號碼"));
+        QCOMPARE(form->pic_wth->value(), 180);
+        QCOMPARE(form->pic_hgh->value(), 150);
+        QCOMPARE(form->pic_scale->value(), 50);
+        QVERIFY(form->panright->minimumWidth() >= 185);
+        QCOMPARE(form->footerText(QStringLiteral("pn_num")), s("Count:2"));
+    }
+
+    // The list shows the focused team's names; only the user's move in the team grid
+    // changes the team, and a new or pasted name goes to the focused team.
+    void newNamesGoToTheFocusedTeam() {
+        TFpsnmd* form = openNames();
+        QCOMPARE(listed(form), L({"101", "102"}));
+
+        // A move the program makes, without the team grid's focus, leaves the list alone.
+        form->cgdtv->setFocus();
+        form->qy_psnteam->setRecNo(1);
+        QCOMPARE(listed(form), L({"101", "102"}));
+        form->qy_psnteam->setRecNo(0);
+
+        focusTeam(form, 1);
+        QCOMPARE(form->focusedTeam(), s("02"));
+        QCOMPARE(listed(form), L({"201", "310"}));
+
+        whileHosted([form] {
+            QTest::keyClicks(form->ctenum, QStringLiteral("250"));
+            click(form->btnSave);
+        });
+        form->at_new->trigger();
+        QApplication::clipboard()->setText(QStringLiteral("260\r\n270\r\n"));
+        form->at_Paste->trigger();
+        QCOMPARE(dbPersons(), L({"101/01", "102/01", "201/02", "250/02", "260/02", "270/02", "310/02"}));
+        // New rows stand after the read ones until the list is read again.
+        QCOMPARE(listed(form), L({"201", "310", "250", "260", "270"}));
+
+        // Refresh reads the teams again and lists the first team.
+        form->at_Refrech->trigger();
+        QCOMPARE(form->focusedTeam(), s("01"));
+        QCOMPARE(listed(form), L({"101", "102"}));
+    }
+
+    // A find stays in force while the team changes: each team shows its own matches.
+    void findThenChangeTeam() {
+        TFpsnmd* form = openNames();
+        find(form, QStringLiteral("1"));
+        QCOMPARE(listed(form), L({"101", "102"}));
+        focusTeam(form, 1);
+        QCOMPARE(listed(form), L({"201", "310"}));
+        find(form, QStringLiteral("0"));
+        QCOMPARE(listed(form), L({"201", "310"}));
+        find(form, QStringLiteral("31"));
+        QCOMPARE(listed(form), L({"310"}));
+        focusTeam(form, 0);
+        QVERIFY(listed(form).isEmpty());
+        form->at_Refrech->trigger(); // repeats the find
+        QVERIFY(listed(form).isEmpty());
+    }
+
+    // A repeated number in the project is refused, in the edit panel as in a paste.
+    void repeatedNumberRefused() {
+        TFpsnmd* form = openNames();
+        whileHosted([form] {
+            QTest::keyClicks(form->ctenum, QStringLiteral("201")); // a number of the other team
+            click(form->btnSave);
+            QVERIFY(Ftemp && Ftemp->isVisible());
+            Prompt::setNextAnswer(Prompt::IdNo);
+            click(form->BtnCancel);
+        });
+        form->at_new->trigger();
+        QVERIFY(Prompt::askedTexts().join(QLatin1Char('|')).contains(QStringLiteral("201")));
+        QCOMPARE(dbPersons(), L({"101/01", "102/01", "201/02", "310/02"}));
+
+        // A paste stops at the repeated number; the rows before it stay.
+        Prompt::clearAsked();
+        QApplication::clipboard()->setText(QStringLiteral("120\r\n201\r\n130\r\n"));
+        QVERIFY(!runGuarded([form] { form->at_PasteExecute(); }));
+        QVERIFY(Prompt::asked().last().text.contains(QStringLiteral("201")));
+        QCOMPARE(dbPersons(), L({"101/01", "102/01", "120/01", "201/02", "310/02"}));
+
+        // Keeping one's own number is no repetition.
+        form->qy->setRecNo(0);
+        whileHosted([form] {
+            QTest::keyClicks(form->ctetel, QStringLiteral("555"));
+            click(form->btnSave);
+        });
+        form->at_edit->trigger();
+        QCOMPARE(dbValue(QStringLiteral("101"), QStringLiteral("pn_tel")), s("555"));
+    }
+
+    // Folder import: one row per file whose name is not yet a number of the listed rows
+    // (all teams; after a find the found ones); sub-folders add none; one batch write.
+    void folderImport() {
+        const QString dir = projectDir() + QStringLiteral("number/pics");
+        picture(dir + QStringLiteral("/101.jpg"), QSize(8, 8));
+        picture(dir + QStringLiteral("/b.png"), QSize(8, 8));
+        touch(dir + QStringLiteral("/readme.txt"));
+        picture(dir + QStringLiteral("/sub/c.jpg"), QSize(8, 8));
+        TFpsnmd* form = openNames();
+        focusTeam(form, 1);
+
+        Prompt::setNextFileName(QString()); // the folder browser cancelled: nothing happens
+        click(form->btnleaddirect);
+        QCOMPARE(Prompt::asked().size(), 1);
+        QCOMPARE(Prompt::asked().at(0).kind, s("folder"));
+        QCOMPARE(Prompt::asked().at(0).caption, Fdata->GetMsg(QStringLiteral("0018")));
+        QCOMPARE(Prompt::asked().at(0).text, projectDir() + QStringLiteral("number/"));
+
+        Prompt::clearAsked();
+        Prompt::setNextFileName(dir);
+        Prompt::setNextAnswer(Prompt::IdNo);
+        click(form->btnleaddirect);
+        QCOMPARE(Prompt::asked().at(1).text, Fdata->GetMsg(QStringLiteral("0035")));
+        QCOMPARE(dbPersons().size(), 4);
+
+        Prompt::setNextFileName(dir);
+        click(form->btnleaddirect);
+        QCOMPARE(dbPersons(), L({"101/01", "102/01", "201/02", "310/02", "b/02", "readme/02"}));
+        QCOMPARE(dbValue(QStringLiteral("b"), QStringLiteral("pn_photopath")), s("\\number\\pics/"));
+        QCOMPARE(dbValue(QStringLiteral("readme"), QStringLiteral("pn_photoname")), s("readme.txt"));
+        QCOMPARE(listed(form), L({"201", "310", "b", "readme"}));
+        QCOMPARE(form->qy->recNo(), 0);
+        QVERIFY(!form->qy->hasPendingChanges());
+    }
+
+    // After a find the files are compared with the found rows only; a number that another
+    // participant of the project has is refused before anything is added.
+    void folderImportAfterFind() {
+        const QString dir = projectDir() + QStringLiteral("number/more");
+        picture(dir + QStringLiteral("/102.jpg"), QSize(8, 8));
+        picture(dir + QStringLiteral("/x.jpg"), QSize(8, 8));
+        TFpsnmd* form = openNames();
+        find(form, QStringLiteral("101"));
+        Prompt::clearAsked();
+        Prompt::setNextFileName(dir);
+        QVERIFY(!runGuarded([form] { form->btnleaddirectClick(); }));
+        const QString error = Prompt::asked().last().text;
+        QCOMPARE(Prompt::asked().last().kind, s("error"));
+        QVERIFY2(error.contains(QStringLiteral("102")), qPrintable(error));
+        QCOMPARE(dbPersons().size(), 4);
+        QCOMPARE(listed(form), L({"101"}));
+
+        QFile::remove(dir + QStringLiteral("/102.jpg"));
+        Prompt::setNextFileName(dir + QLatin1Char('/'));
+        click(form->btnleaddirect);
+        QCOMPARE(dbPersons(), L({"101/01", "102/01", "201/02", "310/02", "x/01"}));
+        // The new row is listed beside the found ones until the next find or refresh.
+        QCOMPARE(listed(form), L({"101", "x"}));
+    }
+
+    // Clearing a team asks for the code and then "0045"; after a find only the found names
+    // of the focused team go.
+    void clearAfterFind() {
+        addPerson(QStringLiteral("111"), QStringLiteral("01"));
+        addPerson(QStringLiteral("211"), QStringLiteral("02"));
+        TFpsnmd* form = openNames();
+        find(form, QStringLiteral("1"));
+        QCOMPARE(listed(form), L({"101", "102", "111"}));
+        find(form, QStringLiteral("11"));
+        QCOMPARE(listed(form), L({"111"}));
+
+        // A wrong code: "0017", nothing deleted.
+        Prompt::clearAsked();
+        Projects::setNextConfirmCode(QStringLiteral("1234"));
+        Prompt::setNextText(QStringLiteral("4321"));
+        click(form->btnclear);
+        QCOMPARE(Prompt::asked().last().text, Fdata->GetMsg(QStringLiteral("0017")));
+        // An empty answer: silent.
+        Prompt::clearAsked();
+        Prompt::setNextText(QString());
+        click(form->btnclear);
+        QCOMPARE(Prompt::asked().size(), 1);
+        // The right code, then No.
+        Prompt::clearAsked();
+        Projects::setNextConfirmCode(QStringLiteral("1234"));
+        Prompt::setNextText(QStringLiteral("1234"));
+        click(form->btnclear);
+        QCOMPARE(Prompt::asked().last().text, Fdata->FormatMsg(QStringLiteral("0045"), {s("First")}));
+        QCOMPARE(Prompt::asked().last().flags, int(Prompt::WarningYesNoDefNo));
+        QCOMPARE(dbPersons().size(), 6);
+        // Yes.
+        Projects::setNextConfirmCode(QStringLiteral("1234"));
+        Prompt::setNextText(QStringLiteral("1234"));
+        Prompt::setNextAnswer(Prompt::IdYes);
+        click(form->btnclear);
+        QCOMPARE(dbPersons(), L({"101/01", "102/01", "201/02", "211/02", "310/02"}));
+        QVERIFY(listed(form).isEmpty());
+    }
+
+    // The picture number takes the file's name as the number, writes at once, and on an
+    // empty list adds a row; a number another participant has is refused.
+    void pictureNumber() {
+        const QString file = picture(projectDir() + QStringLiteral("number/777.jpg"), QSize(20, 10));
+        TFpsnmd* form = openNames();
+        Prompt::setNextFileName(file);
+        click(form->btnleadnum);
+        QCOMPARE(Prompt::asked().last().text, projectDir() + QStringLiteral("number/"));
+        QCOMPARE(dbPersons(), L({"102/01", "201/02", "310/02", "777/01"}));
+        QCOMPARE(dbValue(QStringLiteral("777"), QStringLiteral("pn_photopath")), s("\\number\\"));
+        QCOMPARE(dbValue(QStringLiteral("777"), QStringLiteral("pn_photoname")), s("777.jpg"));
+        QCOMPARE(form->img_jp->picture().size(), QSize(20, 10));
+
+        const QString taken = picture(projectDir() + QStringLiteral("number/201.jpg"), QSize(20, 10));
+        Prompt::setNextFileName(taken);
+        QVERIFY(!runGuarded([form] { form->btnleadnumClick(); }));
+        QVERIFY(Prompt::asked().last().text.contains(QStringLiteral("201")));
+        QCOMPARE(dbPersons(), L({"102/01", "201/02", "310/02", "777/01"}));
+        QVERIFY(!form->qy->hasPendingChanges());
+
+        // An empty team: a new row of that team.
+        Sql::exec(TFdata::ado, QStringLiteral("delete from psnperson where pn_team='02'"));
+        focusTeam(form, 1);
+        QVERIFY(form->qy->isEmpty());
+        Prompt::setNextFileName(taken);
+        click(form->btnleadnum);
+        QCOMPARE(dbPersons(), L({"102/01", "201/02", "777/01"}));
+
+        // A picture that cannot be read: the error names it and nothing changes.
+        const QString bad = projectDir() + QStringLiteral("number/555.jpg");
+        touch(bad);
+        Prompt::setNextFileName(bad);
+        QVERIFY(!runGuarded([form] { form->btnleadnumClick(); }));
+        QVERIFY(Prompt::asked().last().text.contains(bad));
+        QCOMPARE(dbPersons(), L({"102/01", "201/02", "777/01"}));
+    }
+
+    // The side picture follows the focused row; the edit panel's chooser stores the photo
+    // relative to the project folder, "-" asks "0036" and removes it.
+    void photoChooser() {
+        const QString photo = picture(projectDir() + QStringLiteral("number/p.png"), QSize(40, 30));
+        addPerson(QStringLiteral("103"), QStringLiteral("01"), QStringLiteral("\\number\\"),
+                  QStringLiteral("p.png"));
+        TFpsnmd* form = openNames();
+        QVERIFY(form->img_jp->isEmpty());
+        form->qy->setRecNo(2);
+        QCOMPARE(form->img_jp->picture().size(), QSize(40, 30));
+        form->qy->setRecNo(0);
+        QVERIFY(form->img_jp->isEmpty());
+
+        const QString other = picture(fx->folder.path() + QStringLiteral("elsewhere/q.jpg"), QSize(16, 16));
+        whileHosted([form, other] {
+            Prompt::setNextFileName(other);
+            form->cdephoto->addButton()->click();
+            QCOMPARE(form->imgmd->picture().size(), QSize(16, 16));
+            QCOMPARE(form->cdephoto->text()->text(), s("q.jpg"));
+            click(form->btnSave);
+        });
+        form->at_edit->trigger();
+        QCOMPARE(Prompt::asked().first().text, projectDir() + QStringLiteral("number/"));
+        QCOMPARE(dbValue(QStringLiteral("101"), QStringLiteral("pn_photopath")),
+                 fx->folder.path() + QStringLiteral("elsewhere/"));
+        QCOMPARE(form->img_jp->picture().size(), QSize(16, 16));
+
+        // The chooser starts in the row's own folder; "-" answered No keeps the photo.
+        form->qy->setRecNo(2);
+        Prompt::clearAsked();
+        whileHosted([form] {
+            Prompt::setNextFileName(QString());
+            form->cdephoto->addButton()->click();
+            form->cdephoto->removeButton()->click(); // "0036" answered No (its default)
+            QCOMPARE(form->cdephoto->text()->text(), s("p.png"));
+            Prompt::setNextAnswer(Prompt::IdYes);
+            form->cdephoto->removeButton()->click();
+            QVERIFY(form->imgmd->isEmpty());
+            click(form->btnSave);
+        });
+        form->at_edit->trigger();
+        QCOMPARE(Prompt::asked().at(0).text, projectDir() + QStringLiteral("number/"));
+        QCOMPARE(Prompt::asked().at(1).text, Fdata->GetMsg(QStringLiteral("0036")));
+        QCOMPARE(Prompt::asked().at(1).flags, int(Prompt::QuestionYesNoDefNo));
+        QVERIFY(dbValue(QStringLiteral("103"), QStringLiteral("pn_photoname")).isEmpty());
+        QVERIFY(QFile::exists(photo));
+        QVERIFY(form->img_jp->isEmpty());
+    }
+
+    // The resize panel: the focused photo or all photos of the team, by fixed size or by a
+    // percentage of the focused photo; photo.JPG and missing files are left alone.
+    void resizeViaPanel() {
+        const QString n = QStringLiteral("\\number\\");
+        const QString dir = projectDir() + QStringLiteral("number/");
+        picture(dir + QStringLiteral("a.jpg"), QSize(200, 100));
+        picture(dir + QStringLiteral("b.png"), QSize(60, 60));
+        picture(dir + QStringLiteral("photo.JPG"), QSize(60, 60), "jpg");
+        addPerson(QStringLiteral("103"), QStringLiteral("01"), n, QStringLiteral("a.jpg"));
+        addPerson(QStringLiteral("104"), QStringLiteral("01"), n, QStringLiteral("b.png"));
+        addPerson(QStringLiteral("105"), QStringLiteral("01"), n, QStringLiteral("photo.JPG"));
+        addPerson(QStringLiteral("106"), QStringLiteral("01"), n, QStringLiteral("gone.jpg"));
+        picture(dir + QStringLiteral("other.png"), QSize(60, 60));
+        addPerson(QStringLiteral("203"), QStringLiteral("02"), n, QStringLiteral("other.png"));
+        TFpsnmd* form = openNames();
+        form->qy->setRecNo(2); // 103, a.jpg 200 x 100
+
+        // The focused photo at a fixed size.
+        whileHosted([form] {
+            QCOMPARE(Ftemp->windowTitle(), form->btnpicbatch->text());
+            form->pic_wth->setValue(50);
+            form->pic_hgh->setValue(40);
+            click(form->btnimgok);
+            click(form->btnimgno);
+        });
+        click(form->btnpicbatch);
+        QCOMPARE(sizeOf(dir + QStringLiteral("a.jpg")), QSize(50, 40));
+        QCOMPARE(sizeOf(dir + QStringLiteral("b.png")), QSize(60, 60));
+        QCOMPARE(Prompt::asked().last().text, Fdata->GetMsg(QStringLiteral("0058")));
+        QCOMPARE(form->img_jp->picture().size(), QSize(50, 40));
+
+        // All photos of the team at 50 % of the focused one.
+        whileHosted([form] {
+            form->imgsrb2->setChecked(true);
+            form->imgcrb2->setChecked(true);
+            click(form->btnimgok);
+            QCOMPARE(form->pbimg->value(), form->pbimg->maximum());
+            QCOMPARE(form->pbimg->maximum(), 6);
+            click(form->btnimgno);
+        });
+        click(form->btnpicbatch);
+        QCOMPARE(sizeOf(dir + QStringLiteral("a.jpg")), QSize(25, 20));
+        QCOMPARE(sizeOf(dir + QStringLiteral("b.png")), QSize(25, 20));
+        QCOMPARE(sizeOf(dir + QStringLiteral("photo.JPG")), QSize(60, 60));
+        QCOMPARE(sizeOf(dir + QStringLiteral("other.png")), QSize(60, 60));
+        QCOMPARE(form->qy->recNo(), 0);
+        QCOMPARE(Prompt::asked().last().text, Fdata->GetMsg(QStringLiteral("0058")));
+    }
+
+    // A picture of the team that cannot be read is named; the others are still resized.
+    void resizeGoesOnPastAnUnreadablePicture() {
+        const QString n = QStringLiteral("\\number\\");
+        const QString dir = projectDir() + QStringLiteral("number/");
+        touch(dir + QStringLiteral("bad.jpg"));
+        picture(dir + QStringLiteral("good.png"), QSize(60, 60));
+        addPerson(QStringLiteral("103"), QStringLiteral("01"), n, QStringLiteral("bad.jpg"));
+        addPerson(QStringLiteral("104"), QStringLiteral("01"), n, QStringLiteral("good.png"));
+        TFpsnmd* form = openNames();
+        form->imgsrb2->setChecked(true);
+        form->pic_wth->setValue(30);
+        form->pic_hgh->setValue(30);
+        QVERIFY(!runGuarded([form] { form->btnimgokClick(); }));
+        QCOMPARE(Prompt::asked().last().kind, s("error"));
+        QVERIFY(Prompt::asked().last().text.contains(dir + QStringLiteral("bad.jpg")));
+        QCOMPARE(sizeOf(dir + QStringLiteral("good.png")), QSize(30, 30));
+        QVERIFY(form->cgdtv->updatesEnabled());
+        QVERIFY(!form->ds->controlsDisabled());
+    }
+
+    // The number builder's panel: built numbers go to the focused team and the list reads
+    // them; a number the project has is left out; closing the window stops a build.
+    void builderAddsToTheFocusedTeam() {
+        TFpsnmd* form = openNames();
+        focusTeam(form, 1);
+        whileHosted([form] {
+            QCOMPARE(Ftemp->windowTitle(), form->btnpbshow->text());
+            QCOMPARE(form->panbuild->pbbuild->value(), 0);
+            form->panbuild->edtbegin->setText(QStringLiteral("309"));
+            form->panbuild->edtend->setText(QStringLiteral("312"));
+            click(form->panbuild->btnbuild);
+            QTRY_VERIFY(!form->panbuild->isBuilding());
+            click(form->panbuild->BitBtn1);
+        });
+        click(form->btnpbshow);
+        QCOMPARE(dbPersons(), L({"101/01", "102/01", "201/02", "309/02", "310/02", "311/02", "312/02"}));
+        QCOMPARE(listed(form), L({"201", "309", "310", "311", "312"}));
+
+        // A build still running when the window closes is stopped first.
+        whileHosted([form] {
+            form->panbuild->edtbegin->setText(QStringLiteral("1000"));
+            form->panbuild->edtend->setText(QStringLiteral("900000"));
+            click(form->panbuild->btnbuild);
+            QVERIFY(form->panbuild->isBuilding());
+            click(form->panbuild->BitBtn1);
+        });
+        click(form->btnpbshow);
+        form->at_exit->trigger();
+        QCOMPARE(Fpsnmd, nullptr);
+        QCoreApplication::processEvents();
+    }
+};
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    TestNameList test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_namelist.moc"

@@ -1,0 +1,270 @@
+#include "Application.h"
+#include "GridView.h"
+#include "ListWindowSupport.h"
+#include "Prompt.h"
+#include "QueryModel.h"
+#include "Redemption.h"
+#include "Sql.h"
+#include "Umain.h"
+#include "Updata.h"
+#include "Ustatedj.h"
+#include "Ustatezj.h"
+#include "Utemp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+const QString& kItem = ProjectFixture::item;
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QStringList L(std::initializer_list<const char*> items) {
+    QStringList out;
+    for (const char* item : items)
+        out << QString::fromUtf8(item);
+    return out;
+}
+
+void exec(const QString& sql, const QVariantList& params = {}) {
+    Sql::exec(TFdata::ado, sql, params);
+}
+
+// Winners by batch and order: W1 (1/1, redeemed), W2 (1/2), W3 (2/1, redeemed), X1 (2/2,
+// invalid), W4 (3/1), P3 (4/1), P4 (4/2). Participants: P1 and P3 of team T1 (display order
+// 02), P2 and P4 of team T2 (01); P3 and P4 have won. Rows of another project never show.
+void seed() {
+    exec(QStringLiteral(
+             "insert into jianpin (jx_file, jx_index, jx_level) values (?, '01', 'A'), (?, '02', 'B')"),
+         {kItem, kItem});
+    const char* winners[][5] = {{"W1", "01", "A", "1", "1"},
+                                {"W2", "01", "A", "1", "2"},
+                                {"W3", "02", "B", "2", "1"},
+                                {"X1", "02", "B", "2", "2"},
+                                {"W4", "02", "B", "3", "1"}};
+    for (const auto& w : winners)
+        exec(QStringLiteral(
+                 "insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, jw_idxtime, jw_idxsort, "
+                 "jw_invalid) values (?, ?, ?, ?, ?, ?, ?)"),
+             {kItem, s(w[0]), s(w[1]), s(w[2]), s(w[3]).toInt(), s(w[4]).toInt(),
+              s(w[0]) == QLatin1String("X1") ? s("Y") : s("")});
+    exec(QStringLiteral("insert into dj_rut (dr_file, dr_index, dr_num) values (?, 1, 'W1'), (?, 2, 'W3')"),
+         {kItem, kItem});
+    exec(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_idxtime) values ('other', 'W9', 1)"));
+
+    exec(QStringLiteral("insert into psnteam (ct_file, ct_index, ct_sort, ct_team) "
+                        "values (?, '01', '02', 'T1'), (?, '02', '01', 'T2')"),
+         {kItem, kItem});
+    const char* people[][2] = {{"P1", "01"}, {"P2", "02"}, {"P3", "01"}, {"P4", "02"}};
+    for (const auto& p : people)
+        exec(QStringLiteral("insert into psnperson (pn_file, pn_num, pn_team) values (?, ?, ?)"),
+             {kItem, s(p[0]), s(p[1])});
+    exec(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_idxtime, jw_idxsort, jw_invalid) "
+                        "values (?, 'P3', 4, 1, ''), (?, 'P4', 4, 2, '')"),
+         {kItem, kItem});
+    exec(QStringLiteral("insert into psnperson (pn_file, pn_num, pn_team) values ('other', 'P9', '01')"));
+}
+
+TStateList* open(const QString& which) {
+    TFmain::runOpener(which);
+    if (which == QLatin1String("at_statedj"))
+        return Fstatedj;
+    return Fstatezj;
+}
+
+QString numberField(TStateList* form) {
+    return form == Fstatedj ? QStringLiteral("jw_num") : QStringLiteral("pn_num");
+}
+
+QString countField(TStateList* form) {
+    return form == Fstatedj ? QStringLiteral("jw_level") : QStringLiteral("pn_num");
+}
+
+// The numbers the grid lists, in its order.
+QStringList listed(TStateList* form) {
+    QStringList out;
+    const QAbstractItemModel* m = form->cgdtv->model();
+    const int column = form->gridColumn(numberField(form));
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->index(r, column).data().toString();
+    return out;
+}
+
+void click(QPushButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// A find with the given rows ticked: row number (1 to 4), operator, value.
+struct FindRow {
+    int row;
+    QString op;
+    QString value;
+};
+void find(TStateList* form, const QList<FindRow>& rows) {
+    whileHosted([form, rows] {
+        for (const FindRow& r : rows) {
+            form->qryf[r.row - 1]->setCurrentText(r.op);
+            form->qryv[r.row - 1]->setText(r.value);
+        }
+        click(form->btnfindok);
+    });
+    form->at_find->trigger();
+}
+
+// Presses a key with Ctrl in the window's grid, as a user would.
+void ctrlKey(TStateList* form, Qt::Key key) {
+    QApplication::setActiveWindow(Fmain);
+    form->cgdtv->setFocus();
+    QTest::keyClick(form->cgdtv, key, Qt::ControlModifier);
+}
+
+} // namespace
+
+class TestStateLists : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ProjectFixture> fx;
+
+private slots:
+    void init() {
+        fx = std::make_unique<ProjectFixture>(QStringLiteral("U1"));
+        Redemption::registerWindows();
+        seed();
+    }
+    void cleanup() {
+        fx.reset();
+        QCOMPARE(Fstatedj, nullptr);
+        QCOMPARE(Fstatezj, nullptr);
+    }
+
+    void rowsAndOrder() {
+        TStateList* dj = open(QStringLiteral("at_statedj"));
+        QCOMPARE(dj->windowTitle(), s("兌獎狀況"));
+        QCOMPARE(dj->qy->sql(),
+                 s("select * from state_dj where jw_file=? order by jw_idxtime,jw_idxsort,jw_num"));
+        QCOMPARE(listed(dj), L({"W1", "W2", "W3", "X1", "W4", "P3", "P4"}));
+        QCOMPARE(dj->ds->columnCount(), 8);
+        QCOMPARE(dj->cgdtv->columnWidth(0), 118);
+        QCOMPARE(dj->at_win->text(), s("已兌"));
+        QVERIFY(!dj->at_new->isVisible());
+        QVERIFY(!dj->at_Paste->isVisible());
+        QList<QAction*> bar;
+        for (QAction* a : dj->tools->actions())
+            if (!a->isSeparator())
+                bar << a;
+        QCOMPARE(bar, (QList<QAction*>{dj->at_Refrech, dj->at_Export, dj->at_all, dj->at_win, dj->at_no,
+                                       dj->at_find, dj->at_filter, dj->at_exit}));
+
+        // The winning status list: by team display order, then number; by number after a find.
+        TStateList* zj = open(QStringLiteral("at_statezj"));
+        QCOMPARE(zj->windowTitle(), s("中獎狀況"));
+        QCOMPARE(zj->at_no->text(), s("未中"));
+        QCOMPARE(listed(zj), L({"P2", "P4", "P1", "P3"}));
+        find(zj, {});
+        QCOMPARE(zj->qy->sql(), s("select * from state_zj  where  pn_file=? order by pn_num"));
+        QCOMPARE(listed(zj), L({"P1", "P2", "P3", "P4"}));
+        find(zj, {{1, s("="), s("T1")}});
+        QCOMPARE(listed(zj), L({"P1", "P3"}));
+    }
+
+    // Ctrl+Ins, Ctrl+Enter and Ctrl+Del show all rows, the "Y" rows, the NULL rows. The footer
+    // counts the rows shown and, under state, the "Y" rows among them.
+    void stateFilters_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("won");
+        const int ins = Qt::Key_Insert;
+        const int enter = Qt::Key_Return;
+        const int del = Qt::Key_Delete;
+        QTest::newRow("redemption, all")
+            << s("at_statedj") << ins << L({"W1", "W2", "W3", "X1", "W4", "P3", "P4"}) << s("2");
+        QTest::newRow("redemption, redeemed") << s("at_statedj") << enter << L({"W1", "W3"}) << s("2");
+        QTest::newRow("redemption, not")
+            << s("at_statedj") << del << L({"W2", "X1", "W4", "P3", "P4"}) << s("0");
+        QTest::newRow("winning, all") << s("at_statezj") << ins << L({"P2", "P4", "P1", "P3"}) << s("2");
+        QTest::newRow("winning, won") << s("at_statezj") << enter << L({"P4", "P3"}) << s("2");
+        QTest::newRow("winning, not") << s("at_statezj") << del << L({"P2", "P1"}) << s("0");
+    }
+    void stateFilters() {
+        QFETCH(QString, window);
+        QFETCH(int, key);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, won);
+        TStateList* form = open(window);
+        // Start from another filter, so that each key is seen to switch.
+        form->at_no->trigger();
+        if (key == Qt::Key_Delete)
+            form->at_win->trigger();
+        ctrlKey(form, static_cast<Qt::Key>(key));
+        QCOMPARE(listed(form), rows);
+        QCOMPARE(form->footerText(countField(form)), QStringLiteral("Count:%1").arg(rows.size()));
+        QCOMPARE(form->footerText(QStringLiteral("state")), won);
+        QVERIFY(form->qy->isActive());
+        QCOMPARE(form->qy->recordCount(), window == QLatin1String("at_statedj") ? 7 : 4);
+    }
+
+    // The state filter stays in force across refresh and find until a state action changes
+    // it; the column filter narrows the rows further. A redemption made elsewhere shows after
+    // a refresh.
+    void filterSurvivesRefreshAndFind() {
+        TStateList* form = open(QStringLiteral("at_statedj"));
+        form->at_no->trigger();
+        QCOMPARE(listed(form), L({"W2", "X1", "W4", "P3", "P4"}));
+
+        exec(QStringLiteral("insert into dj_rut (dr_file, dr_index, dr_num) values (?, 3, 'W2')"), {kItem});
+        form->at_Refrech->trigger();
+        QCOMPARE(listed(form), L({"X1", "W4", "P3", "P4"}));
+        QCOMPARE(form->footerText(QStringLiteral("state")), s("0"));
+
+        find(form, {{2, s("="), s("W1")}});
+        QCOMPARE(form->qy->recordCount(), 1);
+        QCOMPARE(listed(form), QStringList());
+        QCOMPARE(form->footerText(QStringLiteral("jw_level")), s("Count:0"));
+        find(form, {{2, s("="), s("W4")}});
+        QCOMPARE(listed(form), L({"W4"}));
+
+        find(form, {{2, s("="), QString()}}); // the value emptied unticks the row
+        form->at_win->trigger();
+        QCOMPARE(listed(form), L({"W1", "W2", "W3"}));
+        form->at_filter->trigger();
+        form->gridProxy()->setCondition(form->gridColumn(QStringLiteral("jw_level")),
+                                        {GridFilterProxy::Condition::Equals, s("A")});
+        QCOMPARE(listed(form), L({"W1", "W2"}));
+        QCOMPARE(form->footerText(QStringLiteral("state")), s("2"));
+        form->at_all->trigger();
+        QCOMPARE(listed(form), L({"W1", "W2"}));
+    }
+
+    // The batch row compares numbers: ">=" 2 lists the winners of batch 2 and later batches,
+    // and batch 10 comes after batch 9.
+    void findByBatch() {
+        exec(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_idxtime, jw_idxsort, jw_invalid) "
+                            "values (?, 'W10', 10, 1, '')"),
+             {kItem});
+        TStateList* form = open(QStringLiteral("at_statedj"));
+        find(form, {{3, s(">="), s(" 2 ")}});
+        QCOMPARE(listed(form), L({"W3", "X1", "W4", "P3", "P4", "W10"}));
+        QCOMPARE(form->qryf[2]->count(), 4);
+        // Row 1 compares the prize level's name.
+        find(form, {{1, s("Like"), s("b")}});
+        QCOMPARE(listed(form), L({"W3", "X1", "W4"}));
+    }
+};
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    TestStateLists test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_statelists.moc"
