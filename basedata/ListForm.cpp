@@ -836,3 +836,20 @@ void TListForm::at_PasteExecute() {
     if (!qy->isEmpty())
         qy->first();
 }
+
+void TListForm::addBesideEditors(QWidget* widget) {
+    auto* box = qobject_cast<QBoxLayout*>(PanTmp->layout());
+    QLayoutItem* editors = box ? box->takeAt(0) : nullptr;
+    if (!editors || !editors->layout()) {
+        if (editors)
+            box->insertItem(0, editors);
+        PanTmp->layout()->addWidget(widget);
+        return;
+    }
+    QLayout* grid = editors->layout();
+    grid->setParent(nullptr);
+    auto* row = new QHBoxLayout;
+    row->addLayout(grid, 1);
+    row->addWidget(widget);
+    box->insertLayout(0, row);
+}

@@ -117,6 +117,9 @@ public slots:
     void qryv4PropertiesChange();
 
 protected:
+    // Puts `widget` (a photo box) right of the edit panel's editors.
+    void addBesideEditors(QWidget* widget);
+
     // --- declarations of the window's rows ---
     // The table written to, the columns that identify a row, and the project column.
     void setTable(const QString& table, const QStringList& keyFields, const QString& projectColumn);

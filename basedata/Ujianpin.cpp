@@ -184,21 +184,7 @@ void TFjianpin::buildEditPanelPicture() {
     imgjx = new PictureBox(gbjx);
     imgjx->setObjectName(QStringLiteral("imgjx"));
     inside->addWidget(imgjx);
-    // The picture sits right of the editors.
-    auto* box = qobject_cast<QBoxLayout*>(PanTmp->layout());
-    QLayoutItem* editors = box ? box->takeAt(0) : nullptr;
-    if (!editors || !editors->layout()) {
-        if (editors)
-            box->insertItem(0, editors);
-        PanTmp->layout()->addWidget(gbjx);
-        return;
-    }
-    QLayout* grid = editors->layout();
-    grid->setParent(nullptr);
-    auto* row = new QHBoxLayout;
-    row->addLayout(grid, 1);
-    row->addWidget(gbjx);
-    box->insertLayout(0, row);
+    addBesideEditors(gbjx);
 }
 
 QString TFjianpin::drawListText(const QString& value) const {

@@ -282,21 +282,7 @@ void TFpsnmd::buildEditPanelPicture() {
     imgmd = new PictureBox(gb1);
     imgmd->setObjectName(QStringLiteral("imgmd"));
     inside->addWidget(imgmd);
-    // The picture sits right of the editors.
-    auto* box = qobject_cast<QBoxLayout*>(PanTmp->layout());
-    QLayoutItem* editors = box ? box->takeAt(0) : nullptr;
-    if (!editors || !editors->layout()) {
-        if (editors)
-            box->insertItem(0, editors);
-        PanTmp->layout()->addWidget(gb1);
-        return;
-    }
-    QLayout* grid = editors->layout();
-    grid->setParent(nullptr);
-    auto* row = new QHBoxLayout;
-    row->addLayout(grid, 1);
-    row->addWidget(gb1);
-    box->insertLayout(0, row);
+    addBesideEditors(gb1);
 }
 
 void TFpsnmd::buildResizePanel() {
