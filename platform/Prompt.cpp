@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -15,6 +16,7 @@ struct Script {
     QQueue<int> answers;
     QQueue<std::pair<bool, QString>> texts; // accepted?, text
     QQueue<QString> files;
+    QQueue<std::pair<bool, QFont>> fonts; // accepted?, font
     QList<Asked> asked;
 };
 
@@ -152,6 +154,23 @@ QString existingFolder(const QString& caption, const QString& dir) {
     return QFileDialog::getExistingDirectory(parent(), caption, dir);
 }
 
+bool chooseFont(const QString& caption, QFont* font) {
+    if (script().on) {
+        record(QStringLiteral("font"), font->toString(), caption);
+        if (script().fonts.isEmpty())
+            return false;
+        const auto [accepted, chosen] = script().fonts.dequeue();
+        if (accepted)
+            *font = chosen;
+        return accepted;
+    }
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, *font, parent(), caption);
+    if (ok)
+        *font = chosen;
+    return ok;
+}
+
 void errorBox(const QString& message) {
     if (script().on) {
         record(QStringLiteral("error"), message, QString());
@@ -182,6 +201,12 @@ void setNextCancel() {
 void setNextFileName(const QString& path) {
     script().files.enqueue(path);
 }
+void setNextFont(const QFont& font) {
+    script().fonts.enqueue({true, font});
+}
+void setNextFontCancel() {
+    script().fonts.enqueue({false, QFont()});
+}
 const QList<Asked>& asked() {
     return script().asked;
 }
@@ -196,6 +221,7 @@ void clearAsked() {
     script().answers.clear();
     script().texts.clear();
     script().files.clear();
+    script().fonts.clear();
 }
 
 } // namespace Prompt

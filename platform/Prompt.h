@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFont;
 class QWidget;
 
 // Message, input and file boxes. Tests switch on scripted mode: no box is shown,
@@ -32,6 +33,9 @@ QString openFileName(const QString& caption, const QString& dir, const QString& 
 QString saveFileName(const QString& caption, const QString& dir, const QString& filter);
 QString existingFolder(const QString& caption, const QString& dir);
 
+// A font dialog over a copy of `font`; true when confirmed, `font` then holds the choice.
+bool chooseFont(const QString& caption, QFont* font);
+
 // The error box of the event loop.
 void errorBox(const QString& message);
 
@@ -40,7 +44,7 @@ void setParentWidget(QWidget* parent);
 
 // --- scripted mode, for tests ---
 struct Asked {
-    QString kind; // "message", "input", "open", "save", "folder", "error"
+    QString kind; // "message", "input", "open", "save", "folder", "font", "error"
     QString text;
     QString caption;
     int flags = 0;
@@ -51,6 +55,8 @@ void setNextAnswer(int answer);            // queue the answer of the next messa
 void setNextText(const QString& text);     // queue the text of the next input box
 void setNextCancel();                      // the next input box is cancelled
 void setNextFileName(const QString& path); // queue the next file or folder chooser's answer ("" = cancel)
+void setNextFont(const QFont& font);       // queue the next font dialog's answer
+void setNextFontCancel();                  // the next font dialog is cancelled (also the default)
 const QList<Asked>& asked();
 QStringList askedTexts(); // the texts of all recorded boxes, in order
 void clearAsked();        // forgets the record and any queued answers
