@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QAudioDevice>
 #include <QAudioOutput>
+#include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QMediaPlayer>
@@ -82,6 +83,23 @@ void stop() {
     if (s.player)
         s.player->stop();
     s.looping = false;
+}
+
+bool isPlayable(const QString& file) {
+    QFile f(file);
+    if (file.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(12);
+    if (head.size() < 4)
+        return false;
+    if (head.startsWith("RIFF"))
+        return head.size() >= 12 && head.mid(8, 4) == "WAVE";
+    if (head.startsWith("ID3") || head.startsWith("OggS") || head.startsWith("fLaC"))
+        return true;
+    // An MPEG audio frame: eleven set sync bits.
+    const auto b0 = static_cast<unsigned char>(head[0]);
+    const auto b1 = static_cast<unsigned char>(head[1]);
+    return b0 == 0xFF && (b1 & 0xE0) == 0xE0;
 }
 
 bool isLooping() {

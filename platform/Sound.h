@@ -15,6 +15,11 @@ void loop(const QString& file);
 void stop();
 bool isLooping();
 
+// Whether `file` exists, is not empty and starts like a sound the player takes (RIFF/WAVE,
+// an MP3 with an ID3 tag or an MPEG frame, Ogg, FLAC). Callers check this before playing,
+// so that a missing or foreign file gets a message naming it instead of silence.
+bool isPlayable(const QString& file);
+
 // --- recording mode, for tests ---
 void setRecording(bool on);
 // "once:<file>", "loop:<file>", "stop", in order.
