@@ -192,16 +192,19 @@ void TBuildPanel::btnbuildClick() {
                                    ckb9->isChecked(), ckb0->isChecked()};
     auto* builder = new Tbuildnum(
         edtqz->text().toUpper(), edthz->text().toUpper(), begin, end, ckbauto->isChecked(), digits,
-        [this](const QString& number, qint64 position) { return storeNumber(number, position); }, this);
+        [this](const QStringList& numbers, qint64 position) { return storeNumbers(numbers, position); },
+        this);
+    if (handOverLimit > 0)
+        builder->setBatchLimit(handOverLimit, Tbuildnum::kBatchMsecs);
     connect(builder, &Tbuildnum::ended, this, [this, builder] { buildFinished(builder); });
     buildthread = builder;
     setRunning();
     builder->start();
 }
 
-bool TBuildPanel::storeNumber(const QString& number, qint64 position) {
+bool TBuildPanel::storeNumbers(const QStringList& numbers, qint64 position) {
     try {
-        store_->AddNumber(number);
+        store_->AddNumbers(numbers);
     } catch (const AppError& e) {
         failBuild(e.message());
         return false;

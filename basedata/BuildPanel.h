@@ -19,8 +19,9 @@ class Tbuildnum;
 //     TFtemp::Host(owner, panbuild, btnpbshow->text(), QSize(9, 34), QPoint(0, 0));
 // Build checks the parameters and starts a Tbuildnum that walks the range on its own thread;
 // each new number becomes a row of psnperson in the current project (Fdata->itemfile), in
-// the team the function given to setCurrentTeam() names when the number is stored. Numbers
-// the project already has, in any team, are left out.
+// the team the function given to setCurrentTeam() names when its batch is stored (the walk
+// hands numbers over in small batches). Numbers the project already has, in any team, are
+// left out.
 //
 // The panel may be closed (BitBtn1 or the host's close box) while a build runs: the build
 // goes on and showing the panel again shows it running, with the progress bar at 0 until the
@@ -33,8 +34,8 @@ public:
     explicit TBuildPanel(QWidget* parent = nullptr);
     ~TBuildPanel() override;
 
-    // The ct_index of the name list's focused team; asked for each stored number. It must
-    // not run a nested event loop.
+    // The ct_index of the name list's focused team; asked for each stored batch of numbers.
+    // It must not run a nested event loop.
     void setCurrentTeam(std::function<QString()> currentTeam);
 
     bool isBuilding() const { return !buildthread.isNull(); }
@@ -63,6 +64,9 @@ public:
     QProgressBar* pbbuild = nullptr;
     QPushButton* BitBtn1 = nullptr;
 
+    // The most numbers one hand-over of the next build carries; 0 keeps the builder's default.
+    int handOverLimit = 0;
+
     // The builder last started, empty when no build runs.
     QPointer<Tbuildnum> buildthread;
 
@@ -81,7 +85,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    bool storeNumber(const QString& number, qint64 position);
+    bool storeNumbers(const QStringList& numbers, qint64 position);
     void buildFinished(Tbuildnum* builder);
     // Back to idle: writes the kept rows, swaps the buttons back, tells the owner.
     void endBuild();

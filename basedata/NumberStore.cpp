@@ -46,13 +46,25 @@ void NumberStore::load() {
 }
 
 bool NumberStore::AddNumber(const QString& number) {
+    return add(number, currentTeam_ ? currentTeam_() : QString());
+}
+
+int NumberStore::AddNumbers(const QStringList& numbers) {
+    const QString team = currentTeam_ ? currentTeam_() : QString();
+    int added = 0;
+    for (const QString& number : numbers)
+        added += add(number, team) ? 1 : 0;
+    return added;
+}
+
+bool NumberStore::add(const QString& number, const QString& team) {
     const QString key = foldKey(number);
     if (known_.contains(key))
         return false;
     known_.insert(key);
     if (pending_.isEmpty())
         since_.start();
-    pending_.append(Row{number, currentTeam_ ? currentTeam_() : QString()});
+    pending_.append(Row{number, team});
     if (pending_.size() >= chunkRows_ || since_.elapsed() >= chunkMsecs_)
         flush();
     return true;

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -33,6 +34,11 @@ public:
     // write the chunk: throws DbError as flush() does.
     bool AddNumber(const QString& number);
 
+    // A batch of built numbers, in order, all going to the team currentTeam() names now.
+    // Returns how many were new. Throws as AddNumber; the numbers before a failing chunk
+    // write are kept.
+    int AddNumbers(const QStringList& numbers);
+
     // Writes the kept rows in order in one transaction. When a row cannot be written, the
     // rows before it are written, it and the rows after it are dropped (and forgotten, so a
     // later number may try again), and DbError is thrown.
@@ -51,6 +57,8 @@ signals:
     void stored(int count);
 
 private:
+    bool add(const QString& number, const QString& team);
+
     struct Row {
         QString number;
         QString team;

@@ -1,6 +1,7 @@
 #include "Ubuildnum.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMetaObject>
 
 namespace {
@@ -71,6 +72,11 @@ bool Tbuildnum::digitAllowed(qint64 value) const {
     return allowdigit[static_cast<size_t>(last == 0 ? 9 : last - 1)];
 }
 
+void Tbuildnum::setBatchLimit(int maxNumbers, int msecs) {
+    maxBatch_ = qMax(1, maxNumbers);
+    batchMsecs_ = qMax(0, msecs);
+}
+
 void Tbuildnum::requestStop() {
     stop_ = true;
 }
@@ -94,23 +100,38 @@ void Tbuildnum::run() {
 }
 
 void Tbuildnum::Execute() {
+    QStringList batch;
+    batch.reserve(qMin(maxBatch_, 1024));
+    qint64 lastPosition = 0;
+    QElapsedTimer since; // since the batch's first number
     for (current = begin_; current <= end_ && !stop_; ++current) {
         if (!digitAllowed(current))
             continue;
-        const QString number = FormatNumber(current);
-        const qint64 position = current - begin_ + 1;
-        // Answered "stop" when the call is dropped unanswered (its receiver went away).
-        bool goOn = false;
-        QMetaObject::invokeMethod(
-            this, [this, &goOn, &number, position] { goOn = AddNumber(number, position); },
-            Qt::BlockingQueuedConnection);
-        if (!goOn)
-            break;
+        if (batch.isEmpty())
+            since.start();
+        batch.append(FormatNumber(current));
+        lastPosition = current - begin_ + 1;
+        if (batch.size() >= maxBatch_ || since.elapsed() >= batchMsecs_) {
+            if (!handOver(batch, lastPosition))
+                return;
+            batch.clear();
+        }
     }
+    if (!batch.isEmpty() && !stop_)
+        handOver(batch, lastPosition);
 }
 
-bool Tbuildnum::AddNumber(const QString& number, qint64 position) {
+bool Tbuildnum::handOver(const QStringList& numbers, qint64 position) {
+    // Answered "stop" when the call is dropped unanswered (its receiver went away).
+    bool goOn = false;
+    QMetaObject::invokeMethod(
+        this, [this, &goOn, &numbers, position] { goOn = AddNumbers(numbers, position); },
+        Qt::BlockingQueuedConnection);
+    return goOn;
+}
+
+bool Tbuildnum::AddNumbers(const QStringList& numbers, qint64 position) {
     if (stop_ || !sink_)
         return false;
-    return sink_(number, position);
+    return sink_(numbers, position);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include <array>
@@ -8,8 +9,10 @@
 #include <functional>
 
 // The participant-number builder. It walks a range of whole numbers on a thread of its
-// own and hands every number whose last digit is allowed to the user-interface thread
-// through a blocking queued call: while the number is stored there, the walk waits.
+// own and hands the numbers whose last digit is allowed to the user-interface thread in
+// small batches (at most batchMsecs of walking or maxBatch numbers each) through a
+// blocking queued call: while a batch is stored there, the walk waits. One call per batch
+// instead of one per number keeps the hand-over off the profile.
 // The walk touches neither the database nor any control.
 //
 // Life: created and started on the user-interface thread; the walk ends at the end of the
@@ -19,10 +22,15 @@
 class Tbuildnum : public QThread {
     Q_OBJECT
 public:
-    // The user-interface side: stores one built number. `position` is current - begin + 1.
-    // Runs on the user-interface thread while the walk waits; returns whether the walk goes
-    // on. It must not throw and must not run a nested event loop.
-    using Sink = std::function<bool(const QString& number, qint64 position)>;
+    // The user-interface side: stores a batch of built numbers in order. `position` is
+    // current - begin + 1 of the batch's last number. Runs on the user-interface thread
+    // while the walk waits; returns whether the walk goes on. It must not throw and must
+    // not run a nested event loop.
+    using Sink = std::function<bool(const QStringList& numbers, qint64 position)>;
+
+    // The default size of a hand-over.
+    static constexpr int kBatchMsecs = 20;
+    static constexpr int kMaxBatch = 4096;
 
     // The allowed last digits, in the order 1, 2, ..., 9, 0.
     using Digits = std::array<bool, 10>;
@@ -33,7 +41,10 @@ public:
               bool autopad, const Digits& allowdigit, Sink sink, QObject* parent = nullptr);
     ~Tbuildnum() override;
 
-    // Asks the walk to end: no number after the one being stored reaches the sink.
+    // Limits the size of a hand-over (before start()); at least one number.
+    void setBatchLimit(int maxNumbers, int msecs);
+
+    // Asks the walk to end: no number after the batch being stored reaches the sink.
     // User-interface thread.
     void requestStop();
     bool stopRequested() const { return stop_; }
@@ -72,8 +83,10 @@ protected:
     void Execute();
 
 private:
-    // Runs on the user-interface thread for each accepted number.
-    bool AddNumber(const QString& number, qint64 position);
+    // Runs on the user-interface thread for each batch of accepted numbers.
+    bool AddNumbers(const QStringList& numbers, qint64 position);
+    // Hands a batch over and waits for the answer; on the builder's thread.
+    bool handOver(const QStringList& numbers, qint64 position);
     bool digitAllowed(qint64 value) const;
     void walkEnded();
 
@@ -82,4 +95,6 @@ private:
     qint64 end_ = 0;    // an empty walk until both texts are read
     qint64 current = 0; // written by the walk only
     std::atomic<bool> stop_{false};
+    int maxBatch_ = kMaxBatch;
+    int batchMsecs_ = kBatchMsecs;
 };

@@ -1,5 +1,5 @@
 // The number builder: numbers per second for the range 1..100000, built through the panel
-// (the walk on its own thread, one blocking hand-over per number, rows written in chunks),
+// (the walk on its own thread, blocking hand-overs of small batches, rows written in chunks),
 // on an empty project and on one that already holds every second number; beside it the
 // same rows written by a plain SQLite insert loop in one transaction, the store alone
 // without the thread, and the hand-over alone without the store.
@@ -146,8 +146,8 @@ void BM_HandOverOnly(benchmark::State& state) {
         Tbuildnum::Digits all;
         all.fill(true);
         auto* builder = new Tbuildnum(QString(), QString(), QStringLiteral("1"), QString::number(count), true,
-                                      all, [&received](const QString&, qint64) {
-                                          ++received;
+                                      all, [&received](const QStringList& numbers, qint64) {
+                                          received += static_cast<int>(numbers.size());
                                           return true;
                                       });
         QObject::connect(builder, &Tbuildnum::ended, &loop, &QEventLoop::quit);

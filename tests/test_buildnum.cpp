@@ -6,6 +6,7 @@
 #include "Ubuildnum.h"
 #include "Updata.h"
 #include "Utemp.h"
+#include <algorithm>
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -205,7 +206,11 @@ private slots:
         buildAndWait();
         QCOMPARE(numbers(QStringLiteral("01")), expected);
         QCOMPARE(numbers(), expected);
-        QCOMPARE(progress_, progress);
+        // The bar follows the hand-overs: rising, ending at the last stored number's position.
+        QCOMPARE(progress_.isEmpty(), progress.isEmpty());
+        if (!progress.isEmpty())
+            QCOMPARE(progress_.last(), progress.last());
+        QVERIFY(std::is_sorted(progress_.begin(), progress_.end()));
         QCOMPARE(panel_->pbbuild->maximum(), end.trimmed().toInt() - begin.trimmed().toInt() + 1);
         QVERIFY(Prompt::asked().isEmpty());
         verifyIdle();
@@ -230,7 +235,7 @@ private slots:
         QCOMPARE(numbers(QStringLiteral("01")), expected);
         QCOMPARE(numbers(QStringLiteral("02")), sl({"A05", "a07"}));
         QCOMPARE(stored, 8);
-        QCOMPARE(progress_.size(), 10); // the left-out numbers advance the progress too
+        QCOMPARE(progress_.last(), 10); // the left-out numbers advance the progress too
 
         buildAndWait();
         QCOMPARE(numbers().size(), 10);
@@ -321,12 +326,13 @@ private slots:
         QVERIFY(Prompt::asked().isEmpty());
         setParameters(QString(), QString(), QStringLiteral("1"), QStringLiteral("300"));
         buildAndWait();
-        QCOMPARE(progress_.first(), 1);
+        QCOMPARE(progress_.last(), 300);
         QCOMPARE(numbers().mid(stored), range(1, 300, 3));
     }
 
-    // Each number goes to the team focused when it is stored.
+    // Each batch of numbers goes to the team focused when it is stored (batches of one here).
     void focusedTeamChangesMidBuild() {
+        panel_->handOverLimit = 1;
         connect(panel_->pbbuild, &QProgressBar::valueChanged, this, [this](int v) {
             if (v == 10)
                 team_ = QStringLiteral("02");
