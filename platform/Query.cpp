@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "Sql.h"
 
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlRecord>
 
@@ -148,10 +149,25 @@ int Query::columnIndex(const QString& name) const {
     return -1;
 }
 
+QString Query::limitedSql(const QString& sql, int maxRecords) {
+    if (maxRecords <= 0)
+        return sql;
+    // The cap goes into the statement, so SQLite can stop after the rows shown (and keep
+    // only that many while sorting) instead of working through the whole table.
+    static const QRegularExpression hasLimit(QStringLiteral("\\blimit\\s+\\S+\\s*;?\\s*$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (hasLimit.match(sql).hasMatch())
+        return sql;
+    QString out = sql.trimmed();
+    if (out.endsWith(QLatin1Char(';')))
+        out.chop(1);
+    return out + QStringLiteral(" limit ") + QString::number(maxRecords);
+}
+
 void Query::open() {
     if (isActive())
         close();
-    QSqlQuery q = Sql::run(connection_, sql_, params_);
+    QSqlQuery q = Sql::run(connection_, limitedSql(sql_, maxRecords_), params_);
     const QSqlRecord record = q.record();
     const int n = record.count();
 

@@ -81,6 +81,7 @@ public:
     void setSql(const QString& sql, const QVariantList& params = {});
     const QString& sql() const { return sql_; }
     const QVariantList& params() const { return params_; }
+    // At most `max` rows are read (0: all); the cap is added to the statement as a limit.
     void setMaxRecords(int max) { maxRecords_ = max; }
     int maxRecords() const { return maxRecords_; }
     // Where applyBatch writes, and the columns that identify a row there.
@@ -88,6 +89,8 @@ public:
     const QString& updateTable() const { return updateTable_; }
 
     void open();
+    // The statement with the cap of maxRecords as its limit (unchanged when it has one).
+    static QString limitedSql(const QString& sql, int maxRecords);
     void close();
     bool isActive() const { return state_ != State::Inactive; }
     // Reads the rows again and returns to the row with the same key values, when there is one.

@@ -84,6 +84,26 @@ private slots:
         QCOMPARE(q.value(QStringLiteral("v")).toInt(), expected - 1);
     }
 
+    // The cap is the statement's own limit; a statement with a limit keeps it.
+    void capGoesIntoTheStatement_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("max");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ordered") << "select * from t order by k" << 10
+                                 << "select * from t order by k limit 10";
+        QTest::newRow("semicolon") << "select * from t;" << 5 << "select * from t limit 5";
+        QTest::newRow("own limit") << "select * from t LIMIT 1" << 5 << "select * from t LIMIT 1";
+        QTest::newRow("no cap") << "select * from t" << 0 << "select * from t";
+        QTest::newRow("limit in a text value") << "select * from t where k='limit 3' order by k" << 7
+                                               << "select * from t where k='limit 3' order by k limit 7";
+    }
+    void capGoesIntoTheStatement() {
+        QFETCH(QString, sql);
+        QFETCH(int, max);
+        QFETCH(QString, expected);
+        QCOMPARE(Query::limitedSql(sql, max), expected);
+    }
+
     void editingStaysInTheCacheUntilApplied() {
         Query q(nullptr, QStringLiteral("qy_t"), db);
         openTable(q);
