@@ -332,7 +332,8 @@ void TFsetup::btn4selectClick() {
 }
 
 void TFsetup::btn2selectClick() {
-    chooseSoundFile(ui->sound_edt_dj, QStringLiteral("WAV File (*.wav *.WAV)"));
+    chooseSoundFile(ui->sound_edt_dj,
+                    Fdata->GetMsg(QStringLiteral("0148")) + QStringLiteral(" (*.wav *.WAV)"));
 }
 
 QString TFsetup::playableSound(const QLineEdit* edit) const {

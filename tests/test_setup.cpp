@@ -258,6 +258,31 @@ private slots:
         QCOMPARE(iniLines(iniPath()), expected);
     }
 
+    // The window texts written at the first opening give the second the same captions.
+    void windowTextsOfASecondOpening() {
+        auto captions = [this] {
+            QStringList texts{dialog->windowTitle(),
+                              w<QTabWidget>("pct")->tabText(0),
+                              w<QTabWidget>("pct")->tabText(1),
+                              w<QPushButton>("btnok")->text(),
+                              w<QPushButton>("btnsave")->text(),
+                              check("verify_multi")->text(),
+                              w<QRadioButton>("win_time2")->text(),
+                              w<QPushButton>("win_num_eft")->text()};
+            for (const QLabel* label : dialog->findChildren<QLabel*>())
+                texts << label->text();
+            return texts;
+        };
+        open();
+        const QStringList first = captions();
+        QCOMPARE(first.mid(0, 5), QStringList({s("參數設置"), s("基本參數(B)"), s("中獎通告(&W)"),
+                                               s("確定(&S)"), s("取消(&C)")}));
+        owned.reset();
+        QVERIFY(Fdata->HasFormCaptions(QStringLiteral("Fsetup")));
+        open();
+        QCOMPARE(captions(), first);
+    }
+
     // A hand-edited file: every key shown in its control, values outside a control's
     // range brought to the nearest end, and OK writes what was shown.
     void loadShowsTheFileAndClampsOutOfRange() {
