@@ -302,8 +302,10 @@ void TFsetup::fillSoundList(QComboBox* list, QLineEdit* edit, const QString& ext
     for (const QFileInfo& entry : entries)
         if (entry.suffix().compare(extension, Qt::CaseInsensitive) == 0)
             list->addItem(entry.completeBaseName(), entry.fileName());
+    // The path's base name selects its item without regard to case, as names on
+    // Windows compare; a name the list lacks selects no item, and the edit keeps its path.
     const QString path = edit->text();
-    list->setCurrentIndex(path.isEmpty() ? 0 : list->findText(baseNameOf(path), Qt::MatchExactly));
+    list->setCurrentIndex(path.isEmpty() ? 0 : list->findText(baseNameOf(path), Qt::MatchFixedString));
 }
 
 void TFsetup::soundChosen(QComboBox* list, QLineEdit* edit, int index) {

@@ -501,7 +501,7 @@ private slots:
 
     // The lists hold the sound folder's files by base name, whatever the case of their
     // extension; a choice stores the name as spelt on disk; each list selects the item
-    // of its row's path.
+    // of its row's path and leaves the path as it is.
     void soundLists() {
         writeFile(app(QStringLiteral("sound/bell.wav")), kWav);
         writeFile(app(QStringLiteral("sound/Gong.WAV")), kWav);
@@ -509,7 +509,7 @@ private slots:
         writeFile(app(QStringLiteral("sound/March.Mp3")), kMp3);
         writeFile(app(QStringLiteral("sound/readme.txt")), "x");
         QDir().mkpath(app(QStringLiteral("sound/folder.wav")));
-        writeFile(iniPath(), "[sound]\nsound_dj=D:\\other\\ring.wav\nsound_nt=sound\\March.Mp3\n");
+        writeFile(iniPath(), "[sound]\nsound_dj=D:\\other\\ring.wav\nsound_nt=sound\\march.mp3\n");
         open();
         auto sorted = [](QStringList l) {
             l.sort();
@@ -518,7 +518,8 @@ private slots:
         QCOMPARE(sorted(items(combo("sound_cbbdj"))), QStringList({QString(), s("Gong"), s("bell")}));
         QCOMPARE(sorted(items(combo("sound_cbbnt"))), QStringList({QString(), s("March"), s("tune")}));
         QCOMPARE(combo("sound_cbbdj")->itemText(0), QString());
-        QCOMPARE(combo("sound_cbbnt")->currentText(), s("March"));
+        QCOMPARE(combo("sound_cbbnt")->currentText(), s("March")); // names compare as on Windows
+        QCOMPARE(edit("sound_edt_nt")->text(), s("sound\\march.mp3"));
         QCOMPARE(combo("sound_cbbdj")->currentIndex(), -1);
         QCOMPARE(edit("sound_edt_dj")->text(), s("D:\\other\\ring.wav"));
 
