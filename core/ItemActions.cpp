@@ -8,6 +8,7 @@
 #include "Uitemmana.h"
 #include "Umain.h"
 #include "Updata.h"
+#include "Usetup.h"
 
 #include <QAction>
 #include <QDate>
@@ -158,4 +159,5 @@ void registerProjectActions() {
     TFmain::registerOpener(QStringLiteral("at_file_itemedt"), [] { at_file_itemedtExecute(Fmain); });
     TFmain::registerOpener(QStringLiteral("at_file_itemmag"), [] { at_file_itemmagExecute(Fmain); });
     TFmain::registerOpener(QStringLiteral("at_help_clear"), [] { at_help_clearExecute(Fmain); });
+    TFmain::registerOpener(QStringLiteral("at_file_setup"), [] { at_file_setupExecute(Fmain); });
 }

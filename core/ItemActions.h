@@ -49,7 +49,8 @@ QString lastSubtitleText();
 // (message "0017" shown); the caller then ends quietly.
 bool ConfirmCode();
 
-// Registers the project actions against the main window's actions (done by the program's start).
+// Registers the project actions and the setup dialog against the main window's actions (done
+// by the program's start).
 void registerProjectActions();
 
 // The caption of the main window's action `name`, or `fallback` when it has none.
