@@ -1,0 +1,220 @@
+#include "LuckyDrawSource.h"
+
+#include "DataLink.h"
+#include "Errors.h"
+#include "Paths.h"
+#include "Sql.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <mdbtools.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+QString quotedName(const QString& name) {
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// --- SQLite ---
+
+class SqliteSource : public LuckyDrawSource {
+public:
+    explicit SqliteSource(const QString& connection) : connection_(connection) {}
+
+    SourceRows read(const QString& table, const QString& projectColumn, const QString& project,
+                    const QString& orderColumn, const QStringList& columns) override {
+        const QString sql = QStringLiteral("select * from ") + quotedName(table) + QStringLiteral(" where ") +
+                            quotedName(projectColumn) + QStringLiteral(" = ? collate nocase order by ") +
+                            quotedName(orderColumn) + QStringLiteral(" collate nocase");
+        QSqlQuery q;
+        try {
+            q = Sql::run(connection_, sql, {project});
+        } catch (const DbError& e) {
+            throw DbError(QStringLiteral("The table %1 of the lucky-draw database cannot be read: %2")
+                              .arg(table, e.message()));
+        }
+        const QSqlRecord record = q.record();
+        std::vector<int> at;
+        for (const QString& c : columns) {
+            const int i = record.indexOf(c);
+            if (i < 0)
+                throw DbError(QStringLiteral("The table %1 of the lucky-draw database has no column %2.")
+                                  .arg(table, c));
+            at.push_back(i);
+        }
+        SourceRows out;
+        out.columns = columns;
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(static_cast<qsizetype>(at.size()));
+            for (int i : at) {
+                const QVariant v = q.value(i);
+                switch (v.typeId()) {
+                case QMetaType::LongLong:
+                case QMetaType::ULongLong:
+                case QMetaType::Int:
+                    row.append(v.toInt());
+                    break;
+                default:
+                    row.append(v);
+                }
+            }
+            out.rows.append(row);
+        }
+        return out;
+    }
+
+private:
+    QString connection_;
+};
+
+// --- Access (Jet 4) through libmdb ---
+
+class AccessSource : public LuckyDrawSource {
+public:
+    explicit AccessSource(MdbHandle* mdb) : mdb_(mdb) {}
+    ~AccessSource() override { mdb_close(mdb_); }
+    AccessSource(const AccessSource&) = delete;
+    AccessSource& operator=(const AccessSource&) = delete;
+
+    SourceRows read(const QString& table, const QString& projectColumn, const QString& project,
+                    const QString& orderColumn, const QStringList& columns) override {
+        QByteArray name = table.toUtf8();
+        MdbTableDef* def = mdb_read_table_by_name(mdb_, name.data(), MDB_TABLE);
+        if (!def)
+            throw DbError(QStringLiteral("The lucky-draw database has no table %1.").arg(table));
+        struct Closer {
+            MdbTableDef* def;
+            ~Closer() { mdb_free_tabledef(def); }
+        } closer{def};
+        if (!mdb_read_columns(def))
+            throw DbError(QStringLiteral("The columns of the table %1 cannot be read.").arg(table));
+
+        // Bound columns: the asked ones, then the project and order columns.
+        QStringList wanted = columns;
+        wanted << projectColumn << orderColumn;
+        std::vector<std::vector<char>> buffers(static_cast<size_t>(wanted.size()),
+                                               std::vector<char>(MDB_BIND_SIZE + 1, 0));
+        std::vector<int> lengths(static_cast<size_t>(wanted.size()), 0);
+        std::vector<int> types(static_cast<size_t>(wanted.size()), 0);
+        mdb_set_bind_size(mdb_, MDB_BIND_SIZE);
+        for (qsizetype i = 0; i < wanted.size(); ++i) {
+            QByteArray col = wanted.at(i).toUtf8();
+            const auto k = static_cast<size_t>(i);
+            const int n = mdb_bind_column_by_name(def, col.data(), buffers[k].data(), &lengths[k]);
+            if (n < 1)
+                throw DbError(QStringLiteral("The table %1 of the lucky-draw database has no column %2.")
+                                  .arg(table, wanted.at(i)));
+            types[k] = static_cast<MdbColumn*>(def->columns->pdata[n - 1])->col_type;
+        }
+
+        auto valueOf = [&](size_t k) -> QVariant {
+            const char* text = buffers[k].data();
+            switch (types[k]) {
+            case MDB_BYTE:
+            case MDB_INT:
+            case MDB_LONGINT:
+                if (text[0] == 0)
+                    return QVariant();
+                return QByteArray(text).toInt();
+            default:
+                return QString::fromUtf8(text);
+            }
+        };
+
+        struct Keyed {
+            QVariant order;
+            QVariantList values;
+        };
+        std::vector<Keyed> found;
+        const auto projectAt = static_cast<size_t>(columns.size());
+        const size_t orderAt = projectAt + 1;
+        mdb_rewind_table(def);
+        while (mdb_fetch_row(def)) {
+            if (valueOf(projectAt).toString().compare(project, Qt::CaseInsensitive) != 0)
+                continue;
+            Keyed row;
+            row.order = valueOf(orderAt);
+            row.values.reserve(columns.size());
+            for (size_t k = 0; k < projectAt; ++k)
+                row.values.append(valueOf(k));
+            found.push_back(std::move(row));
+        }
+        const bool numeric =
+            types[orderAt] == MDB_BYTE || types[orderAt] == MDB_INT || types[orderAt] == MDB_LONGINT;
+        std::stable_sort(found.begin(), found.end(), [numeric](const Keyed& a, const Keyed& b) {
+            // Missing values sort first, as the Access engine orders them.
+            if (a.order.isNull() || b.order.isNull())
+                return a.order.isNull() && !b.order.isNull();
+            if (numeric)
+                return a.order.toInt() < b.order.toInt();
+            return a.order.toString().compare(b.order.toString(), Qt::CaseInsensitive) < 0;
+        });
+        SourceRows out;
+        out.columns = columns;
+        out.rows.reserve(static_cast<qsizetype>(found.size()));
+        for (Keyed& k : found)
+            out.rows.append(std::move(k.values));
+        return out;
+    }
+
+private:
+    MdbHandle* mdb_;
+};
+
+} // namespace
+
+std::unique_ptr<LuckyDrawSource> LuckyDrawSource::openSqlite(const QString& file, const QString& connection) {
+    if (!QFileInfo(file).isFile())
+        throw IoError(QStringLiteral("The lucky-draw database %1 does not exist.").arg(file));
+    // Read-only: the file is never switched to WAL and never given a table.
+    Sql::openSqlite(connection, file, true);
+    try {
+        Sql::scalar(connection, QStringLiteral("select count(*) from sqlite_master"));
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("The lucky-draw database %1 cannot be read: %2").arg(file, e.message()));
+    }
+    return std::make_unique<SqliteSource>(connection);
+}
+
+std::unique_ptr<LuckyDrawSource> LuckyDrawSource::openAccess(const QString& file) {
+    if (!QFileInfo(file).isFile())
+        throw IoError(QStringLiteral("The lucky-draw database %1 does not exist.").arg(file));
+    const QByteArray path = QFile::encodeName(file);
+    MdbHandle* mdb = mdb_open(path.constData(), MDB_NOFLAGS);
+    if (!mdb)
+        throw DbError(QStringLiteral("The lucky-draw database %1 is not an Access file.").arg(file));
+    if (!mdb_read_catalog(mdb, MDB_ANY)) {
+        mdb_close(mdb);
+        throw DbError(
+            QStringLiteral("The catalogue of the lucky-draw database %1 cannot be read.").arg(file));
+    }
+    return std::make_unique<AccessSource>(mdb);
+}
+
+std::unique_ptr<LuckyDrawSource> LuckyDrawSource::open(const QString& udlPath, const QString& baseDir,
+                                                       const QString& connection) {
+    DataLink link;
+    QString why;
+    if (!DataLink::read(udlPath, &link, &why))
+        throw IoError(why);
+    const QString source = link.dataSource.trimmed();
+    if (source.isEmpty())
+        throw IoError(QStringLiteral("The data-link file %1 names no Data Source.").arg(udlPath));
+    const QString file = Paths::absolute(baseDir, source);
+    if (link.isSqlite())
+        return openSqlite(file, connection);
+    if (link.isJet())
+        return openAccess(file);
+    throw IoError(QStringLiteral("The data-link file %1 names the provider %2, which is neither SQLite nor "
+                                 "Microsoft.Jet.OLEDB.4.0.")
+                      .arg(udlPath, link.provider));
+}
