@@ -57,6 +57,10 @@ public:
             row.reserve(static_cast<qsizetype>(at.size()));
             for (int i : at) {
                 const QVariant v = q.value(i);
+                if (v.isNull()) {
+                    row.append(QVariant());
+                    continue;
+                }
                 switch (v.typeId()) {
                 case QMetaType::LongLong:
                 case QMetaType::ULongLong:
@@ -98,25 +102,40 @@ public:
         if (!mdb_read_columns(def))
             throw DbError(QStringLiteral("The columns of the table %1 cannot be read.").arg(table));
 
-        // Bound columns: the asked ones, then the project and order columns.
+        // Bound columns: the asked ones, then the project and order columns; a column asked
+        // twice is bound once (libmdb keeps one buffer per column).
         QStringList wanted = columns;
         wanted << projectColumn << orderColumn;
-        std::vector<std::vector<char>> buffers(static_cast<size_t>(wanted.size()),
+        QStringList bound;
+        std::vector<size_t> slot; // wanted index -> bound buffer
+        for (const QString& w : wanted) {
+            qsizetype at = -1;
+            for (qsizetype b = 0; b < bound.size(); ++b)
+                if (bound.at(b).compare(w, Qt::CaseInsensitive) == 0)
+                    at = b;
+            if (at < 0) {
+                at = bound.size();
+                bound << w;
+            }
+            slot.push_back(static_cast<size_t>(at));
+        }
+        std::vector<std::vector<char>> buffers(static_cast<size_t>(bound.size()),
                                                std::vector<char>(MDB_BIND_SIZE + 1, 0));
-        std::vector<int> lengths(static_cast<size_t>(wanted.size()), 0);
-        std::vector<int> types(static_cast<size_t>(wanted.size()), 0);
+        std::vector<int> lengths(static_cast<size_t>(bound.size()), 0);
+        std::vector<int> types(static_cast<size_t>(bound.size()), 0);
         mdb_set_bind_size(mdb_, MDB_BIND_SIZE);
-        for (qsizetype i = 0; i < wanted.size(); ++i) {
-            QByteArray col = wanted.at(i).toUtf8();
+        for (qsizetype i = 0; i < bound.size(); ++i) {
+            QByteArray col = bound.at(i).toUtf8();
             const auto k = static_cast<size_t>(i);
             const int n = mdb_bind_column_by_name(def, col.data(), buffers[k].data(), &lengths[k]);
             if (n < 1)
                 throw DbError(QStringLiteral("The table %1 of the lucky-draw database has no column %2.")
-                                  .arg(table, wanted.at(i)));
+                                  .arg(table, bound.at(i)));
             types[k] = static_cast<MdbColumn*>(def->columns->pdata[n - 1])->col_type;
         }
 
-        auto valueOf = [&](size_t k) -> QVariant {
+        auto valueOf = [&](size_t wantedAt) -> QVariant {
+            const size_t k = slot[wantedAt];
             const char* text = buffers[k].data();
             switch (types[k]) {
             case MDB_BYTE:
