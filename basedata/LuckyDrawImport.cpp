@@ -50,7 +50,14 @@ KindSpec specOf(Kind kind) {
 struct RowError {
     int row;
     QString key;
+    Outcome::Why why;
+    QStringList args;
     QString reason;
+};
+
+// A number column holding something else than a whole number.
+struct NotWhole {
+    QStringList args; // column, value
 };
 
 // A text as the program stores it: a missing value is the empty text, never NULL.
@@ -60,7 +67,7 @@ QString text(const QVariant& v) {
 }
 
 // A whole number: a missing or empty value is 0; anything else must be a whole number.
-int number(const QVariant& v, const QString& column, bool* ok, QString* why) {
+int number(const QVariant& v, const QString& column) {
     if (v.isNull())
         return 0;
     if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
@@ -72,11 +79,9 @@ int number(const QVariant& v, const QString& column, bool* ok, QString* why) {
     const int n = s.toInt(&good);
     if (!good) {
         const double d = s.toDouble(&good);
-        if (good && d == static_cast<int>(d))
+        if (good && d >= -2147483648.0 && d <= 2147483647.0 && d == static_cast<int>(d))
             return static_cast<int>(d);
-        *ok = false;
-        *why = QStringLiteral("%1 \"%2\" is not a whole number").arg(column, s);
-        return 0;
+        throw NotWhole{{column, s}};
     }
     return n;
 }
@@ -172,28 +177,20 @@ Outcome run(Kind kind, LuckyDrawSource& source, const Target& target, const Prog
                     break;
                 }
                 case Kind::Prizes: {
-                    bool ok = true;
-                    QString why;
                     QVariantList values{target.project};
                     for (int c = 0; c < r.size(); ++c) {
                         if (c >= 7 && c <= 10)
-                            values.append(number(r.at(c), spec.columns.at(c), &ok, &why));
+                            values.append(number(r.at(c), spec.columns.at(c)));
                         else
                             values.append(text(r.at(c)));
                     }
-                    if (!ok)
-                        throw DbError(why);
                     exec(insert, values);
                     ++out.count;
                     break;
                 }
                 case Kind::Winners: {
-                    bool ok = true;
-                    QString why;
-                    const int batch = number(r.at(3), spec.columns.at(3), &ok, &why);
-                    const int order = number(r.at(4), spec.columns.at(4), &ok, &why);
-                    if (!ok)
-                        throw DbError(why);
+                    const int batch = number(r.at(3), spec.columns.at(3));
+                    const int order = number(r.at(4), spec.columns.at(4));
                     exec(exists, {target.project, key});
                     const int tc = exists.next() ? exists.value(0).toInt() : 0;
                     exists.finish();
@@ -205,8 +202,10 @@ Outcome run(Kind kind, LuckyDrawSource& source, const Target& target, const Prog
                     break;
                 }
                 }
+            } catch (const NotWhole& e) {
+                throw RowError{i, key, Outcome::Why::NotWholeNumber, e.args, QString()};
             } catch (const DbError& e) {
-                throw RowError{i, key, e.message()};
+                throw RowError{i, key, Outcome::Why::Database, {}, e.message()};
             }
             if (progress)
                 progress(i, total);
@@ -216,9 +215,18 @@ Outcome run(Kind kind, LuckyDrawSource& source, const Target& target, const Prog
         out.ok = false;
         out.row = e.row;
         out.key = e.key;
+        out.why = e.why;
+        out.args = e.args;
         out.reason = e.reason;
+    } catch (const SourceError& e) {
+        out.ok = false;
+        out.why = Outcome::Why::Source;
+        out.fault = e.fault;
+        out.args = e.args;
+        out.reason = e.message();
     } catch (const AppError& e) {
         out.ok = false;
+        out.why = Outcome::Why::Database;
         out.reason = e.message();
     }
     return out;

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -23,13 +24,22 @@ struct Target {
 };
 
 struct Outcome {
+    enum class Why {
+        None,
+        Source,         // the lucky-draw database could not be read (fault, args as SourceError)
+        NotWholeNumber, // a number column holds something else (args: column, value)
+        Database,       // the program's database refused the row (reason: its own text)
+    };
     bool ok = true;
     int count = 0; // rows imported (winners: rows added)
     // On failure: the source table, the row that failed (1-based, in source order; 0 when
-    // the table itself could not be read), that row's key and the reason.
+    // the table itself could not be read), that row's key, and why.
     QString table;
     int row = 0;
     QString key;
+    Why why = Why::None;
+    int fault = 0;
+    QStringList args;
     QString reason;
 };
 

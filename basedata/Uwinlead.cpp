@@ -11,7 +11,35 @@
 #include <QMouseEvent>
 #include <QWindow>
 
+#include <iterator>
+
 TFwinlead* Fwinlead = nullptr;
+
+namespace {
+
+// The text of a fault of the lucky-draw database.
+QString sourceText(int fault, const QStringList& args) {
+    static const char* const codes[] = {"0182", "0183", "0184", "0185", "0186",
+                                        "0187", "0188", "0189", "0190"};
+    if (fault < 0 || fault >= static_cast<int>(std::size(codes)))
+        return args.join(QLatin1Char(' '));
+    return Fdata->FormatMsg(QString::fromLatin1(codes[fault]), args);
+}
+
+// What failed in a kind: the table or the row, and why.
+QString failureText(const LuckyDrawImport::Outcome& out) {
+    using Why = LuckyDrawImport::Outcome::Why;
+    QString why = out.reason;
+    if (out.why == Why::Source)
+        why = sourceText(out.fault, out.args);
+    else if (out.why == Why::NotWholeNumber)
+        why = Fdata->FormatMsg(QStringLiteral("0191"), out.args);
+    if (out.row == 0)
+        return why;
+    return Fdata->FormatMsg(QStringLiteral("0180"), {out.table, QString::number(out.row), out.key, why});
+}
+
+} // namespace
 
 TFwinlead::TFwinlead(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TFwinlead>()) {
     ui_->setupUi(this);
@@ -60,14 +88,22 @@ void TFwinlead::btnokClick() {
     const bool hasItem = item->isActive() && !item->isEmpty();
     const QString cjport = hasItem ? item->text(QStringLiteral("lt_cjport")).trimmed() : QString();
     const QString cjitem = hasItem ? item->text(QStringLiteral("lt_cjitem")) : QString();
-    try {
-        if (cjport.isEmpty())
-            throw IoError(QStringLiteral("The project names no data-link file."));
-        source_ =
-            LuckyDrawSource::open(Fdata->GetAbsPath(QLatin1Char('1'), cjport), Fdata->apppath, TFdata::adocj);
-    } catch (const AppError& e) {
+    QString failure;
+    if (cjport.isEmpty()) {
+        failure = Fdata->GetMsg(QStringLiteral("0181"));
+    } else {
+        try {
+            source_ = LuckyDrawSource::open(Fdata->GetAbsPath(QLatin1Char('1'), cjport), Fdata->apppath,
+                                            TFdata::adocj);
+        } catch (const SourceError& e) {
+            failure = sourceText(e.fault, e.args);
+        } catch (const AppError& e) {
+            failure = e.message();
+        }
+    }
+    if (!source_) {
         Prompt::messageBox(Fdata->GetMsg(QStringLiteral("0078")), Fdata->GetMsg(QStringLiteral("010")),
-                           Prompt::WarningOk, e.message());
+                           Prompt::WarningOk, failure);
         return;
     }
 
@@ -106,12 +142,8 @@ void TFwinlead::btnokClick() {
         if (step.box->isChecked()) {
             const Outcome out = run(step.kind, *source_, target, progress);
             if (!out.ok) {
-                const QString detail =
-                    out.row > 0 ? Fdata->FormatMsg(QStringLiteral("0180"),
-                                                   {out.table, QString::number(out.row), out.key, out.reason})
-                                : Fdata->FormatMsg(QStringLiteral("0181"), {out.table, out.reason});
                 Prompt::messageBox(Fdata->GetMsg(QString::fromLatin1(step.failure)),
-                                   Fdata->GetMsg(QStringLiteral("010")), Prompt::WarningOk, detail);
+                                   Fdata->GetMsg(QStringLiteral("010")), Prompt::WarningOk, failureText(out));
                 return;
             }
             counters[k] = out.count;

@@ -34,20 +34,30 @@ public:
         const QString sql = QStringLiteral("select * from ") + quotedName(table) + QStringLiteral(" where ") +
                             quotedName(projectColumn) + QStringLiteral(" = ? collate nocase order by ") +
                             quotedName(orderColumn) + QStringLiteral(" collate nocase");
+        const QVariant known = Sql::scalar(
+            connection_,
+            QStringLiteral("select count(*) from sqlite_master where type in ('table', 'view') and "
+                           "name = ? collate nocase"),
+            {table});
+        if (known.toInt() == 0)
+            throw SourceError(SourceError::NoTable, {table},
+                              QStringLiteral("The lucky-draw database has no table %1.").arg(table));
         QSqlQuery q;
         try {
             q = Sql::run(connection_, sql, {project});
         } catch (const DbError& e) {
-            throw DbError(QStringLiteral("The table %1 of the lucky-draw database cannot be read: %2")
-                              .arg(table, e.message()));
+            throw SourceError(SourceError::Unreadable, {table, e.message()},
+                              QStringLiteral("The table %1 of the lucky-draw database cannot be read: %2")
+                                  .arg(table, e.message()));
         }
         const QSqlRecord record = q.record();
         std::vector<int> at;
         for (const QString& c : columns) {
             const int i = record.indexOf(c);
             if (i < 0)
-                throw DbError(QStringLiteral("The table %1 of the lucky-draw database has no column %2.")
-                                  .arg(table, c));
+                throw SourceError(SourceError::NoColumn, {table, c},
+                                  QStringLiteral("The table %1 of the lucky-draw database has no column %2.")
+                                      .arg(table, c));
             at.push_back(i);
         }
         SourceRows out;
@@ -94,13 +104,15 @@ public:
         QByteArray name = table.toUtf8();
         MdbTableDef* def = mdb_read_table_by_name(mdb_, name.data(), MDB_TABLE);
         if (!def)
-            throw DbError(QStringLiteral("The lucky-draw database has no table %1.").arg(table));
+            throw SourceError(SourceError::NoTable, {table},
+                              QStringLiteral("The lucky-draw database has no table %1.").arg(table));
         struct Closer {
             MdbTableDef* def;
             ~Closer() { mdb_free_tabledef(def); }
         } closer{def};
         if (!mdb_read_columns(def))
-            throw DbError(QStringLiteral("The columns of the table %1 cannot be read.").arg(table));
+            throw SourceError(SourceError::Unreadable, {table, QString()},
+                              QStringLiteral("The columns of the table %1 cannot be read.").arg(table));
 
         // Bound columns: the asked ones, then the project and order columns; a column asked
         // twice is bound once (libmdb keeps one buffer per column).
@@ -129,8 +141,9 @@ public:
             const auto k = static_cast<size_t>(i);
             const int n = mdb_bind_column_by_name(def, col.data(), buffers[k].data(), &lengths[k]);
             if (n < 1)
-                throw DbError(QStringLiteral("The table %1 of the lucky-draw database has no column %2.")
-                                  .arg(table, bound.at(i)));
+                throw SourceError(SourceError::NoColumn, {table, bound.at(i)},
+                                  QStringLiteral("The table %1 of the lucky-draw database has no column %2.")
+                                      .arg(table, bound.at(i)));
             types[k] = static_cast<MdbColumn*>(def->columns->pdata[n - 1])->col_type;
         }
 
@@ -193,27 +206,33 @@ private:
 
 std::unique_ptr<LuckyDrawSource> LuckyDrawSource::openSqlite(const QString& file, const QString& connection) {
     if (!QFileInfo(file).isFile())
-        throw IoError(QStringLiteral("The lucky-draw database %1 does not exist.").arg(file));
+        throw SourceError(SourceError::FileMissing, {file},
+                          QStringLiteral("The lucky-draw database %1 does not exist.").arg(file));
     // Read-only: the file is never switched to WAL and never given a table.
-    Sql::openSqlite(connection, file, true);
     try {
+        Sql::openSqlite(connection, file, true);
         Sql::scalar(connection, QStringLiteral("select count(*) from sqlite_master"));
     } catch (const DbError& e) {
-        throw DbError(QStringLiteral("The lucky-draw database %1 cannot be read: %2").arg(file, e.message()));
+        throw SourceError(
+            SourceError::Unreadable, {file, e.message()},
+            QStringLiteral("The lucky-draw database %1 cannot be read: %2").arg(file, e.message()));
     }
     return std::make_unique<SqliteSource>(connection);
 }
 
 std::unique_ptr<LuckyDrawSource> LuckyDrawSource::openAccess(const QString& file) {
     if (!QFileInfo(file).isFile())
-        throw IoError(QStringLiteral("The lucky-draw database %1 does not exist.").arg(file));
+        throw SourceError(SourceError::FileMissing, {file},
+                          QStringLiteral("The lucky-draw database %1 does not exist.").arg(file));
     const QByteArray path = QFile::encodeName(file);
     MdbHandle* mdb = mdb_open(path.constData(), MDB_NOFLAGS);
     if (!mdb)
-        throw DbError(QStringLiteral("The lucky-draw database %1 is not an Access file.").arg(file));
+        throw SourceError(SourceError::NotAccess, {file},
+                          QStringLiteral("The lucky-draw database %1 is not an Access file.").arg(file));
     if (!mdb_read_catalog(mdb, MDB_ANY)) {
         mdb_close(mdb);
-        throw DbError(
+        throw SourceError(
+            SourceError::NotAccess, {file},
             QStringLiteral("The catalogue of the lucky-draw database %1 cannot be read.").arg(file));
     }
     return std::make_unique<AccessSource>(mdb);
@@ -221,19 +240,25 @@ std::unique_ptr<LuckyDrawSource> LuckyDrawSource::openAccess(const QString& file
 
 std::unique_ptr<LuckyDrawSource> LuckyDrawSource::open(const QString& udlPath, const QString& baseDir,
                                                        const QString& connection) {
+    if (!QFileInfo(udlPath).isFile())
+        throw SourceError(SourceError::LinkMissing, {udlPath},
+                          QStringLiteral("The data-link file %1 does not exist.").arg(udlPath));
     DataLink link;
     QString why;
     if (!DataLink::read(udlPath, &link, &why))
-        throw IoError(why);
+        throw SourceError(SourceError::LinkUnreadable, {udlPath, why}, why);
     const QString source = link.dataSource.trimmed();
     if (source.isEmpty())
-        throw IoError(QStringLiteral("The data-link file %1 names no Data Source.").arg(udlPath));
+        throw SourceError(SourceError::NoDataSource, {udlPath},
+                          QStringLiteral("The data-link file %1 names no Data Source.").arg(udlPath));
     const QString file = Paths::absolute(baseDir, source);
     if (link.isSqlite())
         return openSqlite(file, connection);
     if (link.isJet())
         return openAccess(file);
-    throw IoError(QStringLiteral("The data-link file %1 names the provider %2, which is neither SQLite nor "
-                                 "Microsoft.Jet.OLEDB.4.0.")
-                      .arg(udlPath, link.provider));
+    throw SourceError(
+        SourceError::UnknownProvider, {udlPath, link.provider},
+        QStringLiteral("The data-link file %1 names the provider %2, which is neither SQLite nor "
+                       "Microsoft.Jet.OLEDB.4.0.")
+            .arg(udlPath, link.provider));
 }

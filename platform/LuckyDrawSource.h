@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Errors.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -15,6 +17,27 @@ struct SourceRows {
     QVector<QVariantList> rows;
 };
 
+// Why the lucky-draw database could not be opened or read, with the names that tell where
+// (the message is the same in English, for logs).
+class SourceError : public DbError {
+public:
+    enum Fault {
+        LinkMissing,     // the data-link file does not exist: file
+        LinkUnreadable,  // the data-link file cannot be read: file, reason
+        NoDataSource,    // the data-link file names no database: file
+        UnknownProvider, // neither SQLite nor Jet: file, provider
+        FileMissing,     // the database file does not exist: file
+        NotAccess,       // the file is no Access database: file
+        Unreadable,      // the database cannot be read: file or table, reason
+        NoTable,         // table
+        NoColumn,        // table, column
+    };
+    SourceError(Fault fault, const QStringList& args, const QString& message)
+        : DbError(message), fault(fault), args(args) {}
+    Fault fault;
+    QStringList args;
+};
+
 // The lucky-draw program's database, opened read-only through a data-link file: an Access
 // (Jet 4) file through libmdb, or a SQLite file. Nothing is ever written to it.
 class LuckyDrawSource {
@@ -23,13 +46,14 @@ public:
 
     // The rows of `table` whose `projectColumn` equals `project` (letter case ignored, as the
     // Access engine compares texts), ordered by `orderColumn` (likewise). Throws DbError
-    // naming the table, and the column when one is missing.
+    // (SourceError) naming the
+    // table, and the column when one is missing.
     virtual SourceRows read(const QString& table, const QString& projectColumn, const QString& project,
                             const QString& orderColumn, const QStringList& columns) = 0;
 
     // Opens the database the data-link file `udlPath` names. A relative Data Source is taken
     // against `baseDir`. `connection` names the SQLite connection (closed and reopened here).
-    // Throws DbError or IoError with the reason.
+    // Throws SourceError.
     static std::unique_ptr<LuckyDrawSource> open(const QString& udlPath, const QString& baseDir,
                                                  const QString& connection);
 

@@ -304,40 +304,51 @@ private slots:
             for (const char* fault : {"missing column", "number twice"})
                 QTest::addRow("%s %s", provider, fault)
                     << QString::fromLatin1(provider) << QString::fromLatin1(fault);
+        // Only a SQLite file can hold a text in a number column.
+        QTest::addRow("sqlite quantity not a number")
+            << QStringLiteral("sqlite") << QStringLiteral("not a number");
     }
     void aFailingKindKeepsItsFormerRows() {
         QFETCH(QString, provider);
         QFETCH(QString, fault);
         QVector<Table> tables = drawTables();
         Table& people = LuckyDrawFixture::table(tables, QStringLiteral("cj_person"));
+        QString message = QStringLiteral("0080");
+        QString detail;
         if (fault == QLatin1String("missing column")) {
             people.columns.removeAt(4); // pn_tel
             for (QVariantList& r : people.rows)
                 r.removeAt(4);
-        } else {
+        } else if (fault == QLatin1String("number twice")) {
             people.rows.append(people.rows.at(1)); // N001 again
+        } else {
+            LuckyDrawFixture::table(tables, QStringLiteral("cj_jianpin")).rows[0][6] = QStringLiteral("5x");
+            message = QStringLiteral("0081");
         }
         start(provider, tables);
+        if (fault == QLatin1String("missing column"))
+            detail = Fdata->FormatMsg(QStringLiteral("0190"),
+                                      {QStringLiteral("cj_person"), QStringLiteral("pn_tel")});
+        else if (fault == QLatin1String("number twice"))
+            detail =
+                Fdata->FormatMsg(QStringLiteral("0180"), {QStringLiteral("cj_person"), QStringLiteral("2"),
+                                                          QStringLiteral("N001"), QString()});
+        else
+            detail = Fdata->FormatMsg(
+                QStringLiteral("0180"),
+                {QStringLiteral("cj_jianpin"), QStringLiteral("2"), QStringLiteral("A02"),
+                 Fdata->FormatMsg(QStringLiteral("0191"), {QStringLiteral("jx_qty"), QStringLiteral("5x")})});
         TFwinlead dialog;
-        QCOMPARE(runImport(dialog, QStringLiteral("TNPW")), (QList<int>{1, 2}));
-        QCOMPARE(messages(),
-                 (QStringList{Fdata->GetMsg(QStringLiteral("0083")), Fdata->GetMsg(QStringLiteral("0080"))}));
+        const bool prizesFail = message == QLatin1String("0081");
+        QCOMPARE(runImport(dialog, QStringLiteral("TNPW")),
+                 prizesFail ? (QList<int>{1, 2, 3}) : (QList<int>{1, 2}));
+        QCOMPARE(messages(), (QStringList{Fdata->GetMsg(QStringLiteral("0083")), Fdata->GetMsg(message)}));
         const Prompt::Asked failure = Prompt::asked().at(1);
         QCOMPARE(failure.caption, Fdata->GetMsg(QStringLiteral("010")));
         QCOMPARE(failure.flags, int(Prompt::WarningOk));
-        if (fault == QLatin1String("missing column")) {
-            QVERIFY2(failure.detail.startsWith(
-                         Fdata->FormatMsg(QStringLiteral("0181"), {QStringLiteral("cj_person"), QString()})),
-                     qPrintable(failure.detail));
-            QVERIFY2(failure.detail.contains(QLatin1String("pn_tel")), qPrintable(failure.detail));
-        } else {
-            QVERIFY2(failure.detail.startsWith(Fdata->FormatMsg(
-                         QStringLiteral("0180"), {QStringLiteral("cj_person"), QStringLiteral("2"),
-                                                  QStringLiteral("N001"), QString()})),
-                     qPrintable(failure.detail));
-        }
+        QVERIFY2(failure.detail.startsWith(detail), qPrintable(failure.detail));
         QCOMPARE(teams(), importedTeams);
-        QCOMPARE(names(), formerNames);
+        QCOMPARE(names(), prizesFail ? importedNames : formerNames);
         QCOMPARE(prizes(), formerPrizes);
         QCOMPARE(winners(), formerWinners);
     }
@@ -347,26 +358,28 @@ private slots:
         QTest::addColumn<QString>("provider");
         QTest::addColumn<QString>("link"); // lt_cjport, or a data-link text after "udl:"
         QTest::addColumn<int>("answer");
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("detail"); // the code and its values; "@" is the program folder
         auto row = [](const char* name, const char* provider, const char* link, int answer,
-                      const char* message) {
+                      const char* detail) {
             QTest::newRow(name) << QString::fromLatin1(provider) << QString::fromUtf8(link) << answer
-                                << QString::fromLatin1(message);
+                                << QString::fromLatin1(detail).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         };
         row("declined", "sqlite", "", Prompt::IdNo, "");
-        row("no data-link file", "access", "missing.udl", Prompt::IdYes, "0078");
-        row("empty link", "access", " ", Prompt::IdYes, "0078");
+        row("no data-link file", "access", "missing.udl", Prompt::IdYes, "0182 @missing.udl");
+        row("empty link", "access", " ", Prompt::IdYes, "0181");
+        row("no data source", "access", "udl:Microsoft.Jet.OLEDB.4.0|", Prompt::IdYes, "0184 @bad.udl");
         row("database missing", "access", "udl:Microsoft.Jet.OLEDB.4.0|draw\\none.mdb", Prompt::IdYes,
-            "0078");
-        row("not an Access file", "sqlite", "udl:Microsoft.Jet.OLEDB.4.0|draw\\cj.db", Prompt::IdYes, "0078");
-        row("not a SQLite file", "access", "udl:SQLite|draw\\cj.mdb", Prompt::IdYes, "0078");
-        row("unknown provider", "sqlite", "udl:MSDASQL|draw\\cj.db", Prompt::IdYes, "0078");
+            "0186 @draw/none.mdb");
+        row("not an Access file", "sqlite", "udl:Microsoft.Jet.OLEDB.4.0|draw\\cj.db", Prompt::IdYes,
+            "0187 @draw/cj.db");
+        row("not a SQLite file", "access", "udl:SQLite|draw\\cj.mdb", Prompt::IdYes, "0188 @draw/cj.mdb");
+        row("unknown provider", "sqlite", "udl:MSDASQL|draw\\cj.db", Prompt::IdYes, "0185 @bad.udl MSDASQL");
     }
     void nothingChangesWithoutTheDatabase() {
         QFETCH(QString, provider);
         QFETCH(QString, link);
         QFETCH(int, answer);
-        QFETCH(QString, message);
+        QFETCH(QStringList, detail);
         start(provider);
         if (link.startsWith(QLatin1String("udl:"))) {
             const QStringList parts = link.mid(4).split(QLatin1Char('|'));
@@ -382,12 +395,20 @@ private slots:
         TFwinlead dialog;
         QCOMPARE(runImport(dialog, QStringLiteral("TNPW"), answer), QList<int>());
         QStringList expected{Fdata->GetMsg(QStringLiteral("0083"))};
-        if (!message.isEmpty())
-            expected << Fdata->GetMsg(message);
+        if (!detail.isEmpty())
+            expected << Fdata->GetMsg(QStringLiteral("0078"));
         QCOMPARE(messages(), expected);
-        if (!message.isEmpty()) {
+        if (!detail.isEmpty()) {
             QCOMPARE(Prompt::asked().at(1).flags, int(Prompt::WarningOk));
-            QVERIFY(!Prompt::asked().at(1).detail.isEmpty());
+            QStringList values = detail.mid(1);
+            for (QString& v : values)
+                v.replace(QLatin1Char('@'), folder->path());
+            // A reason the database engine gives follows the text.
+            const QString text = Fdata->FormatMsg(
+                detail.at(0),
+                values + QStringList(Fdata->GetMsg(detail.at(0)).count(QLatin1String("%s")) - values.size(),
+                                     QString()));
+            QVERIFY2(Prompt::asked().at(1).detail.startsWith(text), qPrintable(Prompt::asked().at(1).detail));
         }
         QCOMPARE(everything(), before);
         QCOMPARE(digest(sourceFile), source);
@@ -453,13 +474,15 @@ private slots:
         auto refusal = [&](const QString& table, const QString& column) {
             try {
                 source->read(table, QStringLiteral("k"), QStringLiteral("p1"), QStringLiteral("o"), {column});
-            } catch (const DbError& e) {
-                return e.message();
+            } catch (const SourceError& e) {
+                return e.args;
             }
-            return QString();
+            return QStringList();
         };
-        QVERIFY(refusal(QStringLiteral("cj_none"), QStringLiteral("s")).contains(QLatin1String("cj_none")));
-        QVERIFY(refusal(QStringLiteral("t"), QStringLiteral("pn_tel")).contains(QLatin1String("pn_tel")));
+        QCOMPARE(refusal(QStringLiteral("cj_none"), QStringLiteral("s")),
+                 (QStringList{QStringLiteral("cj_none")}));
+        QCOMPARE(refusal(QStringLiteral("t"), QStringLiteral("pn_tel")),
+                 (QStringList{QStringLiteral("t"), QStringLiteral("pn_tel")}));
         source.reset();
         if (QSqlDatabase::contains(QStringLiteral("readtest"))) {
             QSqlDatabase::database(QStringLiteral("readtest"), false).close();
