@@ -4,6 +4,7 @@
 #include "Umain.h"
 #include "Upsnmd.h"
 #include "Upsnteam.h"
+#include "Uwinlead.h"
 
 namespace Basedata {
 
@@ -22,6 +23,13 @@ void registerWindows() {
         if (!Fjianpin)
             Fjianpin = new TFjianpin(Fmain);
         Fmain->ShowChildForm(Fjianpin);
+    });
+    TFmain::registerOpener(QStringLiteral("at_win_lead"), [] {
+        // Shown modally over the main window and freed afterwards.
+        Fwinlead = new TFwinlead(Fmain);
+        Fwinlead->exec();
+        delete Fwinlead;
+        Fwinlead = nullptr;
     });
 }
 

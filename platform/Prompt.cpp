@@ -49,8 +49,9 @@ int defaultAnswer(int flags) {
     }
 }
 
-void record(const QString& kind, const QString& text, const QString& caption, int flags = 0) {
-    script().asked.append(Asked{kind, text, caption, flags});
+void record(const QString& kind, const QString& text, const QString& caption, int flags = 0,
+            const QString& detail = QString()) {
+    script().asked.append(Asked{kind, text, caption, flags, detail});
 }
 
 QString nextFile() {
@@ -59,14 +60,16 @@ QString nextFile() {
 
 } // namespace
 
-int messageBox(const QString& text, const QString& caption, int flags) {
+int messageBox(const QString& text, const QString& caption, int flags, const QString& detail) {
     if (script().on) {
-        record(QStringLiteral("message"), text, caption, flags);
+        record(QStringLiteral("message"), text, caption, flags, detail);
         return script().answers.isEmpty() ? defaultAnswer(flags) : script().answers.dequeue();
     }
     QMessageBox box(parent());
     box.setText(text);
     box.setWindowTitle(caption);
+    if (!detail.isEmpty())
+        box.setDetailedText(detail);
     switch (flags) {
     case WarningOk:
         box.setIcon(QMessageBox::Warning);

@@ -23,8 +23,9 @@ enum Flags {
 // Answers, with the Windows values.
 enum Answer { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
 
-// A message box with text, caption and flags; returns the button pressed.
-int messageBox(const QString& text, const QString& caption, int flags);
+// A message box with text, caption and flags; returns the button pressed. A `detail`
+// (what exactly failed) is offered behind the box's details button.
+int messageBox(const QString& text, const QString& caption, int flags, const QString& detail = QString());
 
 // An input box; returns false when cancelled. `value` holds the default on entry.
 bool inputQuery(const QString& caption, const QString& prompt, QString* value);
@@ -48,6 +49,7 @@ struct Asked {
     QString text;
     QString caption;
     int flags = 0;
+    QString detail;
 };
 void setScripted(bool on);
 bool isScripted();

@@ -1,0 +1,159 @@
+#include "Uwinlead.h"
+
+#include "Errors.h"
+#include "LuckyDrawImport.h"
+#include "LuckyDrawSource.h"
+#include "Prompt.h"
+#include "Updata.h"
+#include "ui_Uwinlead.h"
+
+#include <QDate>
+#include <QMouseEvent>
+#include <QWindow>
+
+#include <iterator>
+
+TFwinlead* Fwinlead = nullptr;
+
+namespace {
+
+// The text of a fault of the lucky-draw database.
+QString sourceText(int fault, const QStringList& args) {
+    static const char* const codes[] = {"0182", "0183", "0184", "0185", "0186",
+                                        "0187", "0188", "0189", "0190"};
+    if (fault < 0 || fault >= static_cast<int>(std::size(codes)))
+        return args.join(QLatin1Char(' '));
+    return Fdata->FormatMsg(QString::fromLatin1(codes[fault]), args);
+}
+
+// What failed in a kind: the table or the row, and why.
+QString failureText(const LuckyDrawImport::Outcome& out) {
+    using Why = LuckyDrawImport::Outcome::Why;
+    QString why = out.reason;
+    if (out.why == Why::Source)
+        why = sourceText(out.fault, out.args);
+    else if (out.why == Why::NotWholeNumber)
+        why = Fdata->FormatMsg(QStringLiteral("0191"), out.args);
+    if (out.row == 0)
+        return why;
+    return Fdata->FormatMsg(QStringLiteral("0180"), {out.table, QString::number(out.row), out.key, why});
+}
+
+} // namespace
+
+TFwinlead::TFwinlead(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TFwinlead>()) {
+    ui_->setupUi(this);
+    setObjectName(QStringLiteral("Fwinlead"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ckbteam = ui_->ckbteam;
+    ckbmd = ui_->ckbmd;
+    ckbjx = ui_->ckbjx;
+    ckbwin = ui_->ckbwin;
+    pbtype = ui_->pbtype;
+    pbrec = ui_->pbrec;
+    btnok = ui_->btnok;
+    btnsave = ui_->btnsave;
+    connect(btnok, &QPushButton::clicked, this, &TFwinlead::btnokClick);
+    connect(btnsave, &QPushButton::clicked, this, &QDialog::reject);
+    FormCreate();
+}
+
+TFwinlead::~TFwinlead() {
+    if (Fwinlead == this)
+        Fwinlead = nullptr;
+}
+
+void TFwinlead::FormCreate() {
+    Fdata->LocalizeForm(this);
+}
+
+void TFwinlead::mouseMoveEvent(QMouseEvent* event) {
+    // Dragging the background moves the dialog.
+    if ((event->buttons() & Qt::LeftButton) && windowHandle()) {
+        windowHandle()->startSystemMove();
+        return;
+    }
+    QDialog::mouseMoveEvent(event);
+}
+
+void TFwinlead::btnokClick() {
+    using namespace LuckyDrawImport;
+    if (Fdata->MsgBox(QStringLiteral("0083"), QStringLiteral("011"), Prompt::QuestionYesNo) != Prompt::IdYes)
+        return;
+
+    // The lucky-draw database: the data-link file of the current project, relative to the
+    // program folder unless absolute. The database of the last run is closed first.
+    source_.reset();
+    Query* item = Fdata->qy_dj_item;
+    const bool hasItem = item->isActive() && !item->isEmpty();
+    const QString cjport = hasItem ? item->text(QStringLiteral("lt_cjport")).trimmed() : QString();
+    const QString cjitem = hasItem ? item->text(QStringLiteral("lt_cjitem")) : QString();
+    QString failure;
+    if (cjport.isEmpty()) {
+        failure = Fdata->GetMsg(QStringLiteral("0181"));
+    } else {
+        try {
+            source_ = LuckyDrawSource::open(Fdata->GetAbsPath(QLatin1Char('1'), cjport), Fdata->apppath,
+                                            TFdata::adocj);
+        } catch (const SourceError& e) {
+            failure = sourceText(e.fault, e.args);
+        } catch (const AppError& e) {
+            failure = e.message();
+        }
+    }
+    if (!source_) {
+        Prompt::messageBox(Fdata->GetMsg(QStringLiteral("0078")), Fdata->GetMsg(QStringLiteral("010")),
+                           Prompt::WarningOk, failure);
+        return;
+    }
+
+    for (int& c : counters)
+        c = 0;
+    pbtype->setMaximum(4);
+    pbtype->setValue(1);
+
+    Target target;
+    target.connection = TFdata::ado;
+    target.project = Fdata->itemfile;
+    target.source = cjitem;
+    target.user = Fdata->username;
+    target.today = QDate::currentDate();
+    const Progress progress = [this](int row, int rows) {
+        if (row == 0) {
+            pbrec->setMaximum(rows);
+            pbrec->setValue(0);
+            pbrec->repaint();
+        } else {
+            // The bar repaints itself at once whenever the change shows.
+            pbrec->setValue(row);
+        }
+    };
+    struct Step {
+        QCheckBox* box;
+        Kind kind;
+        const char* failure;
+    };
+    const Step steps[] = {{ckbteam, Kind::Teams, "0079"},
+                          {ckbmd, Kind::Names, "0080"},
+                          {ckbjx, Kind::Prizes, "0081"},
+                          {ckbwin, Kind::Winners, "0082"}};
+    for (int k = 0; k < 4; ++k) {
+        const Step& step = steps[k];
+        if (step.box->isChecked()) {
+            const Outcome out = run(step.kind, *source_, target, progress);
+            if (!out.ok) {
+                Prompt::messageBox(Fdata->GetMsg(QString::fromLatin1(step.failure)),
+                                   Fdata->GetMsg(QStringLiteral("010")), Prompt::WarningOk, failureText(out));
+                return;
+            }
+            counters[k] = out.count;
+        }
+        if (k < 3) {
+            pbtype->setValue(k + 2);
+            pbtype->repaint();
+        }
+    }
+    Fdata->MsgBox(QStringLiteral("0084"), QStringLiteral("010"), Prompt::InfoOk,
+                  {QString::number(counters[0]), QString::number(counters[1]), QString::number(counters[2]),
+                   QString::number(counters[3])});
+}

@@ -1,0 +1,520 @@
+#include "AppTestMain.h"
+#include "Errors.h"
+#include "JetWriter.h"
+#include "LuckyDrawFixture.h"
+#include "LuckyDrawSource.h"
+#include "Prompt.h"
+#include "Sql.h"
+#include "TestSupport.h"
+#include "Umain.h"
+#include "Updata.h"
+#include "Uwinlead.h"
+
+#include "Basedata.h"
+
+#include <QCheckBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+using JetWriter::Table;
+
+const QString Project = QStringLiteral("2026001");
+const QString Other = QStringLiteral("2026002");
+const QString User = QString::fromUtf8("張三");
+
+QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+void exec(const QString& sql, const QVariantList& params = {}) {
+    Sql::exec(TFdata::ado, sql, params);
+}
+
+// The rows of a query as "a|b|c" lines; a NULL shows as <null>.
+QStringList dump(const QString& sql, const QVariantList& params = {}) {
+    QSqlQuery q = Sql::run(TFdata::ado, sql, params);
+    QStringList out;
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i)
+            cells << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+QStringList teams() {
+    return dump(QStringLiteral("select ct_index, ct_team, ct_sort, ct_remark from psnteam where ct_file=? "
+                               "order by ct_index"),
+                {Project});
+}
+QStringList names() {
+    return dump(QStringLiteral("select pn_num, pn_verify, pn_team, pn_tel, pn_remark, pn_lock, pn_photoname, "
+                               "pn_photopath from psnperson where pn_file=? order by pn_num"),
+                {Project});
+}
+QStringList prizes() {
+    return dump(QStringLiteral("select jx_index, jx_level, jx_caption, jx_md, jx_jiabin, jx_qty, jx_per, "
+                               "jx_mod || ':' || typeof(jx_mod), jx_count, jx_lock, jx_remark, jx_photoname, "
+                               "jx_photopath from jianpin where jx_file=? order by jx_index"),
+                {Project});
+}
+QStringList winners() {
+    return dump(
+        QStringLiteral("select jw_num, jw_lvidx, jw_level, jw_idxtime, jw_idxsort, jw_invalid, "
+                       "jw_createname, date(jw_createdate) from win_rut where jw_file=? order by jw_num"),
+        {Project});
+}
+// Every row of every project table, for "nothing changed".
+QStringList everything() {
+    QStringList all;
+    for (const char* t : {"psnteam", "psnperson", "jianpin", "win_rut"})
+        all << dump(QStringLiteral("select * from %1 order by 1, 2, 3").arg(QLatin1String(t)));
+    return all;
+}
+
+// What the project holds before an import.
+const QStringList formerTeams{QStringLiteral("01|Old team|01|r")};
+const QStringList formerNames{QStringLiteral("900|v|01|<null>|<null>|Y|<null>|<null>")};
+const QStringList formerPrizes{
+    QStringLiteral("A01|Old level|<null>|<null>|<null>|9|<null>|<null>|<null>|Y|<null>|<null>|<null>")};
+const QStringList formerWinners{QStringLiteral("N002|A09|Old|7|3|Y|someone|2020-01-01")};
+
+// What an import of the lucky-draw project CJ1 makes of them.
+const QStringList importedTeams{u("01|Red|01|<null>"), u("02|藍隊|02|<null>"), u("03|丙組 O'Neil|03|<null>")};
+const QStringList importedNames{u("N001|驗一|01|||<null>|a.jpg|\\number\\"), u("N002|v2|02|555||<null>||"),
+                                u("N003|v'3|03|555-1|it's me|<null>|p3.jpg|d:\\x'y\\")};
+const QStringList importedPrizes{
+    u("A01|一等獎|電視|01|嘉賓 A|1|1|0:integer|1|<null>|||"),
+    u("A02|二等獎|Cup 'n' saucer|00|O'Hara|5|2|0:integer|3|<null>|r'|p.png|\\jianpin\\")};
+QStringList importedWinners() {
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    return {u("N'004|A02|二等獎|2|1||") + User + QLatin1Char('|') + today,
+            u("N001|A01|一等獎|1|1||") + User + QLatin1Char('|') + today, formerWinners.at(0)};
+}
+
+// The lucky-draw database: project CJ1, rows out of key order, quotes in every kind, Chinese
+// texts, an empty prize remainder, a winner the project has already, a winner twice, and a
+// project CJ9 that must not come over.
+QVector<Table> drawTables() {
+    QVector<Table> t = LuckyDrawFixture::emptyTables();
+    const QVariant null;
+    LuckyDrawFixture::table(t, QStringLiteral("cj_psnteam")).rows = {
+        {QStringLiteral("CJ1"), QStringLiteral("03"), QStringLiteral("99"), u("丙組 O'Neil"),
+         QStringLiteral("x")},
+        {QStringLiteral("CJ1"), QStringLiteral("01"), QStringLiteral("98"), QStringLiteral("Red"), QString()},
+        {QStringLiteral("CJ9"), QStringLiteral("00"), QStringLiteral("01"), QStringLiteral("noise"), null},
+        {QStringLiteral("CJ1"), QStringLiteral("02"), null, u("藍隊"), null},
+    };
+    LuckyDrawFixture::table(t, QStringLiteral("cj_person")).rows = {
+        {QStringLiteral("CJ1"), QStringLiteral("N003"), QStringLiteral("v'3"), QStringLiteral("03"),
+         QStringLiteral("555-1"), QStringLiteral("it's me"), QStringLiteral("Y"), QStringLiteral("p3.jpg"),
+         QStringLiteral("d:\\x'y\\")},
+        {QStringLiteral("CJ1"), QStringLiteral("N001"), u("驗一"), QStringLiteral("01"), QString(), QString(),
+         QStringLiteral("Y"), QStringLiteral("a.jpg"), QStringLiteral("\\number\\")},
+        {QStringLiteral("CJ9"), QStringLiteral("N777"), QStringLiteral("z"), QStringLiteral("01"), null, null,
+         null, null, null},
+        {QStringLiteral("CJ1"), QStringLiteral("N002"), QStringLiteral("v2"), QStringLiteral("02"),
+         QStringLiteral("555"), null, null, null, null},
+    };
+    LuckyDrawFixture::table(t, QStringLiteral("cj_jianpin")).rows = {
+        {QStringLiteral("CJ1"), QStringLiteral("A02"), u("二等獎"), QStringLiteral("00"),
+         QStringLiteral("Cup 'n' saucer"), QStringLiteral("O'Hara"), 5, 2, null, 3, QStringLiteral("Y"),
+         QStringLiteral("r'"), QStringLiteral("p.png"), QStringLiteral("\\jianpin\\")},
+        {QStringLiteral("CJ1"), QStringLiteral("A01"), u("一等獎"), QStringLiteral("01"), u("電視"),
+         u("嘉賓 A"), 1, 1, 0, 1, null, QString(), null, null},
+        {QStringLiteral("CJ9"), QStringLiteral("A01"), QStringLiteral("noise"), QStringLiteral("00"), null,
+         null, 1, 1, 0, 1, null, null, null, null},
+    };
+    LuckyDrawFixture::table(t, QStringLiteral("win_rut")).rows = {
+        {QStringLiteral("CJ1"), QStringLiteral("A01"), u("一等獎"), QStringLiteral("N001"), 1, 1, null,
+         QString()},
+        {QStringLiteral("CJ1"), QStringLiteral("A02"), u("二等獎"), QStringLiteral("N002"), 1, 2, null,
+         QStringLiteral("Y")},
+        {QStringLiteral("CJ9"), QStringLiteral("A01"), QStringLiteral("x"), QStringLiteral("N009"), 1, 1,
+         null, null},
+        {QStringLiteral("CJ1"), QStringLiteral("A02"), u("二等獎"), QStringLiteral("N'004"), 2, 1,
+         QStringLiteral("r"), null},
+        {QStringLiteral("CJ1"), QStringLiteral("A01"), u("一等獎"), QStringLiteral("N001"), 1, 1, null,
+         QString()},
+    };
+    return t;
+}
+
+QByteArray digest(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+class TestWinlead : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestProgramFolder> folder;
+    QString sourceFile; // the lucky-draw database of the current test
+
+    // A program folder with the project current, its former rows, and the lucky-draw database
+    // `tables` written for `provider` ("access" or "sqlite"). The Access link is relative to
+    // the program folder, the SQLite one absolute, so that both ways of naming are used.
+    void start(const QString& provider, const QVector<Table>& tables = drawTables()) {
+        folder = std::make_unique<TestProgramFolder>();
+        folder->start();
+        exec(QStringLiteral("update sys_user set ur_name=? where ur_no='ADMIN'"), {User});
+        const bool access = provider == QLatin1String("access");
+        QDir(folder->path()).mkpath(QStringLiteral("draw"));
+        sourceFile = folder->file(access ? QStringLiteral("draw/cj.mdb") : QStringLiteral("draw/cj.db"));
+        if (access)
+            QVERIFY(JetWriter::write(sourceFile, tables, QStringLiteral("pw'1")));
+        else
+            QVERIFY(LuckyDrawFixture::writeSqlite(sourceFile, tables));
+        LuckyDrawFixture::writeUdl(folder->file(QStringLiteral("draw/mvcj.udl")),
+                                   access ? QStringLiteral("Microsoft.Jet.OLEDB.4.0")
+                                          : QStringLiteral("SQLite"),
+                                   access ? QStringLiteral("draw\\cj.mdb") : sourceFile,
+                                   access ? QStringLiteral("pw'1") : QString());
+        const QString link =
+            access ? QStringLiteral("draw\\mvcj.udl") : folder->file(QStringLiteral("draw/mvcj.udl"));
+        exec(QStringLiteral("insert into dj_item (lt_file, lt_name, lt_mode, lt_cjport, lt_cjitem) values "
+                            "(?, 'event', '1', ?, 'CJ1'), (?, 'other', '1', 'x.udl', 'CJ1')"),
+             {Project, QString(QStringLiteral(" ") + link + QStringLiteral(" ")), Other});
+        for (const QString& key : {Project, Other}) {
+            exec(QStringLiteral("insert into psnteam (ct_file, ct_index, ct_sort, ct_team, ct_remark) values "
+                                "(?, '01', '01', 'Old team', 'r')"),
+                 {key});
+            exec(QStringLiteral("insert into psnperson (pn_file, pn_num, pn_verify, pn_team, pn_lock) values "
+                                "(?, '900', 'v', '01', 'Y')"),
+                 {key});
+            exec(QStringLiteral("insert into jianpin (jx_file, jx_index, jx_level, jx_qty, jx_lock) values "
+                                "(?, 'A01', 'Old level', 9, 'Y')"),
+                 {key});
+            exec(QStringLiteral(
+                     "insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, jw_idxtime, jw_idxsort, "
+                     "jw_invalid, jw_createname, jw_createdate) values "
+                     "(?, 'N002', 'A09', 'Old', 7, 3, 'Y', 'someone', '2020-01-01 00:00:00')"),
+                 {key});
+        }
+        folder->login(QStringLiteral("ADMIN"), Project);
+        Fdata->OpenProjectQueries();
+        Prompt::clearAsked();
+    }
+
+    // Runs the import with the kinds `ticks` (T teams, N names, P prizes, W winners) ticked;
+    // returns the positions `pbtype` showed.
+    QList<int> runImport(TFwinlead& dialog, const QString& ticks, int answer = Prompt::IdYes) {
+        dialog.ckbteam->setChecked(ticks.contains(QLatin1Char('T')));
+        dialog.ckbmd->setChecked(ticks.contains(QLatin1Char('N')));
+        dialog.ckbjx->setChecked(ticks.contains(QLatin1Char('P')));
+        dialog.ckbwin->setChecked(ticks.contains(QLatin1Char('W')));
+        QList<int> positions;
+        auto c = connect(dialog.pbtype, &QProgressBar::valueChanged, this, [&](int v) { positions << v; });
+        Prompt::setNextAnswer(answer);
+        dialog.btnok->click();
+        disconnect(c);
+        return positions;
+    }
+
+    QStringList messages() const {
+        QStringList out;
+        for (const Prompt::Asked& a : Prompt::asked())
+            out << a.text;
+        return out;
+    }
+
+private slots:
+    void cleanup() { folder.reset(); }
+
+    // The kinds ticked decide what is replaced and what is added, alike for both providers.
+    void importsTheTickedKinds_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("ticks");
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<QStringList>("summary");
+        for (const char* provider : {"access", "sqlite"}) {
+            auto row = [provider](const char* name, const char* ticks, int runs, const char* summary) {
+                QTest::addRow("%s %s", provider, name)
+                    << QString::fromLatin1(provider) << QString::fromLatin1(ticks) << runs
+                    << QString::fromLatin1(summary).split(QLatin1Char(' '));
+            };
+            row("preset: winners only", "W", 1, "0 0 0 2");
+            row("nothing ticked", "", 1, "0 0 0 0");
+            row("all kinds", "TNPW", 1, "3 3 2 2");
+            row("winners twice add nothing", "W", 2, "0 0 0 0");
+            row("all kinds twice", "TNPW", 2, "3 3 2 0");
+        }
+    }
+    void importsTheTickedKinds() {
+        QFETCH(QString, provider);
+        QFETCH(QString, ticks);
+        QFETCH(int, runs);
+        QFETCH(QStringList, summary);
+        start(provider);
+        const QByteArray before = digest(sourceFile);
+        const QStringList otherBefore =
+            dump(QStringLiteral(
+                     "select * from win_rut where jw_file=? union all select ct_team, ct_sort, 0, 0, 0, "
+                     "0, 0, 0, 0, 0 from psnteam where ct_file=?"),
+                 {Other, Other});
+        TFwinlead dialog;
+        QCOMPARE(dialog.ckbwin->isChecked(), true);
+        for (int run = 0; run < runs; ++run) {
+            Prompt::clearAsked();
+            QCOMPARE(runImport(dialog, ticks), (QList<int>{1, 2, 3, 4}));
+        }
+        QCOMPARE(messages(), (QStringList{Fdata->GetMsg(QStringLiteral("0083")),
+                                          Fdata->FormatMsg(QStringLiteral("0084"), summary)}));
+        QCOMPARE(Prompt::asked().at(0).caption, Fdata->GetMsg(QStringLiteral("011")));
+        QCOMPARE(Prompt::asked().at(1).flags, int(Prompt::InfoOk));
+
+        QCOMPARE(teams(), ticks.contains(QLatin1Char('T')) ? importedTeams : formerTeams);
+        QCOMPARE(names(), ticks.contains(QLatin1Char('N')) ? importedNames : formerNames);
+        QCOMPARE(prizes(), ticks.contains(QLatin1Char('P')) ? importedPrizes : formerPrizes);
+        QCOMPARE(winners(), ticks.contains(QLatin1Char('W')) ? importedWinners() : formerWinners);
+        QCOMPARE(dump(QStringLiteral(
+                          "select * from win_rut where jw_file=? union all select ct_team, ct_sort, 0, 0, "
+                          "0, 0, 0, 0, 0, 0 from psnteam where ct_file=?"),
+                      {Other, Other}),
+                 otherBefore);
+        if (ticks.contains(QLatin1Char('W')))
+            QCOMPARE(dialog.pbrec->maximum(), 4); // the winner rows of CJ1
+
+        // The lucky-draw database is only read.
+        QCOMPARE(digest(sourceFile), before);
+        QCOMPARE(QDir(folder->file(QStringLiteral("draw"))).entryList(QDir::Files).size(), 2);
+    }
+
+    // A kind that fails keeps the project's former rows of that kind, ends the import with
+    // its message, and leaves the kinds after it alone; the detail names table and row.
+    void aFailingKindKeepsItsFormerRows_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("fault");
+        for (const char* provider : {"access", "sqlite"})
+            for (const char* fault : {"missing column", "number twice"})
+                QTest::addRow("%s %s", provider, fault)
+                    << QString::fromLatin1(provider) << QString::fromLatin1(fault);
+        // Only a SQLite file can hold a text in a number column.
+        QTest::addRow("sqlite quantity not a number")
+            << QStringLiteral("sqlite") << QStringLiteral("not a number");
+    }
+    void aFailingKindKeepsItsFormerRows() {
+        QFETCH(QString, provider);
+        QFETCH(QString, fault);
+        QVector<Table> tables = drawTables();
+        Table& people = LuckyDrawFixture::table(tables, QStringLiteral("cj_person"));
+        QString message = QStringLiteral("0080");
+        QString detail;
+        if (fault == QLatin1String("missing column")) {
+            people.columns.removeAt(4); // pn_tel
+            for (QVariantList& r : people.rows)
+                r.removeAt(4);
+        } else if (fault == QLatin1String("number twice")) {
+            people.rows.append(people.rows.at(1)); // N001 again
+        } else {
+            LuckyDrawFixture::table(tables, QStringLiteral("cj_jianpin")).rows[0][6] = QStringLiteral("5x");
+            message = QStringLiteral("0081");
+        }
+        start(provider, tables);
+        if (fault == QLatin1String("missing column"))
+            detail = Fdata->FormatMsg(QStringLiteral("0190"),
+                                      {QStringLiteral("cj_person"), QStringLiteral("pn_tel")});
+        else if (fault == QLatin1String("number twice"))
+            detail =
+                Fdata->FormatMsg(QStringLiteral("0180"), {QStringLiteral("cj_person"), QStringLiteral("2"),
+                                                          QStringLiteral("N001"), QString()});
+        else
+            detail = Fdata->FormatMsg(
+                QStringLiteral("0180"),
+                {QStringLiteral("cj_jianpin"), QStringLiteral("2"), QStringLiteral("A02"),
+                 Fdata->FormatMsg(QStringLiteral("0191"), {QStringLiteral("jx_qty"), QStringLiteral("5x")})});
+        TFwinlead dialog;
+        const bool prizesFail = message == QLatin1String("0081");
+        QCOMPARE(runImport(dialog, QStringLiteral("TNPW")),
+                 prizesFail ? (QList<int>{1, 2, 3}) : (QList<int>{1, 2}));
+        QCOMPARE(messages(), (QStringList{Fdata->GetMsg(QStringLiteral("0083")), Fdata->GetMsg(message)}));
+        const Prompt::Asked failure = Prompt::asked().at(1);
+        QCOMPARE(failure.caption, Fdata->GetMsg(QStringLiteral("010")));
+        QCOMPARE(failure.flags, int(Prompt::WarningOk));
+        QVERIFY2(failure.detail.startsWith(detail), qPrintable(failure.detail));
+        QCOMPARE(teams(), importedTeams);
+        QCOMPARE(names(), prizesFail ? importedNames : formerNames);
+        QCOMPARE(prizes(), formerPrizes);
+        QCOMPARE(winners(), formerWinners);
+    }
+
+    // Nothing changes when the user declines or the lucky-draw database cannot be opened.
+    void nothingChangesWithoutTheDatabase_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("link"); // lt_cjport, or a data-link text after "udl:"
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("detail"); // the code and its values; "@" is the program folder
+        auto row = [](const char* name, const char* provider, const char* link, int answer,
+                      const char* detail) {
+            QTest::newRow(name) << QString::fromLatin1(provider) << QString::fromUtf8(link) << answer
+                                << QString::fromLatin1(detail).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        };
+        row("declined", "sqlite", "", Prompt::IdNo, "");
+        row("no data-link file", "access", "missing.udl", Prompt::IdYes, "0182 @missing.udl");
+        row("empty link", "access", " ", Prompt::IdYes, "0181");
+        row("no data source", "access", "udl:Microsoft.Jet.OLEDB.4.0|", Prompt::IdYes, "0184 @bad.udl");
+        row("database missing", "access", "udl:Microsoft.Jet.OLEDB.4.0|draw\\none.mdb", Prompt::IdYes,
+            "0186 @draw/none.mdb");
+        row("not an Access file", "sqlite", "udl:Microsoft.Jet.OLEDB.4.0|draw\\cj.db", Prompt::IdYes,
+            "0187 @draw/cj.db");
+        row("not a SQLite file", "access", "udl:SQLite|draw\\cj.mdb", Prompt::IdYes, "0188 @draw/cj.mdb");
+        row("unknown provider", "sqlite", "udl:MSDASQL|draw\\cj.db", Prompt::IdYes, "0185 @bad.udl MSDASQL");
+    }
+    void nothingChangesWithoutTheDatabase() {
+        QFETCH(QString, provider);
+        QFETCH(QString, link);
+        QFETCH(int, answer);
+        QFETCH(QStringList, detail);
+        start(provider);
+        if (link.startsWith(QLatin1String("udl:"))) {
+            const QStringList parts = link.mid(4).split(QLatin1Char('|'));
+            LuckyDrawFixture::writeUdl(folder->file(QStringLiteral("bad.udl")), parts.at(0), parts.at(1));
+            link = QStringLiteral("bad.udl");
+        }
+        if (!link.isEmpty()) {
+            exec(QStringLiteral("update dj_item set lt_cjport=? where lt_file=?"), {link, Project});
+            Fdata->OpenProjectQueries();
+        }
+        const QStringList before = everything();
+        const QByteArray source = digest(sourceFile);
+        TFwinlead dialog;
+        QCOMPARE(runImport(dialog, QStringLiteral("TNPW"), answer), QList<int>());
+        QStringList expected{Fdata->GetMsg(QStringLiteral("0083"))};
+        if (!detail.isEmpty())
+            expected << Fdata->GetMsg(QStringLiteral("0078"));
+        QCOMPARE(messages(), expected);
+        if (!detail.isEmpty()) {
+            QCOMPARE(Prompt::asked().at(1).flags, int(Prompt::WarningOk));
+            QStringList values = detail.mid(1);
+            for (QString& v : values)
+                v.replace(QLatin1Char('@'), folder->path());
+            // A reason the database engine gives follows the text.
+            const QString text = Fdata->FormatMsg(
+                detail.at(0),
+                values + QStringList(Fdata->GetMsg(detail.at(0)).count(QLatin1String("%s")) - values.size(),
+                                     QString()));
+            QVERIFY2(Prompt::asked().at(1).detail.startsWith(text), qPrintable(Prompt::asked().at(1).detail));
+        }
+        QCOMPARE(everything(), before);
+        QCOMPARE(digest(sourceFile), source);
+    }
+
+    // Both readers give texts as texts (Chinese, plain, empty) and numbers as integers, for the
+    // rows of one project in key order, letter case ignored; a missing table or column is
+    // refused with its name.
+    void sourcesReadAlike_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::newRow("access") << QStringLiteral("access");
+        QTest::newRow("sqlite") << QStringLiteral("sqlite");
+    }
+    void sourcesReadAlike() {
+        QFETCH(QString, provider);
+        using C = JetWriter::Column;
+        Table t{QStringLiteral("t"),
+                {{QStringLiteral("k"), C::Text, 10},
+                 {QStringLiteral("o"), C::Text, 10},
+                 {QStringLiteral("s"), C::Text, 40},
+                 {QStringLiteral("n"), C::Integer, 0},
+                 {QStringLiteral("l"), C::Long, 0}},
+                {}};
+        t.rows = {
+            {QStringLiteral("p1"), QStringLiteral("b"), u("漢字一二"), -5, 100000},
+            {QStringLiteral("p2"), QStringLiteral("a"), QStringLiteral("other"), 1, 1},
+            {QStringLiteral("P1"), QStringLiteral("A"), QStringLiteral("plain 'text'"), 32767, QVariant()},
+            {QStringLiteral("p1"), QStringLiteral("C"), QString(), QVariant(), -2000000000},
+            {QStringLiteral("p1"), QStringLiteral("a2"), u("éß"), 0, 0}};
+        QTemporaryDir dir;
+        std::unique_ptr<LuckyDrawSource> source;
+        if (provider == QLatin1String("access")) {
+            QVERIFY(JetWriter::write(dir.filePath(QStringLiteral("t.mdb")), {t}));
+            source = LuckyDrawSource::openAccess(dir.filePath(QStringLiteral("t.mdb")));
+        } else {
+            QVERIFY(LuckyDrawFixture::writeSqlite(dir.filePath(QStringLiteral("t.db")), {t}));
+            source =
+                LuckyDrawSource::openSqlite(dir.filePath(QStringLiteral("t.db")), QStringLiteral("readtest"));
+        }
+        const SourceRows rows = source->read(
+            QStringLiteral("t"), QStringLiteral("k"), QStringLiteral("p1"), QStringLiteral("o"),
+            {QStringLiteral("s"), QStringLiteral("n"), QStringLiteral("l"), QStringLiteral("o")});
+        const QVector<QVariantList> expected{
+            {QStringLiteral("plain 'text'"), 32767, QVariant(), QStringLiteral("A")},
+            {u("éß"), 0, 0, QStringLiteral("a2")},
+            {u("漢字一二"), -5, 100000, QStringLiteral("b")},
+            {QString(), QVariant(), -2000000000, QStringLiteral("C")}};
+        QCOMPARE(rows.rows.size(), expected.size());
+        for (int r = 0; r < expected.size(); ++r)
+            for (int c = 0; c < 4; ++c) {
+                const QVariant got = rows.rows[r][c];
+                const QVariant want = expected[r][c];
+                if (want.typeId() == QMetaType::QString) {
+                    QCOMPARE(got.toString(), want.toString());
+                } else if (want.isNull()) {
+                    QVERIFY2(got.isNull(), qPrintable(QStringLiteral("row %1 column %2").arg(r).arg(c)));
+                } else {
+                    QCOMPARE(got.typeId(), int(QMetaType::Int));
+                    QCOMPARE(got.toInt(), want.toInt());
+                }
+            }
+
+        auto refusal = [&](const QString& table, const QString& column) {
+            try {
+                source->read(table, QStringLiteral("k"), QStringLiteral("p1"), QStringLiteral("o"), {column});
+            } catch (const SourceError& e) {
+                return e.args;
+            }
+            return QStringList();
+        };
+        QCOMPARE(refusal(QStringLiteral("cj_none"), QStringLiteral("s")),
+                 (QStringList{QStringLiteral("cj_none")}));
+        QCOMPARE(refusal(QStringLiteral("t"), QStringLiteral("pn_tel")),
+                 (QStringList{QStringLiteral("t"), QStringLiteral("pn_tel")}));
+        source.reset();
+        if (QSqlDatabase::contains(QStringLiteral("readtest"))) {
+            QSqlDatabase::database(QStringLiteral("readtest"), false).close();
+            QSqlDatabase::removeDatabase(QStringLiteral("readtest"));
+        }
+    }
+
+    // The main window's action opens the dialog modally with only winners ticked.
+    void openedByItsAction() {
+        start(QStringLiteral("sqlite"));
+        Basedata::registerWindows();
+        Fmain = new TFmain;
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            QVERIFY(Fwinlead && Fwinlead->isModal() && Fwinlead->isVisible());
+            seen = true;
+            QCOMPARE(Fwinlead->windowTitle(), u("抽獎數據導入"));
+            QCOMPARE(Fwinlead->ckbteam->text(), u("名單組別"));
+            QCOMPARE(Fwinlead->btnok->text(), u("導入(&L)"));
+            QCOMPARE(Fwinlead->btnsave->text(), u("退出(&C)"));
+            QCOMPARE((QList<bool>{Fwinlead->ckbteam->isChecked(), Fwinlead->ckbmd->isChecked(),
+                                  Fwinlead->ckbjx->isChecked(), Fwinlead->ckbwin->isChecked()}),
+                     (QList<bool>{false, false, false, true}));
+            Fwinlead->btnsave->click();
+        });
+        QVERIFY(TFmain::runOpener(QStringLiteral("at_win_lead")));
+        QVERIFY(seen);
+        QCOMPARE(Fwinlead, nullptr);
+        delete Fmain;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+MVDJ_TEST_MAIN(TestWinlead)
+#include "test_winlead.moc"
