@@ -170,9 +170,9 @@ void TFnotice::timenoticeTimer() {
 }
 
 void TFnotice::FormResize() {
-    const int mainWidth = Fmain ? Fmain->width() : width();
-    // A half rounds to the even neighbour.
-    const int left = static_cast<int>(std::nearbyint((mainWidth - panshow->width()) / 2.0));
+    // Centred on the notice's own width (the screen's), which the main window's width
+    // equals only while that window is maximised. A half rounds to the even neighbour.
+    const int left = static_cast<int>(std::nearbyint((width() - panshow->width()) / 2.0));
     panshow->move(left, panshow->y());
     imgnote->setGeometry(pannotice->rect());
 }

@@ -48,7 +48,7 @@ public:
     // One scroll step: 8 pixels up; past its own height above the top it comes back at
     // the bottom edge.
     void timenoticeTimer();
-    // Centres panshow on the main window's width.
+    // Centres panshow on the notice's width.
     void FormResize();
 
 protected:

@@ -350,6 +350,9 @@ private slots:
         const int visible = n->pannotice->height();
         QCOMPARE(n->scrolltop, visible + 100);
         QCOMPARE(n->panshow->y(), visible + 100);
+        // Centred on the screen even though the main window is narrower than it.
+        QVERIFY(Fmain->width() != n->width());
+        QCOMPARE(n->panshow->geometry().center().x(), n->geometry().center().x());
         n->timenoticeTimer();
         QCOMPARE(n->scrolltop, visible + 92);
         QCOMPARE(n->panshow->y(), visible + 92);
