@@ -171,17 +171,6 @@ QImage spray(const QImage& img, int amount) {
     return out;
 }
 
-// The glyphs' shape in one colour.
-QImage shadowOf(const QImage& glyphs, const QColor& color) {
-    QImage out(glyphs.size(), QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
-    QPainter p(&out);
-    p.drawImage(0, 0, glyphs);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(out.rect(), color);
-    return out;
-}
-
 qreal percent(int value) {
     return qBound(0, value, 100) / 100.0;
 }
@@ -206,16 +195,30 @@ const QImage& builtInTexture() {
 
 QImage renderEffectText(const QSize& size, const QString& text, const QFont& font, const QColor& color,
                         int flags, const TextEffectSettings& e) {
-    QImage glyphs(size, QImage::Format_ARGB32_Premultiplied);
-    glyphs.fill(Qt::transparent);
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
     if (size.isEmpty() || text.isEmpty())
-        return glyphs;
+        return out;
     const QRectF area(QPointF(0, 0), QSizeF(size));
     const QPainterPath path = textPath(area, text, font, flags);
     const QRectF bounds = path.boundingRect();
+
+    // The glyph work is done on the part of the rectangle the text can reach (blur and
+    // spray widen it); rotated or mirrored text takes the whole rectangle.
+    QRect work(QPoint(0, 0), size);
+    if (e.angle % 360 == 0 && !e.horzMirror && !e.vertMirror) {
+        const int reach = qBound(0, e.blur, kMaxBlur) + qBound(0, e.spray, 255) + 2;
+        work = bounds.toAlignedRect().adjusted(-reach, -reach, reach, reach).intersected(work);
+        if (work.isEmpty())
+            return out;
+    }
+
+    QImage glyphs(work.size(), QImage::Format_ARGB32_Premultiplied);
+    glyphs.fill(Qt::transparent);
     {
         QPainter p(&glyphs);
         p.setRenderHint(QPainter::Antialiasing);
+        p.translate(-work.topLeft());
         if (e.angle % 360 != 0) {
             p.translate(area.center());
             p.rotate(-e.angle);
@@ -239,17 +242,25 @@ QImage renderEffectText(const QSize& size, const QString& text, const QFont& fon
     addNoise(glyphs, e.noise);
     glyphs = spray(glyphs, e.spray);
 
-    QImage out(size, QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
     QPainter p(&out);
     if (e.shadow) {
-        QImage shadow = shadowOf(glyphs, e.shadowColor.toColor());
+        // The shadow's blur spreads beyond the glyphs: give it room.
+        const int room = qBound(0, e.shadowBlur, kMaxBlur) + 1;
+        QImage shadow(glyphs.size() + QSize(2 * room, 2 * room), QImage::Format_ARGB32_Premultiplied);
+        shadow.fill(Qt::transparent);
+        {
+            QPainter sp(&shadow);
+            sp.drawImage(room, room, glyphs);
+            sp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            sp.fillRect(shadow.rect(), e.shadowColor.toColor());
+        }
         boxBlur(shadow, e.shadowBlur);
         p.setOpacity(percent(e.shadowAlpha));
-        p.drawImage(QPointF(e.shadowOffsetX, e.shadowOffsetY), shadow);
+        p.drawImage(QPointF(work.left() - room + e.shadowOffsetX, work.top() - room + e.shadowOffsetY),
+                    shadow);
     }
     p.setOpacity(percent(e.alpha));
-    p.drawImage(0, 0, glyphs);
+    p.drawImage(work.topLeft(), glyphs);
     return out;
 }
 

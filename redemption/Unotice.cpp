@@ -90,6 +90,8 @@ TFnotice::TFnotice(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::
     timenotice->setObjectName(QStringLiteral("timenotice"));
     connect(timenotice, &QTimer::timeout, this, &TFnotice::timenoticeTimer);
     setAttribute(Qt::WA_DeleteOnClose);
+    // The program ends with its main window, whether or not a notice is still up.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setPanelColour(pantop, TNoticeBoard::cream());
     setPanelColour(pannotice, TNoticeBoard::cream());
     // The title's design: red bold Kai, 35 points, transparent, centred.
