@@ -1,8 +1,10 @@
 #include "mvdj.h"
 
 #include "Application.h"
+#include "Fonts.h"
 #include "ItemActions.h"
 #include "Pictures.h"
+#include "TextEffectDialog.h"
 #include "Ulogin.h"
 #include "Umain.h"
 #include "Updata.h"
@@ -40,6 +42,8 @@ int mvdjMain(int argc, char** argv, void (*registerWindows)()) {
                                                       : QStringLiteral("Noto Sans CJK SC"));
     font.setPointSize(10);
     Application::setFont(font);
+    Fonts::installSubstitutions(data.language);
+    setTextEffectDialogLocalizer([](QWidget* dialog) { Fdata->LocalizeForm(dialog); });
     loadQtTranslations(data.language);
     registerProjectActions();
     if (registerWindows)

@@ -66,6 +66,16 @@ void loop(const QString& file) {
         s.player = new QMediaPlayer(qApp);
         s.output = new QAudioOutput(s.player);
         s.player->setAudioOutput(s.output);
+        // Should a backend end the file despite the endless loop, start it again from
+        // the beginning, as long as the loop has not been stopped.
+        QObject::connect(s.player, &QMediaPlayer::mediaStatusChanged, s.player,
+                         [](QMediaPlayer::MediaStatus st) {
+                             State& now = state();
+                             if (st == QMediaPlayer::EndOfMedia && now.looping) {
+                                 now.player->setPosition(0);
+                                 now.player->play();
+                             }
+                         });
     }
     s.player->setSource(QUrl::fromLocalFile(file));
     s.player->setLoops(QMediaPlayer::Infinite);

@@ -1,8 +1,12 @@
 #include "TextEffectDialog.h"
 
+#include "EffectLabel.h"
 #include "Prompt.h"
+#include "ui_TextEffectDialog.h"
 
+#include <QColorDialog>
 #include <QList>
+#include <QPainter>
 #include <QQueue>
 
 namespace {
@@ -17,11 +21,159 @@ EffectScript& effectScript() {
     return s;
 }
 
+std::function<void(QWidget*)>& localizer() {
+    static std::function<void(QWidget*)> fn;
+    return fn;
+}
+
+QIcon swatch(const QColor& c) {
+    QPixmap pix(36, 14);
+    pix.fill(c);
+    QPainter p(&pix);
+    p.setPen(Qt::black);
+    p.drawRect(pix.rect().adjusted(0, 0, -1, -1));
+    return QIcon(pix);
+}
+
 } // namespace
 
+void setTextEffectDialogLocalizer(std::function<void(QWidget*)> localize) {
+    localizer() = std::move(localize);
+}
+
+TTextEffectDialog::TTextEffectDialog(QWidget* parent, const TextEffectSettings& effect, const QFont* font)
+    : QDialog(parent), ui_(std::make_unique<Ui::TTextEffectDialog>()) {
+    ui_->setupUi(this);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    editsFont_ = font != nullptr;
+    font_ = font ? *font : this->font();
+    ui_->lblFont->setVisible(editsFont_);
+    ui_->btnFont->setVisible(editsFont_);
+    ui_->preview->setCaption(QStringLiteral("中獎通告 AaBb 123"));
+    ui_->preview->setTransparent(false);
+    ui_->preview->setBackColor(QColor(0xFF, 0xFB, 0xF0));
+    if (localizer())
+        localizer()(this);
+    showEffect(effect);
+
+    const auto changed = [this] { updatePreview(); };
+    for (QSpinBox* spin : findChildren<QSpinBox*>())
+        connect(spin, &QSpinBox::valueChanged, this, changed);
+    for (QCheckBox* check : findChildren<QCheckBox*>())
+        connect(check, &QCheckBox::toggled, this, changed);
+    for (QComboBox* combo : findChildren<QComboBox*>())
+        connect(combo, &QComboBox::currentIndexChanged, this, changed);
+    connect(ui_->ShadowColor, &QPushButton::clicked, this, [this] { chooseColor("ShadowColor"); });
+    connect(ui_->GradualStartColor, &QPushButton::clicked, this,
+            [this] { chooseColor("GradualStartColor"); });
+    connect(ui_->GradualEndColor, &QPushButton::clicked, this, [this] { chooseColor("GradualEndColor"); });
+    connect(ui_->btnFont, &QPushButton::clicked, this, [this] {
+        QFont chosen = font_;
+        if (Prompt::chooseFont(ui_->lblFont->text(), &chosen)) {
+            font_ = chosen;
+            updatePreview();
+        }
+    });
+    connect(ui_->btnok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui_->btncancel, &QPushButton::clicked, this, &QDialog::reject);
+    updatePreview();
+}
+
+TTextEffectDialog::~TTextEffectDialog() = default;
+
+TAALabel* TTextEffectDialog::preview() const {
+    return ui_->preview;
+}
+
+void TTextEffectDialog::showEffect(const TextEffectSettings& e) {
+    Ui::TTextEffectDialog& u = *ui_;
+    u.Alpha->setValue(e.alpha);
+    u.Blur->setValue(e.blur);
+    u.Noise->setValue(e.noise);
+    u.Spray->setValue(e.spray);
+    u.Angle->setValue(e.angle);
+    u.Outline->setChecked(e.outline);
+    u.HorzMirror->setChecked(e.horzMirror);
+    u.VertMirror->setChecked(e.vertMirror);
+    u.Shadow->setChecked(e.shadow);
+    u.ShadowAlpha->setValue(e.shadowAlpha);
+    u.ShadowBlur->setValue(e.shadowBlur);
+    showColor("ShadowColor", e.shadowColor);
+    u.ShadowOffsetX->setValue(e.shadowOffsetX);
+    u.ShadowOffsetY->setValue(e.shadowOffsetY);
+    u.Gradual->setChecked(e.gradual);
+    showColor("GradualStartColor", e.gradualStartColor);
+    showColor("GradualEndColor", e.gradualEndColor);
+    u.GradualStyle->setCurrentIndex(e.gradualStyle);
+    u.Texture->setChecked(e.texture);
+    u.TextureMode->setCurrentIndex(e.textureMode);
+}
+
+TextEffectSettings TTextEffectDialog::effect() const {
+    const Ui::TTextEffectDialog& u = *ui_;
+    TextEffectSettings e;
+    e.alpha = u.Alpha->value();
+    e.blur = u.Blur->value();
+    e.noise = u.Noise->value();
+    e.spray = u.Spray->value();
+    e.angle = u.Angle->value();
+    e.outline = u.Outline->isChecked();
+    e.horzMirror = u.HorzMirror->isChecked();
+    e.vertMirror = u.VertMirror->isChecked();
+    e.shadow = u.Shadow->isChecked();
+    e.shadowAlpha = u.ShadowAlpha->value();
+    e.shadowBlur = u.ShadowBlur->value();
+    e.shadowColor = shadowColor_;
+    e.shadowOffsetX = u.ShadowOffsetX->value();
+    e.shadowOffsetY = u.ShadowOffsetY->value();
+    e.gradual = u.Gradual->isChecked();
+    e.gradualStartColor = startColor_;
+    e.gradualEndColor = endColor_;
+    e.gradualStyle = u.GradualStyle->currentIndex();
+    e.texture = u.Texture->isChecked();
+    e.textureMode = u.TextureMode->currentIndex();
+    return e;
+}
+
+void TTextEffectDialog::showColor(const char* key, IniColor color) {
+    const QByteArray k(key);
+    QPushButton* button = ui_->ShadowColor;
+    if (k == "ShadowColor") {
+        shadowColor_ = color;
+    } else if (k == "GradualStartColor") {
+        startColor_ = color;
+        button = ui_->GradualStartColor;
+    } else {
+        endColor_ = color;
+        button = ui_->GradualEndColor;
+    }
+    button->setIcon(swatch(color.toColor()));
+    button->setIconSize(QSize(36, 14));
+}
+
+void TTextEffectDialog::chooseColor(const char* key) {
+    const QByteArray k(key);
+    const IniColor current = k == "ShadowColor"         ? shadowColor_
+                             : k == "GradualStartColor" ? startColor_
+                                                        : endColor_;
+    const QColor chosen = QColorDialog::getColor(current.toColor(), this);
+    if (!chosen.isValid())
+        return;
+    showColor(key, IniColor::fromColor(chosen, current));
+    updatePreview();
+}
+
+void TTextEffectDialog::updatePreview() {
+    ui_->btnFont->setText(QStringLiteral("%1, %2").arg(font_.family()).arg(font_.pointSize()));
+    QFont shown = font_;
+    // The preview shows the font at a size that fits the box.
+    if (shown.pointSize() > 36 || shown.pointSize() <= 0)
+        shown.setPointSize(36);
+    ui_->preview->setTextFont(shown);
+    ui_->preview->setEffect(effect());
+}
+
 bool runTextEffectDialog(QWidget* parent, TextEffectSettings& effect, QFont* font) {
-    Q_UNUSED(parent);
-    Q_UNUSED(font);
     if (Prompt::isScripted()) {
         effectScript().asked.append(effect);
         if (effectScript().answers.isEmpty())
@@ -31,8 +183,13 @@ bool runTextEffectDialog(QWidget* parent, TextEffectSettings& effect, QFont* fon
             effect = chosen;
         return accepted;
     }
-    // The interactive dialog comes with the notice's text effects.
-    return false;
+    TTextEffectDialog dialog(parent, effect, font);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    effect = dialog.effect();
+    if (font)
+        *font = dialog.chosenFont();
+    return true;
 }
 
 void setNextTextEffect(const TextEffectSettings& effect) {

@@ -2,8 +2,18 @@
 
 #include "TextEffectSettings.h"
 
+#include <QDialog>
+#include <QFont>
+
+#include <functional>
+#include <memory>
+
 class QFont;
 class QWidget;
+class TAALabel;
+namespace Ui {
+class TTextEffectDialog;
+}
 
 // The font-and-text-effect dialog: edits `effect` (and `font` when given) on a working
 // copy with a live preview. Returns true when the user confirms; the arguments then hold
@@ -19,3 +29,35 @@ void setNextTextEffectCancel();
 // The effects the dialog was given while scripted, in order.
 const QList<TextEffectSettings>& textEffectsAsked();
 void clearTextEffectScript();
+
+// The step that gives the dialog its window texts when it is created (the program sets
+// the window-text localisation here; without it the design texts show).
+void setTextEffectDialogLocalizer(std::function<void(QWidget*)> localize);
+
+// The dialog itself (object name "AAFontDialog"): every key of the effect has its
+// control; the font button shows only when a font is edited. The preview follows every
+// change.
+class TTextEffectDialog : public QDialog {
+    Q_OBJECT
+public:
+    TTextEffectDialog(QWidget* parent, const TextEffectSettings& effect, const QFont* font);
+    ~TTextEffectDialog() override;
+
+    // The effect and font as the controls hold them.
+    TextEffectSettings effect() const;
+    QFont chosenFont() const { return font_; }
+    TAALabel* preview() const;
+
+private:
+    void showEffect(const TextEffectSettings& e);
+    void updatePreview();
+    void chooseColor(const char* key);
+    void showColor(const char* key, IniColor color);
+
+    std::unique_ptr<Ui::TTextEffectDialog> ui_;
+    QFont font_;
+    bool editsFont_ = false;
+    IniColor shadowColor_;
+    IniColor startColor_;
+    IniColor endColor_;
+};

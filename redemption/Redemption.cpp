@@ -1,5 +1,6 @@
 #include "Redemption.h"
 
+#include "NoticeControl.h"
 #include "Udjmana.h"
 #include "Udjwin.h"
 #include "Umain.h"
@@ -32,6 +33,11 @@ void registerWindows() {
     TFmain::registerOpener(QStringLiteral("at_statedj"), [] { showForm(&Fstatedj); });
     TFmain::registerOpener(QStringLiteral("at_statezj"), [] { showForm(&Fstatezj); });
     // --- end of redemption records and status lists ---
+    // --- the notice and its sound ---
+    TFmain::registerOpener(QStringLiteral("at_noticeopen"), [] { NoticeControl::at_noticeopenExecute(); });
+    TFmain::registerOpener(QStringLiteral("at_noticeclose"), [] { NoticeControl::at_noticecloseExecute(); });
+    TFmain::registerOpener(QStringLiteral("at_soundopen"), [] { NoticeControl::at_soundopenExecute(); });
+    // --- end of the notice ---
 }
 
 } // namespace Redemption

@@ -1,0 +1,168 @@
+#include "NoticeControl.h"
+
+#include "Prompt.h"
+#include "Query.h"
+#include "Sound.h"
+#include "Umain.h"
+#include "Unotice.h"
+#include "Unoticefilter.h"
+#include "Updata.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QDir>
+#include <QGuiApplication>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <memory>
+
+namespace NoticeControl {
+
+namespace {
+
+const QString kAll = QStringLiteral("--");
+
+void reloadPrizes() {
+    Query* q = Fdata->qy_jianpin;
+    q->close();
+    q->setSql(QStringLiteral("select * from jianpin where jx_file=? order by jx_index"), {Fdata->itemfile});
+    q->open();
+}
+
+bool soundButtonDown() {
+    QAction* button = Fmain->dbbsoundopen();
+    return button && button->isChecked();
+}
+
+// Runs the filter dialog; true when the winners query has been opened on its choice.
+bool chooseWinners() {
+    Fnoticefilter = new TFnoticefilter(Fmain);
+    std::unique_ptr<TFnoticefilter> dialog(Fnoticefilter);
+    const bool ok = dialog->exec() == QDialog::Accepted;
+    const bool byLevel = dialog->rb1->isChecked();
+    const QString level = dialog->levelValue();
+    const QString batch = dialog->batchValue();
+    dialog.reset();
+    Fnoticefilter = nullptr;
+    if (!ok)
+        return false;
+    if (byLevel) {
+        if (level == kAll)
+            OpenWinnerQuery(QLatin1Char('1'), QString(), 0);
+        else
+            OpenWinnerQuery(QLatin1Char('2'), level, 0);
+        return true;
+    }
+    if (batch == kAll) {
+        OpenWinnerQuery(QLatin1Char('1'), QString(), 0);
+        return true;
+    }
+    bool isNumber = false;
+    const int number = batch.toInt(&isNumber);
+    if (!isNumber) {
+        // Winners entered without a batch form an entry of their own that names no batch.
+        Fdata->MsgBox(QStringLiteral("0130"), QStringLiteral("010"), Prompt::WarningOk);
+        return false;
+    }
+    OpenWinnerQuery(QLatin1Char('4'), QString(), number);
+    return true;
+}
+
+} // namespace
+
+void OpenWinnerQuery(QChar kind, const QString& level, int batch) {
+    Fmain->batchcaption.clear();
+    Query* q = Fdata->qy_win_qry;
+    q->close();
+    const QString base = QStringLiteral("select * from win_qry where jw_file=?");
+    const QString order = QStringLiteral(" order by jw_idxsort");
+    if (kind == QLatin1Char('2')) {
+        q->setSql(base + QStringLiteral(" and jw_lvidx=?") + order, {Fdata->itemfile, level});
+    } else if (kind == QLatin1Char('4')) {
+        q->setSql(base + QStringLiteral(" and jw_idxtime=?") + order, {Fdata->itemfile, batch});
+        Query* tmp = Fdata->qy_tmp;
+        tmp->close();
+        tmp->setSql(QStringLiteral("select jw_level,count(*) as tc from win_rut where jw_file=? "
+                                   "and jw_idxtime=? group by jw_level"),
+                    {Fdata->itemfile, batch});
+        tmp->open();
+        if (!tmp->isEmpty())
+            Fmain->batchcaption =
+                QString(QString::number(batch) + QLatin1Char(',') + tmp->value(0, 0).toString() +
+                        QLatin1Char('(') + tmp->value(0, 1).toString() + QLatin1Char(')'))
+                    .left(50);
+    } else {
+        q->setSql(base + order, {Fdata->itemfile});
+    }
+    q->open();
+}
+
+void PlayNoticeSound(QChar kind, bool on) {
+    if (Sound::isLooping())
+        Sound::stop();
+    if (kind != QLatin1Char('3') || !on)
+        return;
+    // With no notice sound chosen the notice shows silently.
+    if (Fmain->soundnt.isEmpty())
+        return;
+    const QString file = Fdata->GetAbsPath(QLatin1Char('1'), Fmain->soundnt);
+    if (!Sound::isPlayable(file)) {
+        Fdata->MsgBox(QStringLiteral("0131"), QStringLiteral("010"), Prompt::WarningOk,
+                      {QDir::toNativeSeparators(file)});
+        return;
+    }
+    Sound::loop(file);
+}
+
+void at_noticeopenExecute() {
+    reloadPrizes();
+    if (Fmain->noticeopen)
+        return;
+    if (!chooseWinners())
+        return;
+
+    Fmain->noticeopen = true;
+    if (!Fnotice)
+        Fnotice = new TFnotice;
+    TFnotice* notice = Fnotice;
+    notice->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    notice->setProperty(TFmain::kTakesMainKeys, true);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        notice->setGeometry(screen->geometry());
+    notice->timenotice->setInterval(Fmain->noticespeed);
+
+    if (soundButtonDown())
+        PlayNoticeSound(QLatin1Char('3'), true);
+
+    notice->showFullScreen();
+    notice->activateWindow();
+    QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+}
+
+void at_noticecloseExecute() {
+    if (!Fmain->noticeopen)
+        return;
+    Fmain->noticeopen = false;
+    if (soundButtonDown())
+        PlayNoticeSound(QLatin1Char('1'), true);
+    if (Fnotice)
+        Fnotice->close();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void at_soundopenExecute() {
+    if (Fmain->soundopen) {
+        PlayNoticeSound(QLatin1Char('0'), false);
+        Fmain->dbbsoundopen()->setChecked(false);
+        Fmain->soundopen = false;
+    } else {
+        if (Fmain->noticeopen)
+            PlayNoticeSound(QLatin1Char('3'), true);
+        Fmain->dbbsoundopen()->setChecked(true);
+        Fmain->soundopen = true;
+    }
+}
+
+} // namespace NoticeControl

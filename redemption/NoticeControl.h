@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+// The main window's notice actions: opening the notice through its filter, closing it,
+// the sound switch and the looping notice sound. State lives in the main window's fields
+// noticeopen, soundopen, soundnt, noticespeed and batchcaption.
+namespace NoticeControl {
+
+// Ctrl+PgUp: reloads the prize list; when no notice is open, asks the filter and opens
+// the notice full screen over the chosen winners, hides the mouse cursor and starts the
+// notice sound when sound is on.
+void at_noticeopenExecute();
+// Ctrl+PgDn (and Esc through the main window): closes an open notice, stops its sound and
+// shows the mouse cursor again.
+void at_noticecloseExecute();
+// Ctrl+H: sound off (stops the notice sound) or on (starts it while the notice is open).
+void at_soundopenExecute();
+
+// Opens the data module's winners query: kind '1' all winners of the project, '2' those
+// of prize level `level` (its jx_index), '4' those of draw batch `batch`; for a batch
+// the main window's batchcaption becomes "batch,level(count)" of the batch's first level
+// group, cut to 50 characters, else it is emptied.
+void OpenWinnerQuery(QChar kind, const QString& level, int batch);
+
+// Stops the notice sound; kind '3' with `on` starts the notice sound file in an endless
+// loop. A sound file that is set but cannot be played is named in a message and the
+// notice goes on silently; with no file set nothing plays.
+void PlayNoticeSound(QChar kind, bool on);
+
+} // namespace NoticeControl

@@ -1,0 +1,103 @@
+#include "Unoticefilter.h"
+
+#include "Query.h"
+#include "Updata.h"
+#include "ui_Unoticefilter.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+TFnoticefilter* Fnoticefilter = nullptr;
+
+namespace {
+
+const QString kAll = QStringLiteral("--");
+
+// The dialog's background picture: a soft vertical gradient.
+QPixmap backgroundPicture() {
+    QPixmap pix(64, 64);
+    QPainter p(&pix);
+    QLinearGradient g(0, 0, 0, 64);
+    g.setColorAt(0, QColor(0xFF, 0xFB, 0xF0));
+    g.setColorAt(1, QColor(0xF3, 0xE2, 0xC0));
+    p.fillRect(pix.rect(), g);
+    return pix;
+}
+
+} // namespace
+
+TFnoticefilter::TFnoticefilter(QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::TFnoticefilter>()) {
+    ui_->setupUi(this);
+    Image3 = ui_->Image3;
+    rb1 = ui_->rb1;
+    cbcblevel = ui_->cbcblevel;
+    rb2 = ui_->rb2;
+    cbcbtime = ui_->cbcbtime;
+    btnnf = ui_->btnnf;
+    btnexit = ui_->btnexit;
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    Image3->setPixmap(backgroundPicture());
+    Image3->installEventFilter(this);
+    connect(btnnf, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnexit, &QPushButton::clicked, this, &QDialog::reject);
+    FormCreate();
+    connect(cbcblevel, &QComboBox::currentIndexChanged, this, [this] { rb1->setChecked(true); });
+    connect(cbcbtime, &QComboBox::currentIndexChanged, this, [this] { rb2->setChecked(true); });
+}
+
+TFnoticefilter::~TFnoticefilter() {
+    if (Fnoticefilter == this)
+        Fnoticefilter = nullptr;
+}
+
+void TFnoticefilter::FormCreate() {
+    Fdata->LocalizeForm(this);
+
+    cbcbtime->clear();
+    cbcbtime->addItem(kAll, kAll);
+    Query* tmp = Fdata->qy_tmp;
+    tmp->close();
+    tmp->setSql(QStringLiteral("select jw_idxtime from win_rut where jw_file=? group by jw_idxtime "
+                               "order by jw_idxtime desc"),
+                {Fdata->itemfile});
+    tmp->open();
+    for (int r = 0; r < tmp->recordCount(); ++r) {
+        const QString batch = tmp->value(r, 0).toString();
+        cbcbtime->addItem(batch, batch);
+    }
+    cbcbtime->setCurrentIndex(0);
+
+    cbcblevel->clear();
+    cbcblevel->addItem(kAll, kAll);
+    Query* prizes = Fdata->qy_jianpin;
+    if (prizes->isActive()) {
+        const int level = prizes->columnIndex(QStringLiteral("jx_level"));
+        const int index = prizes->columnIndex(QStringLiteral("jx_index"));
+        for (int r = 0; r < prizes->recordCount(); ++r)
+            cbcblevel->addItem(prizes->value(r, level).toString(), prizes->value(r, index).toString());
+    }
+    cbcblevel->setCurrentIndex(0);
+    rb1->setChecked(true);
+}
+
+QString TFnoticefilter::levelValue() const {
+    return cbcblevel->currentData().toString();
+}
+
+QString TFnoticefilter::batchValue() const {
+    return cbcbtime->currentData().toString();
+}
+
+bool TFnoticefilter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Image3 && event->type() == QEvent::MouseMove) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if ((mouse->buttons() & Qt::LeftButton) && windowHandle()) {
+            windowHandle()->startSystemMove();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

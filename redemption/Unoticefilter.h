@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+namespace Ui {
+class TFnoticefilter;
+}
+
+// The notice's filter: all winners, one prize level or one draw batch. Both lists start
+// with "--" (all winners); the batches come newest first. Choosing in a list checks its
+// radio button. The dialog is dragged by its picture.
+class TFnoticefilter : public QDialog {
+    Q_OBJECT
+public:
+    // FormCreate: window texts, the batches of the project, the levels of qy_jianpin.
+    explicit TFnoticefilter(QWidget* parent = nullptr);
+    ~TFnoticefilter() override;
+
+    QLabel* Image3 = nullptr;
+    QRadioButton* rb1 = nullptr;
+    QComboBox* cbcblevel = nullptr;
+    QRadioButton* rb2 = nullptr;
+    QComboBox* cbcbtime = nullptr;
+    QPushButton* btnnf = nullptr;
+    QPushButton* btnexit = nullptr;
+
+    // The value of the selected item of each list ("--" for all winners).
+    QString levelValue() const;
+    QString batchValue() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+
+    std::unique_ptr<Ui::TFnoticefilter> ui_;
+};
+
+extern TFnoticefilter* Fnoticefilter;

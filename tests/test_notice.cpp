@@ -1,0 +1,415 @@
+#include "AppTestMain.h"
+#include "IniFile.h"
+#include "ListWindowSupport.h"
+#include "NoticeControl.h"
+#include "Prompt.h"
+#include "Query.h"
+#include "Redemption.h"
+#include "Sound.h"
+#include "Sql.h"
+#include "Umain.h"
+#include "Unotice.h"
+#include "Unoticefilter.h"
+#include "Updata.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <functional>
+
+// The notice as the main window opens it: the filter, the winners query and batch
+// caption, the full-screen notice built from the winners, its keys, cursor and sound.
+
+namespace {
+
+const QString& kItem = ProjectFixture::item;
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+void exec(const QString& sql, const QVariantList& params = {}) {
+    Sql::exec(TFdata::ado, sql, params);
+}
+
+void addPrize(const char* index, const char* level, int per, int qty) {
+    exec(QStringLiteral("insert into jianpin (jx_file, jx_index, jx_level, jx_caption, jx_qty, jx_per) "
+                        "values (?, ?, ?, 'TV', ?, ?)"),
+         {kItem, QLatin1String(index), s(level), qty, per});
+}
+
+void addWinner(const char* num, const char* lvidx, const char* level, const QVariant& batch, int sort) {
+    exec(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, jw_idxtime, jw_idxsort, "
+                        "jw_invalid) values (?, ?, ?, ?, ?, ?, '')"),
+         {kItem, QLatin1String(num), QLatin1String(lvidx), s(level), batch, sort});
+}
+
+QStringList comboTexts(const QComboBox* box, int role = Qt::DisplayRole) {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemData(i, role).toString();
+    return out;
+}
+
+QStringList queryNumbers() {
+    QStringList out;
+    Query* q = Fdata->qy_win_qry;
+    for (int r = 0; r < q->recordCount(); ++r)
+        out << q->value(r, q->columnIndex(QStringLiteral("jw_num"))).toString();
+    return out;
+}
+
+QStringList shownNumbers() {
+    QStringList out;
+    for (const NoticeNumber& n : Fnotice->numberlabels())
+        out << n.text;
+    return out;
+}
+
+QStringList shownHeaders() {
+    QStringList out;
+    for (const NoticeHeader& h : Fnotice->levellabels())
+        out << h.text;
+    return out;
+}
+
+bool cursorHidden() {
+    const QCursor* c = QGuiApplication::overrideCursor();
+    return c && c->shape() == Qt::BlankCursor;
+}
+
+int filtersShown = 0;
+
+// Runs `steps` on the filter dialog once it is up; a dialog they leave open is cancelled.
+void onFilter(std::function<void(TFnoticefilter*)> steps) {
+    QTimer::singleShot(0, [steps] {
+        if (!Fnoticefilter) {
+            QFAIL("no filter dialog is shown");
+            return;
+        }
+        ++filtersShown;
+        TFnoticefilter* dialog = Fnoticefilter;
+        steps(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+void show(TFnoticefilter* dialog) {
+    dialog->btnnf->click();
+}
+
+void press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QApplication::setActiveWindow(w);
+    QTest::keyClick(w, key, mods);
+}
+
+} // namespace
+
+class TestNotice : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ProjectFixture> fx;
+
+    QString soundFile() const { return fx->folder.path() + QStringLiteral("sound/notice.mp3"); }
+
+    // Opens the notice through its action with the filter's choice made by `choose`.
+    void open(std::function<void(TFnoticefilter*)> choose = {}) {
+        onFilter([choose](TFnoticefilter* d) {
+            if (choose)
+                choose(d);
+            show(d);
+        });
+        Fmain->action(QStringLiteral("at_noticeopen"))->trigger();
+    }
+
+    void closeNotice() {
+        Fmain->action(QStringLiteral("at_noticeclose"))->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private slots:
+    void init() {
+        fx = std::make_unique<ProjectFixture>();
+        Redemption::registerWindows();
+        addPrize("A001", "一等獎", 2, 3);
+        addPrize("A002", "二等獎", 1, 1);
+        addWinner("1001", "A001", "一等獎", 1, 1);
+        addWinner("1002", "A001", "一等獎", 1, 2);
+        addWinner("2001", "A002", "二等獎", 2, 3);
+        addWinner("2002", "A001", "一等獎", 2, 4);
+        addWinner("9001", "A002", "二等獎", QVariant(), 5); // entered without a batch
+        QDir().mkpath(fx->folder.path() + QStringLiteral("sound"));
+        fx->folder.writeFile(QStringLiteral("sound/notice.mp3"),
+                             QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10));
+        Fmain->soundnt = QStringLiteral("sound\\notice.mp3");
+        Sound::clearRecorded();
+        Prompt::clearAsked();
+        filtersShown = 0;
+    }
+
+    void cleanup() {
+        if (Fmain->noticeopen)
+            closeNotice();
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+        fx.reset();
+    }
+
+    void filterLists() {
+        onFilter([](TFnoticefilter* d) {
+            QCOMPARE(d->windowTitle(), s("中獎通告"));
+            QCOMPARE(d->size(), QSize(364, 146));
+            QVERIFY(d->rb1->isChecked());
+            // Newest batch first; the winners without a batch form an entry of empty text.
+            QCOMPARE(comboTexts(d->cbcbtime), QStringList({s("--"), s("2"), s("1"), QString()}));
+            QCOMPARE(comboTexts(d->cbcblevel), QStringList({s("--"), s("一等獎"), s("二等獎")}));
+            QCOMPARE(comboTexts(d->cbcblevel, Qt::UserRole), QStringList({s("--"), s("A001"), s("A002")}));
+            QCOMPARE(d->cbcblevel->currentIndex(), 0);
+            QCOMPARE(d->cbcbtime->currentIndex(), 0);
+            d->cbcbtime->setCurrentIndex(1);
+            QVERIFY(d->rb2->isChecked());
+            d->cbcblevel->setCurrentIndex(2);
+            QVERIFY(d->rb1->isChecked());
+            d->reject();
+        });
+        Fmain->action(QStringLiteral("at_noticeopen"))->trigger();
+        // Cancelled: only the prize list was reloaded.
+        QCOMPARE(filtersShown, 1);
+        QVERIFY(!Fmain->noticeopen);
+        QVERIFY(!Fnotice);
+        QVERIFY(!cursorHidden());
+        QVERIFY(Fdata->qy_jianpin->isActive());
+        QVERIFY(Sound::recorded().isEmpty());
+    }
+
+    void queryKinds_data() {
+        QTest::addColumn<bool>("byLevel");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("headers");
+        const QStringList all{s("1001"), s("1002"), s("2001"), s("2002"), s("9001")};
+        const QStringList allHeaders{s("一等獎(3)(TV)"), s("二等獎(1)(TV)"), s("一等獎(3)(TV)"),
+                                     s("二等獎(1)(TV)")};
+        QTest::newRow("all, by level") << true << 0 << all << QString() << allHeaders;
+        QTest::newRow("all, by batch") << false << 0 << all << QString() << allHeaders;
+        QTest::newRow("one level") << true << 2 << QStringList({s("2001"), s("9001")}) << QString()
+                                   << QStringList({s("二等獎(1)(TV)")});
+        // Batch 2 holds one winner of each level: the caption names the first level group only
+        // and stands on every header.
+        QTest::newRow("one batch") << false << 1 << QStringList({s("2001"), s("2002")}) << s("2,一等獎(1)")
+                                   << QStringList({s("2,一等獎(1)"), s("2,一等獎(1)")});
+    }
+    void queryKinds() {
+        QFETCH(bool, byLevel);
+        QFETCH(int, item);
+        QFETCH(QStringList, numbers);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, headers);
+        Fmain->batchcaption = QStringLiteral("stale");
+        open([&](TFnoticefilter* d) {
+            QComboBox* box = byLevel ? d->cbcblevel : d->cbcbtime;
+            box->setCurrentIndex(item);
+            (byLevel ? d->rb1 : d->rb2)->setChecked(true);
+        });
+        QVERIFY(Fmain->noticeopen);
+        QVERIFY(Fnotice);
+        QCOMPARE(queryNumbers(), numbers);
+        QCOMPARE(Fmain->batchcaption, caption);
+        QCOMPARE(shownNumbers(), numbers);
+        QCOMPARE(shownHeaders(), headers);
+    }
+
+    void aBatchWithoutNumberIsRefused() {
+        open([](TFnoticefilter* d) { d->cbcbtime->setCurrentIndex(3); });
+        QCOMPARE(Prompt::askedTexts(), QStringList{Fdata->GetMsg(QStringLiteral("0130"))});
+        QCOMPARE(Prompt::asked().first().flags, static_cast<int>(Prompt::WarningOk));
+        QVERIFY(!Fmain->noticeopen);
+        QVERIFY(!Fnotice);
+        QVERIFY(!cursorHidden());
+    }
+
+    void openCloseAndKeys() {
+        onFilter(show);
+        press(Fmain, Qt::Key_PageUp, Qt::ControlModifier);
+        QVERIFY(Fmain->noticeopen);
+        QVERIFY(Fnotice && Fnotice->isVisible());
+        TFnotice* notice = Fnotice;
+        QVERIFY(notice->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(notice->geometry(), QGuiApplication::primaryScreen()->geometry());
+        QCOMPARE(notice->timenotice->interval(), Fmain->noticespeed);
+        QVERIFY(notice->timenotice->isActive());
+        QVERIFY(cursorHidden());
+
+        // The keys reach the main window while the notice is in front; a second Ctrl+PgUp
+        // opens neither a dialog nor a second notice.
+        press(notice, Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(filtersShown, 1);
+        QCOMPARE(Fnotice, notice);
+        int shownNotices = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            shownNotices += qobject_cast<TFnotice*>(w) && w->isVisible() ? 1 : 0;
+        QCOMPARE(shownNotices, 1);
+
+        QPointer<TFnotice> guard(notice);
+        press(notice, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Fmain->noticeopen);
+        QVERIFY(!Fnotice);
+        QVERIFY(guard.isNull()); // freed
+        QVERIFY(!QGuiApplication::overrideCursor());
+        press(Fmain, Qt::Key_Escape); // nothing open: nothing happens
+        QVERIFY(!QGuiApplication::overrideCursor());
+
+        // Ctrl+PgDn closes too; the next opening builds a new notice from the current settings.
+        IniFile(fx->folder.file(QStringLiteral("djstp.ini")))
+            .writeInteger(QStringLiteral("win"), QStringLiteral("num_prefix"), 1);
+        onFilter(show);
+        press(Fmain, Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(filtersShown, 2);
+        QVERIFY(Fnotice);
+        QCOMPARE(shownNumbers().first(), s("(1) 1001"));
+        press(Fnotice, Qt::Key_PageDown, Qt::ControlModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Fnotice);
+        QVERIFY(!Fmain->noticeopen);
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void soundLoopsWhileOpenAndOn() {
+        const QString loop = QStringLiteral("loop:") + soundFile();
+        const QString stop = QStringLiteral("stop");
+        open();
+        QCOMPARE(Sound::recorded(), QStringList{loop});
+        QAction* button = Fmain->dbbsoundopen();
+        press(Fnotice, Qt::Key_H, Qt::ControlModifier); // off
+        QVERIFY(!Fmain->soundopen);
+        QVERIFY(!button->isChecked());
+        press(Fnotice, Qt::Key_H, Qt::ControlModifier); // on again: from the start
+        QVERIFY(Fmain->soundopen);
+        QVERIFY(button->isChecked());
+        closeNotice();
+        QCOMPARE(Sound::recorded(), QStringList({loop, stop, loop, stop}));
+        QVERIFY(!Sound::isLooping());
+
+        // Reopened: played again; with sound off the notice is silent and the switch
+        // while closed plays nothing.
+        open();
+        closeNotice();
+        press(Fmain, Qt::Key_H, Qt::ControlModifier);
+        open();
+        closeNotice();
+        press(Fmain, Qt::Key_H, Qt::ControlModifier);
+        QCOMPARE(Sound::recorded(), QStringList({loop, stop, loop, stop, loop, stop}));
+        QVERIFY(Prompt::asked().isEmpty());
+    }
+
+    void soundThatCannotBePlayed_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("message");
+        QTest::newRow("none chosen") << QString() << QByteArray() << false;
+        QTest::newRow("missing") << QStringLiteral("sound\\gone.mp3") << QByteArray() << true;
+        QTest::newRow("not a sound") << QStringLiteral("sound\\text.mp3") << QByteArray("hello world")
+                                     << true;
+    }
+    void soundThatCannotBePlayed() {
+        QFETCH(QString, stored);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, message);
+        if (!content.isEmpty())
+            fx->folder.writeFile(QStringLiteral("sound/text.mp3"), content);
+        Fmain->soundnt = stored;
+        open();
+        // The notice shows, silently; one message names the file.
+        QVERIFY(Fmain->noticeopen);
+        QVERIFY(Fnotice && Fnotice->isVisible());
+        QVERIFY(cursorHidden());
+        QVERIFY(Sound::recorded().isEmpty());
+        const QStringList expected =
+            message ? QStringList{Fdata->FormatMsg(
+                          QStringLiteral("0131"),
+                          {QDir::toNativeSeparators(Fdata->GetAbsPath(QLatin1Char('1'), stored))})}
+                    : QStringList();
+        QCOMPARE(Prompt::askedTexts(), expected);
+        // Later stops raise nothing.
+        press(Fnotice, Qt::Key_H, Qt::ControlModifier);
+        closeNotice();
+        QCOMPARE(Prompt::askedTexts(), expected);
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void scrolling() {
+        open();
+        TFnotice* n = Fnotice;
+        const int visible = n->pannotice->height();
+        QCOMPARE(n->scrolltop, visible + 100);
+        QCOMPARE(n->panshow->y(), visible + 100);
+        // Centred on the screen even though the main window is narrower than it.
+        QVERIFY(Fmain->width() != n->width());
+        QCOMPARE(n->panshow->geometry().center().x(), n->geometry().center().x());
+        n->timenoticeTimer();
+        QCOMPARE(n->scrolltop, visible + 92);
+        QCOMPARE(n->panshow->y(), visible + 92);
+        // Once wholly past the top the list comes back at the bottom edge.
+        n->scrolltop = -n->panshow->height() + 8;
+        n->timenoticeTimer();
+        QCOMPARE(n->scrolltop, -n->panshow->height());
+        n->timenoticeTimer();
+        QCOMPARE(n->scrolltop, visible);
+        QCOMPARE(n->panshow->y(), visible);
+    }
+
+    void photoMode() {
+        exec(QStringLiteral("update dj_item set lt_mode='2' where lt_file=?"), {kItem});
+        Fdata->OpenProjectQueries();
+        const QString folder = fx->folder.path() + kItem + QStringLiteral("/photo/");
+        QDir().mkpath(folder);
+        QImage green(40, 40, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        QVERIFY(green.save(folder + QStringLiteral("a.png")));
+        fx->folder.writeFile(kItem + QStringLiteral("/photo/bad.png"), "not a picture");
+        const QString insert = QStringLiteral("insert into psnperson (pn_file, pn_num, pn_photopath, "
+                                              "pn_photoname) values (?, ?, '\\photo\\', ?)");
+        exec(insert, {kItem, QStringLiteral("1001"), QStringLiteral("a.png")});
+        exec(insert, {kItem, QStringLiteral("1002"), QStringLiteral("bad.png")});
+        exec(insert, {kItem, QStringLiteral("2001"), QStringLiteral("gone.png")});
+        IniFile ini(fx->folder.file(QStringLiteral("djstp.ini")));
+        ini.writeInteger(QStringLiteral("win"), QStringLiteral("bg_nums"), 0x0000FF); // red
+        ini.writeInteger(QStringLiteral("win"), QStringLiteral("bg_numd"), 0xFF0000); // blue
+
+        open();
+        QVERIFY(Fnotice->photoMode());
+        TNoticeBoard* board = Fnotice->panshow;
+        QCOMPARE(Fnotice->numberlabels().at(0).rect.height(), 100);
+        QCOMPARE(Fnotice->numberlabels().at(0).photo, folder + QStringLiteral("a.png"));
+        // The photo stretched over the label; a photo that cannot be read or is missing
+        // leaves the background colour, and the rest is still built.
+        QCOMPARE(board->photoOf(0).size(), Fnotice->numberlabels().at(0).rect.size());
+        QVERIFY(board->photoOf(1).isNull());
+        QVERIFY(board->photoOf(2).isNull());
+        QCOMPARE(board->numberImage(0).pixelColor(3, 3), QColor(Qt::green));
+        QCOMPARE(board->numberImage(1).pixelColor(3, 3), QColor(Qt::blue));
+        QCOMPARE(board->numberImage(2).pixelColor(3, 3), QColor(Qt::red));
+        QCOMPARE(shownNumbers().size(), 5);
+    }
+
+    void noWinners() {
+        exec(QStringLiteral("delete from win_rut"));
+        open();
+        QVERIFY(Fnotice && Fnotice->isVisible());
+        QVERIFY(Fnotice->numberlabels().isEmpty());
+        QVERIFY(Fnotice->levellabels().isEmpty());
+        QCOMPARE(Fnotice->panshow->height(), 50 + 50 + 2);
+        QVERIFY(Fnotice->pantop->isVisible());
+        QCOMPARE(Fnotice->pantop->height(), 65);
+    }
+};
+
+MVDJ_TEST_MAIN(TestNotice)
+#include "test_notice.moc"
