@@ -575,7 +575,15 @@ private slots:
         ReportObject b = newReportObject(ReportObjectKind::Memo);
         b.rect = QRectF(0, 0, 50, 20);
         b.text = QStringLiteral("No. [frddesign.\"pn_num\"]");
-        band.objects = {a, b, newReportObject(ReportObjectKind::Barcode)};
+        // Not printed, and printed as it stands.
+        ReportObject hiddenMemo = newReportObject(ReportObjectKind::Memo);
+        hiddenMemo.text = QStringLiteral("hidden");
+        hiddenMemo.xml.set(QStringLiteral("Visible"), QStringLiteral("False"));
+        ReportObject literal = newReportObject(ReportObjectKind::Memo);
+        literal.rect = QRectF(200, 0, 50, 20);
+        literal.text = QStringLiteral("[x]");
+        literal.xml.set(QStringLiteral("AllowExpressions"), QStringLiteral("False"));
+        band.objects = {a, b, newReportObject(ReportObjectKind::Barcode), hiddenMemo, literal};
         doc.pages[0].bands.append(band);
         ReportData data;
         data.rows = {{{QStringLiteral("pn_num"), QStringLiteral("1")},
@@ -593,12 +601,12 @@ private slots:
         const QByteArray csvBytes = csv.readAll();
         QVERIFY(csvBytes.startsWith("\xEF\xBB\xBF"));
         QCOMPARE(QString::fromUtf8(csvBytes.mid(3)),
-                 QStringLiteral("No. 1;\"a;b\"\r\nNo. 2;\"say \"\"hi\"\"\"\r\nNo. 3;\u734e\r\n"));
+                 QStringLiteral("No. 1;\"a;b\";[x]\r\nNo. 2;\"say \"\"hi\"\"\";[x]\r\nNo. 3;\u734e;[x]\r\n"));
         QVERIFY(ReportExport::toText(report, dir.filePath(QStringLiteral("t.txt")), &error));
         QFile txt(dir.filePath(QStringLiteral("t.txt")));
         QVERIFY(txt.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(txt.readAll()),
-                 QStringLiteral("No. 1\ta;b\r\nNo. 2\tsay \"hi\"\r\nNo. 3\t\u734e\r\n"));
+                 QStringLiteral("No. 1\ta;b\t[x]\r\nNo. 2\tsay \"hi\"\t[x]\r\nNo. 3\t\u734e\t[x]\r\n"));
         QVERIFY(
             !ReportExport::toCsv(report, dir.filePath(QStringLiteral("no/x.csv")), QLatin1Char(';'), &error));
         QVERIFY(!error.isEmpty());
