@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -48,6 +49,16 @@ QStringList decodeBarcodes(const QString& imagePath) {
         s = s.trimmed();
     found.sort();
     return found;
+}
+
+// The page count pdfinfo reads from a PDF file (-1 when it cannot).
+int pdfPages(const QString& path) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    info.waitForFinished(60000);
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                              .match(QString::fromUtf8(info.readAllStandardOutput()));
+    return pages.hasMatch() ? pages.captured(1).toInt() : -1;
 }
 
 bool haveTool(const char* name) {
@@ -538,29 +549,34 @@ private slots:
         QVERIFY2(ReportExport::toPdf(report, pdf, &error), qPrintable(error));
         if (!haveTool("pdfinfo") || !haveTool("pdftoppm") || !haveTool("zbarimg"))
             QSKIP("poppler-utils or zbarimg missing (scripts/setup-deps.sh)");
+        QCOMPARE(pdfPages(pdf), 38); // 27 a page
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY(info.waitForFinished(60000));
         const QString text = QString::fromUtf8(info.readAllStandardOutput());
-        const QRegularExpressionMatch pages =
-            QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(text);
-        QVERIFY2(pages.hasMatch(), qPrintable(text));
-        QCOMPARE(pages.captured(1).toInt(), 38); // 27 a page
         QVERIFY2(text.contains(QLatin1String("(A4)")), qPrintable(text));
 
+        // A full page as a reader sees it.
         QProcess ppm;
         ppm.start(QStringLiteral("pdftoppm"),
-                  {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-f"), QStringLiteral("38"),
-                   QStringLiteral("-l"), QStringLiteral("38"), QStringLiteral("-png"), pdf,
-                   dir.filePath(QStringLiteral("last"))});
+                  {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-f"), QStringLiteral("2"),
+                   QStringLiteral("-l"), QStringLiteral("2"), QStringLiteral("-png"), pdf,
+                   dir.filePath(QStringLiteral("page"))});
         QVERIFY(ppm.waitForFinished(60000));
-        const QStringList images = QDir(dir.path()).entryList({QStringLiteral("last*.png")});
+        const QStringList images = QDir(dir.path()).entryList({QStringLiteral("page*.png")});
         QCOMPARE(images.size(), 1);
-        // Page 38 holds coupons 1000 - 1000 % 27 + 1 .. 1000.
         QStringList expected;
-        for (int i = 37 * 27 + 1; i <= 1000; ++i)
+        for (int i = 28; i <= 54; ++i)
             expected.append(QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0')));
         QCOMPARE(decodeBarcodes(dir.filePath(images.first())), expected);
+
+        // Printing a range: only those pages reach the printer.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+        printer.setOutputFileName(printed);
+        QVERIFY2(ReportExport::print(report, printer, 3, 5, &error), qPrintable(error));
+        QCOMPARE(pdfPages(printed), 3);
 
         QVERIFY(!ReportExport::toPdf(report, dir.filePath(QStringLiteral("no/such/dir/x.pdf")), &error));
     }
