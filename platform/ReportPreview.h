@@ -12,7 +12,7 @@
 class QWidget;
 
 struct ReportPreviewOptions {
-    // The printer to preselect when one of that name is installed.
+    // The printer to preselect when one of that name is installed (empty: the report's own).
     QString printerName = QStringLiteral("MyPrinterName");
     // The folder relative picture files of the template are found in.
     QString baseFolder;

@@ -166,7 +166,8 @@ void ReportPreviewDialog::btnprintClick() {
     if (report_.pageCount() == 0)
         return;
     QPrinter printer(QPrinter::HighResolution);
-    ReportExport::selectPrinterByName(printer, options_.printerName);
+    ReportExport::selectPrinterByName(printer, options_.printerName.isEmpty() ? report_.document().printerName
+                                                                              : options_.printerName);
     printer.setDocName(windowTitle());
     printer.setFromTo(1, report_.pageCount());
     QPrintDialog dialog(&printer, this);

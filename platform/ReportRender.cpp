@@ -412,6 +412,15 @@ QString ReportRenderer::memoText(const ReportObject& o, int row, int page) const
                         o.xml.value(QStringLiteral("ExpressionDelimiters"), QStringLiteral("[,]")));
 }
 
+QString ReportRenderer::barcodeText(const ReportObject& o, int row, int page) const {
+    if (o.expression.isEmpty())
+        return evaluateText(o.text, row, page);
+    // An expression written as a memo text ("[frddesign."pn_num"]") is read as one.
+    if (o.expression.trimmed().startsWith(QLatin1Char('[')))
+        return evaluateText(o.expression, row, page);
+    return evaluateExpression(o.expression, row, page);
+}
+
 void ReportRenderer::paintObject(QPainter& p, const ReportObject& o, const QPointF& origin, int row,
                                  int page) const {
     if (hidden(o.xml))
@@ -441,8 +450,7 @@ void ReportRenderer::paintObject(QPainter& p, const ReportObject& o, const QPoin
     case ReportObjectKind::Barcode: {
         if (o.fill.isValid())
             p.fillRect(r, o.fill);
-        const QString data = !o.expression.isEmpty() ? evaluateExpression(o.expression, row, page)
-                                                     : evaluateText(o.text, row, page);
+        const QString data = barcodeText(o, row, page);
         ReportBarcodeStyle style;
         style.barType = o.barType;
         style.showText = o.showText;

@@ -62,6 +62,8 @@ public:
     // What a memo prints: its text with the expressions filled in (unless the memo says
     // AllowExpressions="False"), with its own ExpressionDelimiters.
     QString memoText(const ReportObject& memo, int row, int page) const;
+    // What a barcode encodes: its expression's value, else its text with expressions filled in.
+    QString barcodeText(const ReportObject& barcode, int row, int page) const;
     // One expression: frddesign."pn_num", <frddesign."pn_num">, 'text', Page#, ... joined by +.
     QString evaluateExpression(const QString& expression, int row, int page) const;
 

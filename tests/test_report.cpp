@@ -437,6 +437,21 @@ private slots:
         QCOMPARE(report.evaluateText(text, 1, 0), expected);
     }
 
+    void barcodeData() {
+        const ReportRenderer report(shippedTemplate(), couponRows(3));
+        const QList<QPair<QString, QString>> cases = {
+            {QStringLiteral("<frddesign.\"pn_num\">"), QStringLiteral("A0003")},
+            {QStringLiteral("frddesign.\"pn_verify\""), QStringLiteral("V3")},
+            {QStringLiteral("[frddesign.\"pn_num\"]-[Line#]"), QStringLiteral("A0003-3")},
+            {QString(), QStringLiteral("T:A0003")}};
+        for (const auto& [expression, expected] : cases) {
+            ReportObject barcode = newReportObject(ReportObjectKind::Barcode);
+            barcode.expression = expression;
+            barcode.text = QStringLiteral("T:[frddesign.\"pn_num\"]");
+            QCOMPARE(report.barcodeText(barcode, 2, 0), expected);
+        }
+    }
+
     // The shipped template painted: the number printed as text in each cell, the barcode
     // readable, nothing outside the cells.
     void renderedPage() {
