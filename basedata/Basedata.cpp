@@ -2,8 +2,11 @@
 
 #include "Ujianpin.h"
 #include "Umain.h"
+#include "Unumbar.h"
 #include "Upsnmd.h"
 #include "Upsnteam.h"
+
+#include <memory>
 
 namespace Basedata {
 
@@ -22,6 +25,12 @@ void registerWindows() {
         if (!Fjianpin)
             Fjianpin = new TFjianpin(Fmain);
         Fmain->ShowChildForm(Fjianpin);
+    });
+    // The coupon dialog exists only while it is shown.
+    TFmain::registerOpener(QStringLiteral("at_base_barcode"), [] {
+        std::unique_ptr<TFnumbar> dialog(new TFnumbar(Fmain));
+        Fnumbar = dialog.get();
+        dialog->exec();
     });
 }
 
