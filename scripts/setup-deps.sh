@@ -9,7 +9,8 @@ packages=(
     libqt6sql6-sqlite libsqlite3-dev qt6-translations-l10n
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     libxlsxwriter-dev libzint-dev mdbtools-dev libsodium-dev libsimpleini-dev libbenchmark-dev
-    fonts-noto-cjk unzip
+    fonts-noto-cjk unzip qt6-image-formats-plugins
+    zbar-tools poppler-utils
 )
 if [[ "${1:-}" == "--gui" ]]; then
     packages+=(xvfb xauth)

@@ -1,0 +1,36 @@
+#pragma once
+
+// Exports and printing of a laid-out report. No widgets. Each function returns false with a
+// reason in `error` when the file cannot be written.
+
+#include "ReportRender.h"
+
+#include <QString>
+
+class QPrinter;
+
+namespace ReportExport {
+
+// One PDF page per report page, vector text and barcodes.
+bool toPdf(const ReportRenderer& report, const QString& path, QString* error = nullptr);
+// Every page as a picture at `dpi`; `format` is "png" or "tiff". One page is written to
+// `path`; several are written to "<base>_0001.<ext>", "<base>_0002.<ext>", ... beside it.
+bool toImages(const ReportRenderer& report, const QString& path, const QByteArray& format, int dpi = 150,
+              QString* error = nullptr);
+// The memo texts of every printed band as one line, fields separated by `separator`
+// (quoted when they hold the separator, a quote or a line break). UTF-8 with BOM.
+bool toCsv(const ReportRenderer& report, const QString& path, QChar separator = QLatin1Char(';'),
+           QString* error = nullptr);
+// The memo texts of every printed band as one line, fields separated by a tab; pages
+// separated by a form feed. UTF-8.
+bool toText(const ReportRenderer& report, const QString& path, QString* error = nullptr);
+
+// Prints pages `from`..`to` (1-based, 0 = all) on `printer`.
+bool print(const ReportRenderer& report, QPrinter& printer, int from = 0, int to = 0,
+           QString* error = nullptr);
+
+// Selects the installed printer named `name` on `printer`; false (printer unchanged) when
+// there is none of that name.
+bool selectPrinterByName(QPrinter& printer, const QString& name);
+
+} // namespace ReportExport

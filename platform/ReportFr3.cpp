@@ -1,0 +1,992 @@
+// Reading and writing .fr3 report templates.
+//
+// A template is an XML file: a <TfrxReport> root holding <TfrxReportPage> pages, a page
+// holding bands, a band holding objects. Every setting is an attribute. The subset this
+// engine reads, draws and writes (everything else is kept and written back unchanged):
+//
+//   TfrxReport         ReportOptions.Name (the report's name), PrintOptions.Printer.
+//                      Children other than pages (Datasets, Variables, Style, ...) are kept.
+//   TfrxReportPage     PaperWidth, PaperHeight (mm, as printed), Orientation (poPortrait,
+//                      poLandscape), LeftMargin, TopMargin, RightMargin, BottomMargin (mm),
+//                      Columns, ColumnWidth (mm), ColumnPositions.Text (mm, one per line).
+//                      Other pages (TfrxDialogPage, TfrxDataPage, ...) are kept, not printed.
+//   bands              TfrxReportTitle, TfrxPageHeader, TfrxMasterData, TfrxPageFooter,
+//                      TfrxReportSummary: Name, Top, Height. TfrxMasterData also DataSet /
+//                      DataSetName (only "frddesign" has rows), RowCount (a band without a
+//                      dataset prints RowCount times), Columns, ColumnWidth, ColumnGap (report
+//                      units). Other bands are kept, not printed.
+//   objects            Name, Left, Top, Width, Height (report units: pixels at 96 dpi).
+//     TfrxMemoView,    text in Text, Memo.UTF8W, Memo.UTF8 or Memo.Text (the one found is
+//     TfrxSysMemoView  written back); DataField + DataSetName when there is no text; HAlign
+//                      (haLeft, haCenter, haRight, haBlock), VAlign (vaTop, vaCenter, vaBottom),
+//                      WordWrap, GapX, GapY, ExpressionDelimiters, Font.Name, Font.Height (or
+//                      Font.Size), Font.Style (bold 1, italic 2, underline 4, strike-out 8),
+//                      Font.Color, Frame.Typ (left 1, right 2, top 4, bottom 8), Frame.Width,
+//                      Frame.Color, Frame.Style, fill Color (or Fill.BackColor).
+//     TfrxBarCodeView, BarType (see reportBarcodeTypes()), Expression, DataField, Text,
+//     TfrxBarcode2DView ShowText, Rotation, Zoom, HAlign, Font.*, Frame.*, Color. Drawn by zint.
+//     TfrxPictureView  FileLink (a file), Picture.PropData (an embedded picture: BMP, JPEG,
+//                      PNG or GIF), Stretched, KeepAspectRatio, Center, Frame.*.
+//     TfrxLineView     Diagonal, Frame.Width, Frame.Color, Frame.Style.
+//     TfrxShapeView    Shape (skRectangle, skRoundRectangle, skEllipse, skTriangle,
+//                      skDiamond, skDiagonal1, skDiagonal2), Frame.*, Color.
+//                      Other objects are kept, not printed.
+//   expressions        In [ ] (or the memo's ExpressionDelimiters): a field of the dataset
+//                      (frddesign."pn_num", frddesign.pn_num, <frddesign."pn_num">), a quoted
+//                      string, Page, Page#, TotalPages, TotalPages#, Line, Line#, Date, Time,
+//                      and sums of those with "+". Anything else prints as empty text.
+//   colours            Delphi TColor numbers ($00BBGGRR); clNone (536870911) is no colour;
+//                      system colours print as black text on white.
+//
+// Values: the file is read byte by byte; an attribute value that is not valid UTF-8 is read
+// in the legacy code page (older templates write some values in the system's ANSI code
+// page). Files are written in UTF-8. XML comments and processing instructions are dropped.
+#include "Report.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <cmath>
+
+namespace {
+
+// --- XML bytes -> nodes ---
+
+class XmlReader {
+public:
+    XmlReader(const QByteArray& bytes, bool big5) : s_(bytes), big5_(big5) {}
+
+    bool parse(ReportXmlNode* root, QString* error) {
+        if (s_.startsWith("\xEF\xBB\xBF"))
+            pos_ = 3;
+        QList<ReportXmlNode*> stack;
+        ReportXmlNode document;
+        stack.append(&document);
+        while (pos_ < s_.size()) {
+            if (s_.at(pos_) != '<') {
+                const qsizetype end = s_.indexOf('<', pos_);
+                const QByteArray raw = s_.mid(pos_, end < 0 ? -1 : end - pos_);
+                pos_ = end < 0 ? s_.size() : end;
+                if (!raw.trimmed().isEmpty() && stack.size() > 1)
+                    stack.last()->text += decode(raw);
+                continue;
+            }
+            if (s_.mid(pos_, 4) == "<!--") {
+                if (!skipPast("-->"))
+                    return fail(error, "unterminated comment");
+                continue;
+            }
+            if (s_.mid(pos_, 9) == "<![CDATA[") {
+                const qsizetype end = s_.indexOf("]]>", pos_);
+                if (end < 0)
+                    return fail(error, "unterminated CDATA");
+                if (stack.size() > 1)
+                    stack.last()->text += decodePlain(s_.mid(pos_ + 9, end - pos_ - 9));
+                pos_ = end + 3;
+                continue;
+            }
+            if (s_.mid(pos_, 2) == "<?" || s_.mid(pos_, 2) == "<!") {
+                if (!skipPast(">"))
+                    return fail(error, "unterminated declaration");
+                continue;
+            }
+            if (s_.mid(pos_, 2) == "</") {
+                const qsizetype end = s_.indexOf('>', pos_);
+                if (end < 0)
+                    return fail(error, "unterminated end tag");
+                const QString tag = QString::fromLatin1(s_.mid(pos_ + 2, end - pos_ - 2).trimmed());
+                if (stack.size() < 2 || stack.last()->tag != tag)
+                    return fail(error, "mismatched end tag </" + tag.toStdString() + ">");
+                stack.removeLast();
+                pos_ = end + 1;
+                continue;
+            }
+            ReportXmlNode node;
+            bool selfClosing = false;
+            if (!readStartTag(&node, &selfClosing, error))
+                return false;
+            ReportXmlNode* parent = stack.last();
+            parent->children.append(node);
+            if (!selfClosing)
+                stack.append(&parent->children.last());
+        }
+        if (stack.size() != 1)
+            return fail(error, "unterminated element <" + stack.last()->tag.toStdString() + ">");
+        if (document.children.size() != 1)
+            return fail(error, "expected one root element");
+        *root = document.children.first();
+        return true;
+    }
+
+private:
+    static bool fail(QString* error, const std::string& why) {
+        if (error)
+            *error = QString::fromStdString(why);
+        return false;
+    }
+
+    bool skipPast(const char* marker) {
+        const qsizetype end = s_.indexOf(marker, pos_);
+        if (end < 0)
+            return false;
+        pos_ = end + qstrlen(marker);
+        return true;
+    }
+
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+    void skipSpace() {
+        while (pos_ < s_.size() && isSpace(s_.at(pos_)))
+            ++pos_;
+    }
+
+    QByteArray readName() {
+        const qsizetype start = pos_;
+        while (pos_ < s_.size()) {
+            const char c = s_.at(pos_);
+            if (isSpace(c) || c == '=' || c == '>' || c == '/' || c == '"' || c == '\'')
+                break;
+            ++pos_;
+        }
+        return s_.mid(start, pos_ - start);
+    }
+
+    bool readStartTag(ReportXmlNode* node, bool* selfClosing, QString* error) {
+        ++pos_; // '<'
+        const QByteArray tag = readName();
+        if (tag.isEmpty())
+            return fail(error, "element without a name");
+        node->tag = QString::fromLatin1(tag);
+        for (;;) {
+            skipSpace();
+            if (pos_ >= s_.size())
+                return fail(error, "unterminated start tag <" + tag.toStdString() + ">");
+            const char c = s_.at(pos_);
+            if (c == '>') {
+                ++pos_;
+                return true;
+            }
+            if (c == '/' && pos_ + 1 < s_.size() && s_.at(pos_ + 1) == '>') {
+                pos_ += 2;
+                *selfClosing = true;
+                return true;
+            }
+            const QByteArray name = readName();
+            if (name.isEmpty())
+                return fail(error, "bad attribute in <" + tag.toStdString() + ">");
+            skipSpace();
+            if (pos_ >= s_.size() || s_.at(pos_) != '=')
+                return fail(error, "attribute " + name.toStdString() + " without a value");
+            ++pos_;
+            skipSpace();
+            if (pos_ >= s_.size() || (s_.at(pos_) != '"' && s_.at(pos_) != '\''))
+                return fail(error, "attribute " + name.toStdString() + " without quotes");
+            const char quote = s_.at(pos_++);
+            const qsizetype end = s_.indexOf(quote, pos_);
+            if (end < 0)
+                return fail(error, "unterminated value of " + name.toStdString());
+            node->attributes.append({QString::fromLatin1(name), decode(s_.mid(pos_, end - pos_))});
+            pos_ = end + 1;
+        }
+    }
+
+    QString decodePlain(const QByteArray& raw) const {
+        if (raw.isEmpty())
+            return QString();
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(raw);
+        if (!utf8.hasError())
+            return text;
+        QStringDecoder legacy(big5_ ? "Big5" : "GB18030");
+        return legacy.decode(raw);
+    }
+
+    // Raw runs between entities are decoded as bytes; entities as characters.
+    QString decode(const QByteArray& raw) const {
+        QString out;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw.at(i) != '&')
+                continue;
+            const qsizetype semi = raw.indexOf(';', i);
+            if (semi < 0 || semi - i > 10)
+                continue;
+            const QByteArray entity = raw.mid(i + 1, semi - i - 1);
+            char32_t code = 0;
+            if (entity == "amp")
+                code = '&';
+            else if (entity == "lt")
+                code = '<';
+            else if (entity == "gt")
+                code = '>';
+            else if (entity == "quot")
+                code = '"';
+            else if (entity == "apos")
+                code = '\'';
+            else if (entity.startsWith("#x") || entity.startsWith("#X"))
+                code = entity.mid(2).toUInt(nullptr, 16);
+            else if (entity.startsWith('#'))
+                code = entity.mid(1).toUInt();
+            if (code == 0)
+                continue;
+            out += decodePlain(raw.mid(start, i - start));
+            out += QString::fromUcs4(&code, 1);
+            start = semi + 1;
+            i = semi;
+        }
+        out += decodePlain(raw.mid(start));
+        return out;
+    }
+
+    const QByteArray& s_;
+    bool big5_;
+    qsizetype pos_ = 0;
+};
+
+// --- nodes -> XML bytes ---
+
+QByteArray escape(const QString& value) {
+    QByteArray out;
+    const QByteArray utf8 = value.toUtf8();
+    out.reserve(utf8.size());
+    for (char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            if (u < 32)
+                out += "&#" + QByteArray::number(u) + ';';
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
+void writeNode(const ReportXmlNode& node, QByteArray& out, int depth) {
+    out += QByteArray(depth * 2, ' ') + '<' + node.tag.toUtf8();
+    for (const auto& a : node.attributes)
+        out += ' ' + a.first.toUtf8() + "=\"" + escape(a.second) + '"';
+    if (node.children.isEmpty() && node.text.isEmpty()) {
+        out += "/>\r\n";
+        return;
+    }
+    out += '>';
+    if (!node.text.isEmpty())
+        out += escape(node.text);
+    if (!node.children.isEmpty()) {
+        out += "\r\n";
+        for (const ReportXmlNode& c : node.children)
+            writeNode(c, out, depth + 1);
+        out += QByteArray(depth * 2, ' ');
+    }
+    out += "</" + node.tag.toUtf8() + ">\r\n";
+}
+
+// --- attribute values ---
+
+double toNumber(const QString& s, double fallback) {
+    bool ok = false;
+    const double v = QString(s).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
+    return ok ? v : fallback;
+}
+
+QString fromNumber(double v) {
+    if (std::abs(v - std::round(v)) < 1e-9)
+        return QString::number(static_cast<qint64>(std::llround(v)));
+    return QString::number(v, 'g', 12);
+}
+
+bool toBool(const QString& s, bool fallback) {
+    if (s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || s == QLatin1String("1"))
+        return true;
+    if (s.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0 || s == QLatin1String("0"))
+        return false;
+    return fallback;
+}
+
+QString fromBool(bool v) {
+    return v ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+const qint64 clNone = 0x1FFFFFFF;
+
+QColor toColor(const QString& s, const QColor& fallback) {
+    const QString t = s.trimmed();
+    if (t.isEmpty())
+        return fallback;
+    if (t.startsWith(QLatin1String("cl"), Qt::CaseInsensitive)) {
+        static const QList<QPair<QString, QColor>> names = {
+            {QStringLiteral("clNone"), QColor()},
+            {QStringLiteral("clBlack"), Qt::black},
+            {QStringLiteral("clWhite"), Qt::white},
+            {QStringLiteral("clRed"), QColor(255, 0, 0)},
+            {QStringLiteral("clGreen"), QColor(0, 128, 0)},
+            {QStringLiteral("clBlue"), QColor(0, 0, 255)},
+            {QStringLiteral("clGray"), QColor(128, 128, 128)},
+            {QStringLiteral("clSilver"), QColor(192, 192, 192)},
+            {QStringLiteral("clWindow"), Qt::white},
+            {QStringLiteral("clWindowText"), Qt::black}};
+        for (const auto& n : names)
+            if (n.first.compare(t, Qt::CaseInsensitive) == 0)
+                return n.second;
+        return fallback;
+    }
+    bool ok = false;
+    qint64 v = t.startsWith(QLatin1Char('$')) ? t.mid(1).toLongLong(&ok, 16) : t.toLongLong(&ok);
+    if (!ok)
+        return fallback;
+    if (v == clNone || v == 0x20000000)
+        return QColor();
+    if (v < 0 || v >= 0x80000000LL) {
+        // A system colour: window (5) is white, button face (15) light grey, others dark.
+        const qint64 index = v & 0xFF;
+        if (index == 5)
+            return Qt::white;
+        if (index == 15)
+            return QColor(240, 240, 240);
+        return Qt::black;
+    }
+    return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                  static_cast<int>((v >> 16) & 0xFF));
+}
+
+QString fromColor(const QColor& c) {
+    if (!c.isValid())
+        return QString::number(clNone);
+    return QString::number(c.red() | (c.green() << 8) | (c.blue() << 16));
+}
+
+// Writes `value` unless the file's own spelling of the attribute already means the same:
+// numbers, colours and texts the model did not change keep their exact form.
+template <typename T, typename Parse>
+void put(ReportXmlNode& node, const QString& name, const T& value, Parse parse, const QString& text) {
+    if (node.has(name) && parse(node.value(name)) == value)
+        return;
+    node.set(name, text);
+}
+
+void putNumber(ReportXmlNode& node, const QString& name, double value) {
+    if (node.has(name) && std::abs(toNumber(node.value(name), NAN) - value) < 1e-6)
+        return;
+    node.set(name, fromNumber(value));
+}
+
+void putBool(ReportXmlNode& node, const QString& name, bool value) {
+    put(
+        node, name, value, [&](const QString& s) { return toBool(s, !value); }, fromBool(value));
+}
+
+void putColor(ReportXmlNode& node, const QString& name, const QColor& value) {
+    put(
+        node, name, value, [](const QString& s) { return toColor(s, QColor(1, 2, 3)); }, fromColor(value));
+}
+
+void putText(ReportXmlNode& node, const QString& name, const QString& value) {
+    node.set(name, value);
+}
+
+// Multi-line texts: CR LF in the file, LF in the model.
+QString fromFileText(const QString& s) {
+    return QString(s).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+QString toFileText(const QString& s) {
+    return QString(s)
+        .replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
+// --- fonts and frames ---
+
+ReportFont readFont(const ReportXmlNode& n) {
+    ReportFont f;
+    f.name = n.value(QStringLiteral("Font.Name"), f.name);
+    if (n.has(QStringLiteral("Font.Height")))
+        f.sizePt = std::abs(toNumber(n.value(QStringLiteral("Font.Height")), -13)) * 72.0 / 96.0;
+    else if (n.has(QStringLiteral("Font.Size")))
+        f.sizePt = toNumber(n.value(QStringLiteral("Font.Size")), 10);
+    const QString style = n.value(QStringLiteral("Font.Style"));
+    bool numeric = false;
+    const int bits = style.toInt(&numeric);
+    if (numeric) {
+        f.bold = bits & 1;
+        f.italic = bits & 2;
+        f.underline = bits & 4;
+        f.strikeOut = bits & 8;
+    } else {
+        f.bold = style.contains(QLatin1String("fsBold"));
+        f.italic = style.contains(QLatin1String("fsItalic"));
+        f.underline = style.contains(QLatin1String("fsUnderline"));
+        f.strikeOut = style.contains(QLatin1String("fsStrikeOut"));
+    }
+    f.color = toColor(n.value(QStringLiteral("Font.Color")), Qt::black);
+    if (!f.color.isValid())
+        f.color = Qt::black;
+    return f;
+}
+
+void writeFont(ReportXmlNode& n, const ReportFont& f) {
+    putText(n, QStringLiteral("Font.Name"), f.name);
+    const double height = -std::round(f.sizePt * 96.0 / 72.0);
+    if (n.has(QStringLiteral("Font.Size")) && !n.has(QStringLiteral("Font.Height")))
+        putNumber(n, QStringLiteral("Font.Size"), f.sizePt);
+    else if (!n.has(QStringLiteral("Font.Height")) ||
+             std::abs(std::abs(toNumber(n.value(QStringLiteral("Font.Height")), 0)) * 72.0 / 96.0 -
+                      f.sizePt) > 1e-6)
+        n.set(QStringLiteral("Font.Height"), fromNumber(height));
+    const int bits = (f.bold ? 1 : 0) | (f.italic ? 2 : 0) | (f.underline ? 4 : 0) | (f.strikeOut ? 8 : 0);
+    const ReportFont old = readFont(n);
+    if (!n.has(QStringLiteral("Font.Style")) || old.bold != f.bold || old.italic != f.italic ||
+        old.underline != f.underline || old.strikeOut != f.strikeOut)
+        n.set(QStringLiteral("Font.Style"), QString::number(bits));
+    putColor(n, QStringLiteral("Font.Color"), f.color);
+}
+
+Qt::PenStyle toPenStyle(const QString& s) {
+    if (s == QLatin1String("fsDash"))
+        return Qt::DashLine;
+    if (s == QLatin1String("fsDot") || s == QLatin1String("fsAltDot"))
+        return Qt::DotLine;
+    if (s == QLatin1String("fsDashDot"))
+        return Qt::DashDotLine;
+    if (s == QLatin1String("fsDashDotDot"))
+        return Qt::DashDotDotLine;
+    return Qt::SolidLine;
+}
+
+QString fromPenStyle(Qt::PenStyle style) {
+    switch (style) {
+    case Qt::DashLine:
+        return QStringLiteral("fsDash");
+    case Qt::DotLine:
+        return QStringLiteral("fsDot");
+    case Qt::DashDotLine:
+        return QStringLiteral("fsDashDot");
+    case Qt::DashDotDotLine:
+        return QStringLiteral("fsDashDotDot");
+    default:
+        return QStringLiteral("fsSolid");
+    }
+}
+
+ReportFrame readFrame(const ReportXmlNode& n) {
+    ReportFrame f;
+    const QString typ = n.value(QStringLiteral("Frame.Typ"));
+    bool numeric = false;
+    const int bits = typ.toInt(&numeric);
+    if (numeric) {
+        f.left = bits & 1;
+        f.right = bits & 2;
+        f.top = bits & 4;
+        f.bottom = bits & 8;
+    } else {
+        f.left = typ.contains(QLatin1String("ftLeft"));
+        f.right = typ.contains(QLatin1String("ftRight"));
+        f.top = typ.contains(QLatin1String("ftTop"));
+        f.bottom = typ.contains(QLatin1String("ftBottom"));
+    }
+    f.width = toNumber(n.value(QStringLiteral("Frame.Width")), 1);
+    f.color = toColor(n.value(QStringLiteral("Frame.Color")), Qt::black);
+    if (!f.color.isValid())
+        f.color = Qt::black;
+    f.style = toPenStyle(n.value(QStringLiteral("Frame.Style")));
+    return f;
+}
+
+void writeFrame(ReportXmlNode& n, const ReportFrame& f, bool alwaysTyp) {
+    const ReportFrame old = readFrame(n);
+    const bool sameSides =
+        old.left == f.left && old.right == f.right && old.top == f.top && old.bottom == f.bottom;
+    if ((alwaysTyp || f.any() || n.has(QStringLiteral("Frame.Typ"))) &&
+        !(n.has(QStringLiteral("Frame.Typ")) && sameSides)) {
+        const int bits = (f.left ? 1 : 0) | (f.right ? 2 : 0) | (f.top ? 4 : 0) | (f.bottom ? 8 : 0);
+        n.set(QStringLiteral("Frame.Typ"), QString::number(bits));
+    }
+    if (n.has(QStringLiteral("Frame.Width")) || f.width != 1)
+        putNumber(n, QStringLiteral("Frame.Width"), f.width);
+    if (n.has(QStringLiteral("Frame.Color")) || f.color != QColor(Qt::black))
+        putColor(n, QStringLiteral("Frame.Color"), f.color);
+    if (n.has(QStringLiteral("Frame.Style")) || f.style != Qt::SolidLine)
+        if (toPenStyle(n.value(QStringLiteral("Frame.Style"))) != f.style ||
+            !n.has(QStringLiteral("Frame.Style")))
+            n.set(QStringLiteral("Frame.Style"), fromPenStyle(f.style));
+}
+
+QString fillAttribute(const ReportXmlNode& n) {
+    return n.has(QStringLiteral("Fill.BackColor")) ? QStringLiteral("Fill.BackColor")
+                                                   : QStringLiteral("Color");
+}
+
+// --- pictures ---
+
+// An embedded picture: hex of a class name (a length byte and its letters), then the
+// picture's own stream, which may start with a 4-byte length.
+QByteArray pictureFromPropData(const QString& hex) {
+    const QByteArray data = QByteArray::fromHex(hex.toLatin1());
+    static const QList<QByteArray> signatures = {QByteArray("\x89PNG", 4), QByteArray("\xFF\xD8\xFF", 3),
+                                                 QByteArray("BM"), QByteArray("GIF8")};
+    qsizetype best = -1;
+    for (const QByteArray& sig : signatures) {
+        const qsizetype at = data.indexOf(sig);
+        if (at >= 0 && (best < 0 || at < best))
+            best = at;
+    }
+    return best < 0 ? QByteArray() : data.mid(best);
+}
+
+QString propDataFromPicture(const QByteArray& image) {
+    QByteArray className;
+    bool withLength = false;
+    if (image.startsWith("\x89PNG")) {
+        className = "TPngImage";
+    } else if (image.startsWith("\xFF\xD8")) {
+        className = "TJPEGImage";
+        withLength = true;
+    } else if (image.startsWith("GIF8")) {
+        className = "TGIFImage";
+    } else {
+        className = "TBitmap";
+        withLength = true;
+    }
+    QByteArray out;
+    out += static_cast<char>(className.size());
+    out += className;
+    if (withLength) {
+        const auto n = static_cast<quint32>(image.size());
+        out += static_cast<char>(n & 0xFF);
+        out += static_cast<char>((n >> 8) & 0xFF);
+        out += static_cast<char>((n >> 16) & 0xFF);
+        out += static_cast<char>((n >> 24) & 0xFF);
+    }
+    out += image;
+    return QString::fromLatin1(out.toHex().toUpper());
+}
+
+// --- enumerations ---
+
+const QList<QPair<QString, ReportHAlign>>& hAligns() {
+    static const QList<QPair<QString, ReportHAlign>> list = {
+        {QStringLiteral("haLeft"), ReportHAlign::Left},
+        {QStringLiteral("haCenter"), ReportHAlign::Center},
+        {QStringLiteral("haRight"), ReportHAlign::Right},
+        {QStringLiteral("haBlock"), ReportHAlign::Block}};
+    return list;
+}
+const QList<QPair<QString, ReportVAlign>>& vAligns() {
+    static const QList<QPair<QString, ReportVAlign>> list = {
+        {QStringLiteral("vaTop"), ReportVAlign::Top},
+        {QStringLiteral("vaCenter"), ReportVAlign::Center},
+        {QStringLiteral("vaBottom"), ReportVAlign::Bottom}};
+    return list;
+}
+const QList<QPair<QString, ReportShape>>& shapes() {
+    static const QList<QPair<QString, ReportShape>> list = {
+        {QStringLiteral("skRectangle"), ReportShape::Rectangle},
+        {QStringLiteral("skRoundRectangle"), ReportShape::RoundRectangle},
+        {QStringLiteral("skEllipse"), ReportShape::Ellipse},
+        {QStringLiteral("skTriangle"), ReportShape::Triangle},
+        {QStringLiteral("skDiamond"), ReportShape::Diamond},
+        {QStringLiteral("skDiagonal1"), ReportShape::Diagonal1},
+        {QStringLiteral("skDiagonal2"), ReportShape::Diagonal2}};
+    return list;
+}
+
+template <typename E>
+E toEnum(const QList<QPair<QString, E>>& list, const QString& s, E fallback) {
+    for (const auto& item : list)
+        if (item.first == s)
+            return item.second;
+    return fallback;
+}
+
+template <typename E>
+void putEnum(ReportXmlNode& n, const QString& name, const QList<QPair<QString, E>>& list, E value, E dflt) {
+    const QString old = n.value(name);
+    if (n.has(name) && toEnum(list, old, dflt) == value)
+        return;
+    if (!n.has(name) && value == dflt)
+        return;
+    for (const auto& item : list)
+        if (item.second == value)
+            n.set(name, item.first);
+}
+
+const QStringList& memoTextAttributes() {
+    static const QStringList list = {QStringLiteral("Text"), QStringLiteral("Memo.UTF8W"),
+                                     QStringLiteral("Memo.UTF8"), QStringLiteral("Memo.Text")};
+    return list;
+}
+
+// --- nodes -> model ---
+
+ReportObjectKind objectKind(const QString& tag) {
+    if (tag == QLatin1String("TfrxMemoView") || tag == QLatin1String("TfrxSysMemoView"))
+        return ReportObjectKind::Memo;
+    if (tag == QLatin1String("TfrxBarCodeView") || tag == QLatin1String("TfrxBarcode2DView"))
+        return ReportObjectKind::Barcode;
+    if (tag == QLatin1String("TfrxPictureView"))
+        return ReportObjectKind::Picture;
+    if (tag == QLatin1String("TfrxLineView"))
+        return ReportObjectKind::Line;
+    if (tag == QLatin1String("TfrxShapeView"))
+        return ReportObjectKind::Shape;
+    return ReportObjectKind::Unknown;
+}
+
+ReportBandKind bandKind(const QString& tag) {
+    if (tag == QLatin1String("TfrxReportTitle"))
+        return ReportBandKind::ReportTitle;
+    if (tag == QLatin1String("TfrxPageHeader"))
+        return ReportBandKind::PageHeader;
+    if (tag == QLatin1String("TfrxMasterData"))
+        return ReportBandKind::MasterData;
+    if (tag == QLatin1String("TfrxPageFooter"))
+        return ReportBandKind::PageFooter;
+    if (tag == QLatin1String("TfrxReportSummary"))
+        return ReportBandKind::ReportSummary;
+    return ReportBandKind::Unknown;
+}
+
+QString dataSetOf(const ReportXmlNode& n) {
+    QString name = n.value(QStringLiteral("DataSetName"));
+    if (name.isEmpty())
+        name = n.value(QStringLiteral("DataSet"));
+    return name;
+}
+
+ReportObject readObject(const ReportXmlNode& n) {
+    ReportObject o;
+    o.kind = objectKind(n.tag);
+    o.xml = n;
+    o.name = n.value(QStringLiteral("Name"));
+    o.rect =
+        QRectF(toNumber(n.value(QStringLiteral("Left")), 0), toNumber(n.value(QStringLiteral("Top")), 0),
+               toNumber(n.value(QStringLiteral("Width")), 0), toNumber(n.value(QStringLiteral("Height")), 0));
+    if (o.kind == ReportObjectKind::Unknown)
+        return o;
+    o.font = readFont(n);
+    o.frame = readFrame(n);
+    o.fill = toColor(n.value(fillAttribute(n)), QColor());
+    o.hAlign = toEnum(hAligns(), n.value(QStringLiteral("HAlign")), ReportHAlign::Left);
+    o.vAlign = toEnum(vAligns(), n.value(QStringLiteral("VAlign")), ReportVAlign::Top);
+    o.wordWrap = toBool(n.value(QStringLiteral("WordWrap")), true);
+    const QString field = n.value(QStringLiteral("DataField"));
+    const QString fieldRef =
+        field.isEmpty() ? QString() : QStringLiteral("%1.\"%2\"").arg(dataSetOf(n), field);
+    switch (o.kind) {
+    case ReportObjectKind::Memo:
+        for (const QString& attr : memoTextAttributes())
+            if (n.has(attr)) {
+                o.text = fromFileText(n.value(attr));
+                break;
+            }
+        if (o.text.isEmpty() && !fieldRef.isEmpty())
+            o.text = QLatin1Char('[') + fieldRef + QLatin1Char(']');
+        break;
+    case ReportObjectKind::Barcode:
+        o.barType = n.value(QStringLiteral("BarType"), QStringLiteral("bcCode128"));
+        o.expression = n.value(QStringLiteral("Expression"));
+        if (o.expression.isEmpty() && !fieldRef.isEmpty())
+            o.expression = fieldRef;
+        o.text = fromFileText(n.value(QStringLiteral("Text")));
+        o.showText = toBool(n.value(QStringLiteral("ShowText")), true);
+        o.rotation = static_cast<int>(toNumber(n.value(QStringLiteral("Rotation")), 0));
+        o.zoom = toNumber(n.value(QStringLiteral("Zoom")), 1);
+        break;
+    case ReportObjectKind::Picture:
+        o.fileName = n.value(QStringLiteral("FileLink"));
+        o.imageData = pictureFromPropData(n.value(QStringLiteral("Picture.PropData")));
+        o.stretched = toBool(n.value(QStringLiteral("Stretched")), true);
+        o.keepAspect = toBool(n.value(QStringLiteral("KeepAspectRatio")), true);
+        o.centered = toBool(n.value(QStringLiteral("Center")), false);
+        break;
+    case ReportObjectKind::Line:
+        o.diagonal = toBool(n.value(QStringLiteral("Diagonal")), false);
+        break;
+    case ReportObjectKind::Shape:
+        o.shape = toEnum(shapes(), n.value(QStringLiteral("Shape")), ReportShape::Rectangle);
+        break;
+    case ReportObjectKind::Unknown:
+        break;
+    }
+    // The model holds everything it understands; what stays in `xml` is written back.
+    o.xml.children = n.children;
+    return o;
+}
+
+ReportBand readBand(const ReportXmlNode& n) {
+    ReportBand b;
+    b.kind = bandKind(n.tag);
+    b.xml = n;
+    b.xml.children.clear();
+    b.name = n.value(QStringLiteral("Name"));
+    b.top = toNumber(n.value(QStringLiteral("Top")), 0);
+    b.height = toNumber(n.value(QStringLiteral("Height")), 0);
+    b.dataSet = dataSetOf(n);
+    b.rowCount = static_cast<int>(toNumber(n.value(QStringLiteral("RowCount")), 0));
+    b.columns = std::max(1, static_cast<int>(toNumber(n.value(QStringLiteral("Columns")), 1)));
+    b.columnWidth = toNumber(n.value(QStringLiteral("ColumnWidth")), 0);
+    b.columnGap = toNumber(n.value(QStringLiteral("ColumnGap")), 0);
+    if (b.kind == ReportBandKind::Unknown) {
+        b.xml.children = n.children; // kept whole
+        return b;
+    }
+    for (const ReportXmlNode& c : n.children)
+        b.objects.append(readObject(c));
+    return b;
+}
+
+ReportPage readPage(const ReportXmlNode& n) {
+    ReportPage p;
+    p.kind = n.tag == QLatin1String("TfrxReportPage") ? ReportPageKind::Report : ReportPageKind::Unknown;
+    p.xml = n;
+    p.xml.children.clear();
+    p.name = n.value(QStringLiteral("Name"));
+    if (p.kind == ReportPageKind::Unknown) {
+        p.xml.children = n.children;
+        return p;
+    }
+    p.paperWidth = toNumber(n.value(QStringLiteral("PaperWidth")), 210);
+    p.paperHeight = toNumber(n.value(QStringLiteral("PaperHeight")), 297);
+    p.landscape = n.value(QStringLiteral("Orientation")) == QLatin1String("poLandscape");
+    p.leftMargin = toNumber(n.value(QStringLiteral("LeftMargin")), 10);
+    p.topMargin = toNumber(n.value(QStringLiteral("TopMargin")), 10);
+    p.rightMargin = toNumber(n.value(QStringLiteral("RightMargin")), 10);
+    p.bottomMargin = toNumber(n.value(QStringLiteral("BottomMargin")), 10);
+    p.columns = std::max(1, static_cast<int>(toNumber(n.value(QStringLiteral("Columns")), 1)));
+    p.columnWidth = toNumber(n.value(QStringLiteral("ColumnWidth")), 0);
+    for (const ReportXmlNode& c : n.children)
+        p.bands.append(readBand(c));
+    return p;
+}
+
+bool isPageTag(const QString& tag) {
+    return tag.endsWith(QLatin1String("Page")) && tag.startsWith(QLatin1String("Tfrx"));
+}
+
+// --- model -> nodes ---
+
+ReportXmlNode writeObject(const ReportObject& o) {
+    ReportXmlNode n = o.xml;
+    if (n.tag.isEmpty())
+        n.tag = newReportObject(o.kind).xml.tag;
+    putText(n, QStringLiteral("Name"), o.name);
+    putNumber(n, QStringLiteral("Left"), o.rect.left());
+    putNumber(n, QStringLiteral("Top"), o.rect.top());
+    putNumber(n, QStringLiteral("Width"), o.rect.width());
+    putNumber(n, QStringLiteral("Height"), o.rect.height());
+    if (o.kind == ReportObjectKind::Unknown)
+        return n;
+    if (o.kind == ReportObjectKind::Memo || o.kind == ReportObjectKind::Barcode) {
+        writeFont(n, o.font);
+        putEnum(n, QStringLiteral("HAlign"), hAligns(), o.hAlign, ReportHAlign::Left);
+    }
+    if (o.kind == ReportObjectKind::Memo) {
+        putEnum(n, QStringLiteral("VAlign"), vAligns(), o.vAlign, ReportVAlign::Top);
+        if (n.has(QStringLiteral("WordWrap")) || !o.wordWrap)
+            putBool(n, QStringLiteral("WordWrap"), o.wordWrap);
+    }
+    writeFrame(n, o.frame, o.kind == ReportObjectKind::Line);
+    if (o.kind != ReportObjectKind::Line && (o.fill.isValid() || n.has(fillAttribute(n))))
+        putColor(n, fillAttribute(n), o.fill);
+    switch (o.kind) {
+    case ReportObjectKind::Memo: {
+        QString attr = QStringLiteral("Text");
+        for (const QString& a : memoTextAttributes())
+            if (n.has(a)) {
+                attr = a;
+                break;
+            }
+        // A memo read from DataField keeps it; its text stays as the file had it.
+        const ReportObject old = readObject(o.xml);
+        if (!(o.xml.has(QStringLiteral("DataField")) && old.text == o.text))
+            n.set(attr, toFileText(o.text));
+        break;
+    }
+    case ReportObjectKind::Barcode: {
+        putText(n, QStringLiteral("BarType"), o.barType);
+        const ReportObject old = readObject(o.xml);
+        if (!(o.xml.has(QStringLiteral("DataField")) && old.expression == o.expression))
+            putText(n, QStringLiteral("Expression"), o.expression);
+        if (n.has(QStringLiteral("Text")) || !o.text.isEmpty())
+            n.set(QStringLiteral("Text"), toFileText(o.text));
+        putBool(n, QStringLiteral("ShowText"), o.showText);
+        putNumber(n, QStringLiteral("Rotation"), o.rotation);
+        putNumber(n, QStringLiteral("Zoom"), o.zoom);
+        break;
+    }
+    case ReportObjectKind::Picture:
+        if (n.has(QStringLiteral("FileLink")) || !o.fileName.isEmpty())
+            putText(n, QStringLiteral("FileLink"), o.fileName);
+        if (pictureFromPropData(n.value(QStringLiteral("Picture.PropData"))) != o.imageData) {
+            if (o.imageData.isEmpty())
+                n.remove(QStringLiteral("Picture.PropData"));
+            else
+                n.set(QStringLiteral("Picture.PropData"), propDataFromPicture(o.imageData));
+        }
+        putBool(n, QStringLiteral("Stretched"), o.stretched);
+        putBool(n, QStringLiteral("KeepAspectRatio"), o.keepAspect);
+        if (n.has(QStringLiteral("Center")) || o.centered)
+            putBool(n, QStringLiteral("Center"), o.centered);
+        break;
+    case ReportObjectKind::Line:
+        if (n.has(QStringLiteral("Diagonal")) || o.diagonal)
+            putBool(n, QStringLiteral("Diagonal"), o.diagonal);
+        break;
+    case ReportObjectKind::Shape:
+        putEnum(n, QStringLiteral("Shape"), shapes(), o.shape, ReportShape::Rectangle);
+        break;
+    case ReportObjectKind::Unknown:
+        break;
+    }
+    return n;
+}
+
+ReportXmlNode writeBand(const ReportBand& b) {
+    ReportXmlNode n = b.xml;
+    if (n.tag.isEmpty())
+        n.tag = newReportBand(b.kind).xml.tag;
+    putText(n, QStringLiteral("Name"), b.name);
+    putNumber(n, QStringLiteral("Top"), b.top);
+    putNumber(n, QStringLiteral("Height"), b.height);
+    if (b.kind == ReportBandKind::Unknown)
+        return n;
+    if (b.kind == ReportBandKind::MasterData) {
+        if (dataSetOf(b.xml) != b.dataSet) {
+            if (b.dataSet.isEmpty()) {
+                n.remove(QStringLiteral("DataSet"));
+                n.remove(QStringLiteral("DataSetName"));
+            } else {
+                n.set(QStringLiteral("DataSet"), b.dataSet);
+                n.set(QStringLiteral("DataSetName"), b.dataSet);
+            }
+        }
+        putNumber(n, QStringLiteral("RowCount"), b.rowCount);
+    }
+    if (n.has(QStringLiteral("Columns")) || b.columns != 1)
+        putNumber(n, QStringLiteral("Columns"), b.columns);
+    if (n.has(QStringLiteral("ColumnWidth")) || b.columnWidth != 0)
+        putNumber(n, QStringLiteral("ColumnWidth"), b.columnWidth);
+    if (n.has(QStringLiteral("ColumnGap")) || b.columnGap != 0)
+        putNumber(n, QStringLiteral("ColumnGap"), b.columnGap);
+    n.children.clear();
+    for (const ReportObject& o : b.objects)
+        n.children.append(writeObject(o));
+    return n;
+}
+
+ReportXmlNode writePage(const ReportPage& p) {
+    ReportXmlNode n = p.xml;
+    if (n.tag.isEmpty())
+        n.tag = QStringLiteral("TfrxReportPage");
+    putText(n, QStringLiteral("Name"), p.name);
+    if (p.kind == ReportPageKind::Unknown)
+        return n;
+    putNumber(n, QStringLiteral("PaperWidth"), p.paperWidth);
+    putNumber(n, QStringLiteral("PaperHeight"), p.paperHeight);
+    if (!n.has(QStringLiteral("PaperSize")))
+        n.set(QStringLiteral("PaperSize"), QStringLiteral("256"));
+    if (n.has(QStringLiteral("Orientation")) || p.landscape)
+        putText(n, QStringLiteral("Orientation"),
+                p.landscape ? QStringLiteral("poLandscape") : QStringLiteral("poPortrait"));
+    putNumber(n, QStringLiteral("LeftMargin"), p.leftMargin);
+    putNumber(n, QStringLiteral("TopMargin"), p.topMargin);
+    putNumber(n, QStringLiteral("RightMargin"), p.rightMargin);
+    putNumber(n, QStringLiteral("BottomMargin"), p.bottomMargin);
+    if (n.has(QStringLiteral("Columns")) || p.columns != 1)
+        putNumber(n, QStringLiteral("Columns"), p.columns);
+    if (n.has(QStringLiteral("ColumnWidth")) || p.columnWidth != 0)
+        putNumber(n, QStringLiteral("ColumnWidth"), p.columnWidth);
+    n.children.clear();
+    for (const ReportBand& b : p.bands)
+        n.children.append(writeBand(b));
+    return n;
+}
+
+} // namespace
+
+bool parseFr3(const QByteArray& bytes, ReportDocument* doc, QString* error, bool big5) {
+    *doc = ReportDocument();
+    ReportXmlNode root;
+    XmlReader reader(bytes, big5);
+    if (!reader.parse(&root, error))
+        return false;
+    if (root.tag != QLatin1String("TfrxReport")) {
+        if (error)
+            *error = QStringLiteral("not a report: <%1>").arg(root.tag);
+        return false;
+    }
+    doc->xml = root;
+    doc->xml.children.clear();
+    doc->name = root.value(QStringLiteral("ReportOptions.Name"));
+    doc->printerName = root.value(QStringLiteral("PrintOptions.Printer"));
+    for (const ReportXmlNode& c : root.children) {
+        if (isPageTag(c.tag))
+            doc->pages.append(readPage(c));
+        else
+            doc->xml.children.append(c);
+    }
+    return true;
+}
+
+bool loadFr3(const QString& path, ReportDocument* doc, QString* error, bool missingIsEmpty) {
+    *doc = ReportDocument();
+    QFile file(path);
+    if (!file.exists() && missingIsEmpty)
+        return true;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const bool big5 = QFileInfo(path).absolutePath().contains(QLatin1String("rpt_big5"), Qt::CaseInsensitive);
+    if (!parseFr3(file.readAll(), doc, error, big5)) {
+        *doc = ReportDocument();
+        return false;
+    }
+    return true;
+}
+
+QByteArray serializeFr3(const ReportDocument& doc) {
+    ReportXmlNode root = doc.xml;
+    if (root.tag.isEmpty())
+        root.tag = QStringLiteral("TfrxReport");
+    if (root.has(QStringLiteral("ReportOptions.Name")) || !doc.name.isEmpty())
+        putText(root, QStringLiteral("ReportOptions.Name"), doc.name);
+    if (root.has(QStringLiteral("PrintOptions.Printer")) || !doc.printerName.isEmpty())
+        putText(root, QStringLiteral("PrintOptions.Printer"), doc.printerName);
+    for (const ReportPage& p : doc.pages)
+        root.children.append(writePage(p));
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n";
+    writeNode(root, out, 0);
+    return out;
+}
+
+bool saveFr3(const QString& path, const ReportDocument& doc, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    file.write(serializeFr3(doc));
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}

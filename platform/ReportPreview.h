@@ -1,0 +1,39 @@
+#pragma once
+
+// The modal print preview of a report: pages as they print, zoom, page navigation, print
+// through the system's printer dialog, export to PDF, CSV, text and PNG/TIFF pictures.
+
+#include "Report.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+struct ReportPreviewOptions {
+    // The printer to preselect when one of that name is installed.
+    QString printerName = QStringLiteral("MyPrinterName");
+    // The folder relative picture files of the template are found in.
+    QString baseFolder;
+    // The message catalogue (GetMsg): the preview's own texts come from it.
+    std::function<QString(const QString& code)> message;
+};
+
+// Shows the preview of `doc` over `data`, titled `caption`; returns when the user closes it.
+// True when something was printed or exported.
+//
+// While Prompt is scripted no window is shown: the call is recorded (see below) and false
+// is returned.
+bool showReportPreview(QWidget* parent, const ReportDocument& doc, const ReportData& data,
+                       const QString& caption, const ReportPreviewOptions& options = ReportPreviewOptions());
+
+// --- recorded calls while Prompt is scripted, for tests ---
+struct ReportPreviewCall {
+    QString caption;
+    QString printerName;
+    ReportDocument doc;
+    ReportData data;
+};
+const QList<ReportPreviewCall>& reportPreviewCalls();
+void clearReportPreviewCalls();

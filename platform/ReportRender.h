@@ -1,0 +1,89 @@
+#pragma once
+
+// Lays a report out over its rows and paints the pages. Laying out only places bands
+// (every band has its fixed height), so it is quick for any number of rows; a page is
+// painted when it is asked for. No widgets: painting goes to any QPainter (screen image,
+// printer, PDF writer).
+
+#include "Report.h"
+
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QPageLayout>
+#include <QPointF>
+#include <QSizeF>
+#include <QStringList>
+
+#include <memory>
+
+class QPainter;
+
+// One band printed on a page.
+struct ReportPlacedBand {
+    int band = 0;   // index into the page's bands
+    int row = -1;   // the data row it prints (-1 = none)
+    QPointF origin; // top left on the page, report units from the paper's corner
+};
+
+// One printed page.
+struct ReportPageLayoutInfo {
+    int page = 0; // index into the document's pages
+    QList<ReportPlacedBand> bands;
+};
+
+class ReportRenderer {
+public:
+    // `baseFolder` resolves relative picture files (the template's folder).
+    ReportRenderer(const ReportDocument& doc, const ReportData& data, const QString& baseFolder = QString());
+    ~ReportRenderer();
+
+    int pageCount() const;
+    const ReportDocument& document() const;
+    const ReportData& data() const;
+    const ReportPageLayoutInfo& pageInfo(int index) const;
+
+    QSizeF pageSizeMm(int index) const;
+    QPageLayout pageLayout(int index) const; // paper size, orientation, no margins
+
+    // Paints page `index` with the painter's origin at the paper's corner and `scale` device
+    // pixels per report unit (a 300 dpi device: 300 / 96).
+    void paintPage(int index, QPainter& painter, double scale) const;
+    // Page `index` as an image at `dpi`, on white.
+    QImage pageImage(int index, double dpi) const;
+
+    // The texts of the memos of each printed band, left to right (for CSV and text export).
+    QList<QStringList> pageTextRows(int index) const;
+
+    // A memo's text with its [expressions] filled in for data row `row` (-1 = none: the
+    // first row when there is one) on printed page `page` (0-based).
+    QString evaluateText(const QString& text, int row, int page,
+                         const QString& delimiters = QStringLiteral("[,]")) const;
+    // One expression: frddesign."pn_num", <frddesign."pn_num">, 'text', Page#, ... joined by +.
+    QString evaluateExpression(const QString& expression, int row, int page) const;
+
+    // Paints one object of a band whose top left is `origin`; the painter works in report
+    // units (a designer draws its objects with this too).
+    void paintObject(QPainter& painter, const ReportObject& object, const QPointF& origin, int row,
+                     int page) const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// How a barcode is drawn.
+struct ReportBarcodeStyle {
+    QString barType = QStringLiteral("bcCode128"); // see reportBarcodeTypes()
+    bool showText = true;                          // the human-readable text under the bars
+    int rotation = 0;                              // 0, 90, 180, 270
+    double moduleWidth = 0;                        // width of one module; 0 = fill the rect
+    Qt::Alignment alignment = Qt::AlignLeft;       // where a narrower barcode sits in the rect
+    QFont font;                                    // of the text, sized for the painter's device
+};
+
+// Draws a barcode for `data` into `rect` (the painter's coordinates) with zint. False, with
+// nothing drawn, when the type is not known or `data` cannot be encoded in it (the reason
+// goes to `error`).
+bool paintReportBarcode(QPainter& painter, const QRectF& rect, const ReportBarcodeStyle& style,
+                        const QString& data, QString* error = nullptr);
