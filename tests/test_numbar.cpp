@@ -4,15 +4,20 @@
 #include "ListWindowSupport.h"
 #include "Prompt.h"
 #include "Query.h"
+#include "ReportDesignerView.h"
+#include "ReportPreview.h"
 #include "Sql.h"
 #include "Umain.h"
 #include "Unumbar.h"
 #include "Updata.h"
+#include "Urptdesign.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -437,6 +442,80 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), dialog.btnfindok);
         QVERIFY(dialog.isVisible()); // Enter pressed no button
         QCOMPARE(dialog.edtfilter->maxLength(), 150);
+    }
+
+    // Printing hands the report engine the template, the dialog's caption as the report's
+    // name, the printer "MyPrinterName" and the five fields of the chosen rows.
+    void printReachesTheEngine() {
+        addPerson(s("0001"), s("01"));
+        Sql::exec(TFdata::ado, s("update psnperson set pn_tel='555', pn_lock='x' where pn_num='0001'"));
+        makeTemplates();
+        clearReportPreviewCalls();
+        TFnumbar dialog(Fmain);
+        // A file that is no template is reported, and nothing is previewed.
+        dialog.btnfindok->click();
+        QCOMPARE(reportPreviewCalls().size(), 0);
+        QVERIFY(Prompt::askedTexts().value(0).contains(s("default.fr3")));
+        writeFile(CouponTemplates::fileOf(folder(), s("default")),
+                  "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport Version=\"6.0\"/>");
+        dialog.btnfindok->click();
+        QCOMPARE(reportPreviewCalls().size(), 1);
+        const ReportPreviewCall call = reportPreviewCalls().first();
+        QCOMPARE(call.caption, dialog.windowTitle());
+        QCOMPARE(call.printerName, s("MyPrinterName"));
+        QCOMPARE(call.doc.name, dialog.windowTitle());
+        QCOMPARE(call.data.rows.size(), 1);
+        QCOMPARE(sorted(call.data.rows.first().keys()),
+                 QStringList({s("pn_num"), s("pn_remark"), s("pn_team"), s("pn_tel"), s("pn_verify")}));
+        QCOMPARE(call.data.rows.first().value(s("pn_tel")).toString(), s("555"));
+        clearReportPreviewCalls();
+    }
+
+    // The designer window: a memo added with the mouse in the data band, its text set, the
+    // template saved; leaving with unsaved changes asks first.
+    void designerWindow() {
+        makeTemplates();
+        const QString file = CouponTemplates::fileOf(folder(), s("a"));
+        ReportDocument doc;
+        TFrptdesign w(Fmain);
+        ReportData sample;
+        sample.rows << QVariantMap{{s("pn_num"), s("0007")}};
+        w.open(file, ReportDocument(), sample);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.findChild<QComboBox*>(s("cbbbandkind"))
+            ->setCurrentIndex(w.findChild<QComboBox*>(s("cbbbandkind"))
+                                  ->findData(static_cast<int>(ReportBandKind::MasterData)));
+        w.findChild<QPushButton*>(s("btnaddband"))->click();
+        const int band = w.designer().currentBand();
+        QVERIFY(band >= 0);
+        w.findChild<QPushButton*>(s("btnmemo"))->click();
+        const QRectF area = w.designer().bandRect(w.designer().page(), band);
+        const QPoint at = w.view()->mapFromScene(area.topLeft() + QPointF(20, 20));
+        QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(w.designer().selection(), QStringList{s("Memo1")});
+        QCOMPARE(w.designer().object(s("Memo1"))->rect.topLeft(), QPointF(20, 20));
+        w.findChild<QPlainTextEdit*>(s("edttext"))->setPlainText(s("[frddesign.\"pn_num\"]"));
+        w.findChild<QPushButton*>(s("btnapply"))->click();
+        QCOMPARE(w.designer().object(s("Memo1"))->text, s("[frddesign.\"pn_num\"]"));
+
+        // Dragging moves it.
+        const QPoint from = w.view()->mapFromScene(area.topLeft() + QPointF(30, 25));
+        QTest::mousePress(w.view()->viewport(), Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, from + QPoint(40, 10),
+                         w.view()->viewport()->mapToGlobal(from + QPoint(40, 10)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.view()->viewport(), &move);
+        QTest::mouseRelease(w.view()->viewport(), Qt::LeftButton, {}, from + QPoint(40, 10));
+        QCOMPARE(w.designer().object(s("Memo1"))->rect.topLeft(), QPointF(60, 30));
+
+        Prompt::clearAsked();
+        Prompt::setNextAnswer(Prompt::IdYes);
+        w.reject();
+        QCOMPARE(Prompt::askedTexts(), QStringList{Fdata->GetMsg(s("0211"))});
+        QVERIFY(!w.isVisible());
+        QVERIFY(loadFr3(file, &doc));
+        QCOMPARE(doc.findObject(s("Memo1"))->text, s("[frddesign.\"pn_num\"]"));
     }
 
     // The main window's action shows the dialog modally and frees it.
