@@ -632,6 +632,23 @@ const QStringList& memoTextAttributes() {
 
 // --- nodes -> model ---
 
+// Memo.UTF8 values hold UTF-8 bytes; a writer may have put them in as one character entity
+// per byte. Such a value is read back as the UTF-8 it stands for.
+QString fromUtf8Attribute(const QString& value) {
+    bool high = false;
+    for (const QChar c : value) {
+        if (c.unicode() > 0xFF)
+            return value;
+        high |= c.unicode() >= 0x80;
+    }
+    if (!high)
+        return value;
+    const QByteArray bytes = value.toLatin1();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? value : text;
+}
+
 ReportObjectKind objectKind(const QString& tag) {
     if (tag == QLatin1String("TfrxMemoView") || tag == QLatin1String("TfrxSysMemoView"))
         return ReportObjectKind::Memo;
@@ -690,7 +707,9 @@ ReportObject readObject(const ReportXmlNode& n) {
     case ReportObjectKind::Memo:
         for (const QString& attr : memoTextAttributes())
             if (n.has(attr)) {
-                o.text = fromFileText(n.value(attr));
+                o.text = fromFileText(attr.startsWith(QLatin1String("Memo.UTF8"))
+                                          ? fromUtf8Attribute(n.value(attr))
+                                          : n.value(attr));
                 break;
             }
         if (o.text.isEmpty() && !fieldRef.isEmpty())

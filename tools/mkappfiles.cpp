@@ -2,6 +2,7 @@
 //   mkappfiles encipher <messages.txt> <djmsg.ini>   enciphers a plain message catalogue
 //   mkappfiles udl <file.udl> <init string>          writes a data-link file (UTF-16 with BOM)
 //   mkappfiles wav <chimes|dingdong> <file.wav>       synthesises one of the program's sounds
+//   mkappfiles template <source> <file.fr3> <gb|big5> writes the shipped coupon template
 #include "MsgCipher.h"
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+#include <QXmlStreamReader>
 #include <QtEndian>
 
 #include <cmath>
@@ -153,6 +155,36 @@ int writeWav(const QString& kind, const QString& outPath) {
     return 0;
 }
 
+// The coupon template source with its language's title and font filled in, checked to be
+// well-formed XML with a report root.
+int writeTemplate(const QString& inPath, const QString& outPath, const QString& language) {
+    QFile in(inPath);
+    if (!in.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot read %1").arg(inPath));
+    QString text = QString::fromUtf8(in.readAll());
+    if (language == QLatin1String("gb")) {
+        text.replace(QLatin1String("@TITLE@"), QStringLiteral("\u5956\u5238"));
+        text.replace(QLatin1String("@FONT@"), QStringLiteral("Noto Sans CJK SC"));
+    } else if (language == QLatin1String("big5")) {
+        text.replace(QLatin1String("@TITLE@"), QStringLiteral("\u734e\u5238"));
+        text.replace(QLatin1String("@FONT@"), QStringLiteral("Noto Sans CJK TC"));
+    } else {
+        return fail(QStringLiteral("unknown language %1").arg(language));
+    }
+    const QByteArray data = text.toUtf8();
+    QXmlStreamReader xml(data);
+    QString root;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && root.isEmpty())
+            root = xml.name().toString();
+    }
+    if (xml.hasError() || root != QLatin1String("TfrxReport"))
+        return fail(QStringLiteral("%1: not a report template: %2").arg(inPath, xml.errorString()));
+    if (!writeAll(outPath, data))
+        return fail(QStringLiteral("cannot write %1").arg(outPath));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -164,5 +196,7 @@ int main(int argc, char** argv) {
         return writeUdl(args.at(2), args.at(3));
     if (args.size() == 4 && args.at(1) == QLatin1String("wav"))
         return writeWav(args.at(2), args.at(3));
-    return fail(QStringLiteral("usage: mkappfiles encipher|udl|wav ..."));
+    if (args.size() == 5 && args.at(1) == QLatin1String("template"))
+        return writeTemplate(args.at(2), args.at(3), args.at(4));
+    return fail(QStringLiteral("usage: mkappfiles encipher|udl|wav|template ..."));
 }

@@ -1,0 +1,574 @@
+// The report engine: .fr3 templates read and written, pages laid out over rows and painted,
+// barcodes that a reader decodes, and the exports.
+#include "AppTestMain.h"
+#include "Report.h"
+#include "ReportExport.h"
+#include "ReportRender.h"
+#include "TestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+ReportData couponRows(int count) {
+    ReportData data;
+    for (int i = 1; i <= count; ++i)
+        data.rows.append({{QStringLiteral("pn_num"), QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0'))},
+                          {QStringLiteral("pn_verify"), QStringLiteral("V%1").arg(i)},
+                          {QStringLiteral("pn_team"), QStringLiteral("T%1").arg(i % 3)},
+                          {QStringLiteral("pn_tel"), QString()},
+                          {QStringLiteral("pn_remark"), QString()}});
+    return data;
+}
+
+ReportDocument shippedTemplate(const QString& language = QStringLiteral("gb")) {
+    ReportDocument doc;
+    QString error;
+    if (!loadFr3(builtAppDir() + QStringLiteral("rpt_%1/default.fr3").arg(language), &doc, &error, false))
+        qFatal("shipped template: %s", qPrintable(error));
+    return doc;
+}
+
+// The decoded texts of the barcodes in a picture, or an empty list when zbarimg finds none.
+QStringList decodeBarcodes(const QString& imagePath) {
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), imagePath});
+    zbar.waitForFinished(60000);
+    QStringList found =
+        QString::fromUtf8(zbar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString& s : found)
+        s = s.trimmed();
+    found.sort();
+    return found;
+}
+
+bool haveTool(const char* name) {
+    return !QStandardPaths::findExecutable(QLatin1String(name)).isEmpty();
+}
+
+// Dark pixels in a rect of an image.
+int darkPixels(const QImage& image, const QRect& rect) {
+    int count = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                ++count;
+    return count;
+}
+
+// A template with parts this engine does not take apart: attributes, a child element of an
+// object, an unknown object, an unknown band, a dialog page and report-level children. Its
+// Font.Name of Memo2 is GBK bytes (older files write some values in the ANSI code page).
+QByteArray fixtureWithUnknownParts() {
+    QByteArray xml = R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport Version="4.9.72" ScriptText.Text="begin&#13;&#10;end." ReportOptions.Name="Coupons">
+  <Datasets>
+    <item DataSet="frddesign" DataSetName="frddesign"/>
+  </Datasets>
+  <Variables><item Name=" Group"/></Variables>
+  <TfrxReportPage Name="Page1" PaperWidth="148" PaperHeight="105" Orientation="poLandscape" LeftMargin="5" RightMargin="5" TopMargin="5" BottomMargin="5" Columns="2" ColumnWidth="69" ColumnPositions.Text="0&#13;&#10;69" MirrorMargins="True">
+    <TfrxGroupHeader Name="GroupHeader1" Height="20" Top="10" Condition="frddesign.&quot;pn_team&quot;"><TfrxMemoView Name="Memo9" Text="team"/></TfrxGroupHeader>
+    <TfrxMasterData Name="MasterData1" Top="40" Height="60.5" DataSet="frddesign" DataSetName="frddesign" RowCount="0" Stretched="True">
+      <TfrxMemoView Name="Memo1" Left="1.5" Top="2" Width="100" Height="20" HAlign="haCenter" Font.Height="-16" Font.Style="1" Frame.Typ="15" Color="16777215" Memo.UTF8="No. [frddesign.&quot;pn_num&quot;]&#13;&#10;&#229;&#165;&#150;" OnBeforePrint="Memo1OnBeforePrint">
+        <Highlights><item Condition="Value = 0" Font.Color="255"/></Highlights>
+      </TfrxMemoView>
+      <TfrxMemoView Name="Memo2" Left="0" Top="30" Width="50" Height="18" Font.Name="@GBK@" DataField="pn_tel" DataSetName="frddesign"/>
+      <TfrxCheckBoxView Name="CheckBox1" Left="60" Top="30" Width="15" Height="15" CheckStyle="csCross"/>
+      <TfrxBarCodeView Name="BarCode1" Left="120" Top="2" Width="80" Height="40" BarType="bcCode39" Expression="&lt;frddesign.&quot;pn_num&quot;&gt;" ShowText="False" Zoom="2" WideBarRatio="3"/>
+    </TfrxMasterData>
+  </TfrxReportPage>
+  <TfrxDialogPage Name="DialogPage1" Width="300"><TfrxButtonControl Name="Button1" Caption="OK"/></TfrxDialogPage>
+</TfrxReport>
+)";
+    xml.replace("@GBK@", "\xcb\xce\xcc\xe5"); // 宋体 in GBK
+    return xml;
+}
+
+} // namespace
+
+class TestReport : public QObject {
+    Q_OBJECT
+private slots:
+    void roundTripKeepsUnknownParts() {
+        ReportDocument doc;
+        QString error;
+        QVERIFY2(parseFr3(fixtureWithUnknownParts(), &doc, &error), qPrintable(error));
+
+        // What the model takes apart.
+        QCOMPARE(doc.name, QStringLiteral("Coupons"));
+        QCOMPARE(doc.pages.size(), 2);
+        const ReportPage& page = doc.pages.at(0);
+        QCOMPARE(page.paperWidth, 148.0);
+        QVERIFY(page.landscape);
+        QCOMPARE(page.columns, 2);
+        QCOMPARE(page.bands.size(), 2);
+        QCOMPARE(page.bands.at(0).kind, ReportBandKind::Unknown);
+        const ReportBand& band = page.bands.at(1);
+        QCOMPARE(band.kind, ReportBandKind::MasterData);
+        QCOMPARE(band.height, 60.5);
+        QCOMPARE(band.objects.size(), 4);
+        const ReportObject& memo = band.objects.at(0);
+        QCOMPARE(memo.text, QStringLiteral("No. [frddesign.\"pn_num\"]\n\u5956"));
+        QCOMPARE(memo.hAlign, ReportHAlign::Center);
+        QVERIFY(memo.font.bold);
+        QCOMPARE(memo.font.sizePt, 12.0);
+        QVERIFY(memo.frame.left && memo.frame.right && memo.frame.top && memo.frame.bottom);
+        QCOMPARE(memo.fill, QColor(Qt::white));
+        QCOMPARE(band.objects.at(1).font.name, QStringLiteral("\u5b8b\u4f53"));
+        QCOMPARE(band.objects.at(1).text, QStringLiteral("[frddesign.\"pn_tel\"]"));
+        QCOMPARE(band.objects.at(2).kind, ReportObjectKind::Unknown);
+        QCOMPARE(band.objects.at(3).barType, QStringLiteral("bcCode39"));
+        QCOMPARE(band.objects.at(3).zoom, 2.0);
+        QVERIFY(!band.objects.at(3).showText);
+        QCOMPARE(doc.pages.at(1).kind, ReportPageKind::Unknown);
+
+        // Saved unchanged, read again, saved again: nothing is lost or altered.
+        const QByteArray once = serializeFr3(doc);
+        ReportDocument again;
+        QVERIFY2(parseFr3(once, &again, &error), qPrintable(error));
+        QCOMPARE(serializeFr3(again), once);
+        for (const char* kept :
+             {"ScriptText.Text=\"begin&#13;&#10;end.\"", "<Variables>", "MirrorMargins=\"True\"",
+              "ColumnPositions.Text=\"0&#13;&#10;69\"", "Condition=\"frddesign.&quot;pn_team&quot;\"",
+              "<TfrxMemoView Name=\"Memo9\" Text=\"team\"/>", "Stretched=\"True\"",
+              "OnBeforePrint=\"Memo1OnBeforePrint\"", "<Highlights>",
+              "<item Condition=\"Value = 0\" Font.Color=\"255\"/>", "CheckStyle=\"csCross\"",
+              "WideBarRatio=\"3\"", "<TfrxDialogPage Name=\"DialogPage1\" Width=\"300\">",
+              "<TfrxButtonControl Name=\"Button1\" Caption=\"OK\"/>", "DataField=\"pn_tel\"",
+              "Font.Height=\"-16\"", "Left=\"1.5\"", "Color=\"16777215\""})
+            QVERIFY2(once.contains(kept), kept);
+        // The memo keeps the attribute its text came from; the legacy bytes become UTF-8.
+        QVERIFY(once.contains("Memo.UTF8=\"No. [frddesign.&quot;pn_num&quot;]&#13;&#10;\xe5\xa5\x96\""));
+        QVERIFY(!once.contains("Text=\"No."));
+        QVERIFY(once.contains("Font.Name=\"\xe5\xae\x8b\xe4\xbd\x93\""));
+        QCOMPARE(again.pages.at(0).bands.at(1).objects.at(1).font.name, QStringLiteral("\u5b8b\u4f53"));
+
+        // Edits reach the file; the rest stays.
+        ReportObject& m = again.pages[0].bands[1].objects[0];
+        m.rect.moveTo(10, 12);
+        m.text = QStringLiteral("[frddesign.\"pn_verify\"]");
+        m.font.italic = true;
+        m.frame.setAll(false);
+        m.fill = QColor();
+        ReportObject added = newReportObject(ReportObjectKind::Barcode);
+        added.name = again.uniqueName(QStringLiteral("BarCode"));
+        added.barType = QStringLiteral("bcCodeQR");
+        again.pages[0].bands[1].objects.append(added);
+        again.pages[0].bands[1].height = 80;
+        ReportDocument third;
+        QVERIFY(parseFr3(serializeFr3(again), &third, &error));
+        const ReportBand& b3 = third.pages.at(0).bands.at(1);
+        QCOMPARE(b3.height, 80.0);
+        QCOMPARE(b3.objects.at(0).rect, QRectF(10, 12, 100, 20));
+        QCOMPARE(b3.objects.at(0).text, QStringLiteral("[frddesign.\"pn_verify\"]"));
+        QVERIFY(b3.objects.at(0).font.italic && b3.objects.at(0).font.bold);
+        QVERIFY(!b3.objects.at(0).frame.any());
+        QVERIFY(!b3.objects.at(0).fill.isValid());
+        QCOMPARE(b3.objects.size(), 5);
+        QCOMPARE(b3.objects.at(4).name, QStringLiteral("BarCode2"));
+        QCOMPARE(b3.objects.at(4).barType, QStringLiteral("bcCodeQR"));
+        QCOMPARE(b3.objects.at(4).xml.tag, QStringLiteral("TfrxBarCodeView"));
+        QVERIFY(serializeFr3(third).contains("OnBeforePrint=\"Memo1OnBeforePrint\""));
+    }
+
+    void embeddedPictureRoundTrip() {
+        QImage image(8, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray png;
+        {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+        }
+        ReportDocument doc;
+        doc.pages.append(newReportPage());
+        doc.pages[0].bands.append(newReportBand(ReportBandKind::ReportTitle));
+        ReportObject picture = newReportObject(ReportObjectKind::Picture);
+        picture.name = QStringLiteral("Picture1");
+        picture.imageData = png;
+        doc.pages[0].bands[0].objects.append(picture);
+        ReportDocument back;
+        QVERIFY(parseFr3(serializeFr3(doc), &back));
+        QCOMPARE(back.pages.at(0).bands.at(0).objects.at(0).imageData, png);
+    }
+
+    void loadFailures() {
+        QTemporaryDir dir;
+        ReportDocument doc;
+        QString error;
+        // A missing template is an empty report, as asked for.
+        QVERIFY(loadFr3(dir.filePath(QStringLiteral("none.fr3")), &doc, &error));
+        QVERIFY(doc.isEmpty());
+        QCOMPARE(ReportRenderer(doc, couponRows(5)).pageCount(), 0);
+        QVERIFY(!loadFr3(dir.filePath(QStringLiteral("none.fr3")), &doc, &error, false));
+
+        const QList<QPair<const char*, QByteArray>> broken = {
+            {"empty", QByteArray()},
+            {"not xml", "hello"},
+            {"other root", "<TfrxDialog/>"},
+            {"unterminated", "<TfrxReport><TfrxReportPage Name=\"P\">"},
+            {"mismatched", "<TfrxReport><TfrxReportPage></TfrxReport></TfrxReportPage>"},
+            {"unquoted", "<TfrxReport Name=P/>"},
+            {"two roots", "<TfrxReport/><TfrxReport/>"},
+        };
+        for (const auto& [name, bytes] : broken) {
+            error.clear();
+            const QString path = dir.filePath(QStringLiteral("broken.fr3"));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+            f.close();
+            doc.name = QStringLiteral("left over");
+            QVERIFY2(!loadFr3(path, &doc, &error), name);
+            QVERIFY2(!error.isEmpty(), name);
+            QVERIFY2(doc.isEmpty() && doc.name.isEmpty(), name);
+        }
+        QVERIFY(!saveFr3(dir.filePath(QStringLiteral("no/such/folder/x.fr3")), shippedTemplate(), &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void shippedTemplateInBothFolders() {
+        for (const char* language : {"gb", "big5"}) {
+            for (const char* file : {"default.fr3", "default.sys"}) {
+                ReportDocument doc;
+                QString error;
+                const QString path =
+                    builtAppDir() +
+                    QStringLiteral("rpt_%1/%2").arg(QLatin1String(language), QLatin1String(file));
+                QVERIFY2(loadFr3(path, &doc, &error, false), qPrintable(path + QLatin1Char(' ') + error));
+                const ReportBand& band = doc.pages.at(0).bands.at(0);
+                QCOMPARE(band.columns, 3);
+                bool numberText = false;
+                bool numberBarcode = false;
+                for (const ReportObject& o : band.objects) {
+                    numberText |=
+                        o.kind == ReportObjectKind::Memo && o.text.contains(QLatin1String("pn_num"));
+                    numberBarcode |= o.kind == ReportObjectKind::Barcode &&
+                                     o.barType == QLatin1String("bcCode128") &&
+                                     o.expression.contains(QLatin1String("pn_num"));
+                }
+                QVERIFY(numberText && numberBarcode);
+            }
+        }
+    }
+
+    void layout_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("onLastPage");
+        // The shipped template: 3 across, 9 down.
+        QTest::newRow("none") << 0 << 1 << 0;
+        QTest::newRow("one") << 1 << 1 << 1;
+        QTest::newRow("full page") << 27 << 1 << 27;
+        QTest::newRow("one over") << 28 << 2 << 1;
+        QTest::newRow("ten thousand") << 10000 << 371 << 10;
+    }
+    void layout() {
+        QFETCH(int, rows);
+        QFETCH(int, pages);
+        QFETCH(int, onLastPage);
+        const ReportRenderer report(shippedTemplate(), couponRows(rows));
+        QCOMPARE(report.pageCount(), pages);
+        QCOMPARE(report.pageInfo(pages - 1).bands.size(), onLastPage);
+        if (rows >= 4) {
+            // Left to right, then down; each row exactly once, in order.
+            const auto& first = report.pageInfo(0).bands;
+            QCOMPARE(first.at(0).row, 0);
+            QCOMPARE(first.at(1).origin.y(), first.at(0).origin.y());
+            QVERIFY(first.at(1).origin.x() > first.at(0).origin.x());
+            QCOMPARE(first.at(3).origin.x(), first.at(0).origin.x());
+            QVERIFY(first.at(3).origin.y() > first.at(0).origin.y());
+            int next = 0;
+            for (int p = 0; p < report.pageCount(); ++p)
+                for (const ReportPlacedBand& b : report.pageInfo(p).bands)
+                    QCOMPARE(b.row, next++);
+            QCOMPARE(next, rows);
+        }
+    }
+
+    // Title, header, footer and summary bands with page columns: data flows down a column,
+    // then the next; the footer closes every page; the title is on the first page only.
+    void layoutWithBandsAndPageColumns() {
+        ReportDocument doc;
+        ReportPage page = newReportPage();
+        page.paperWidth = 100;
+        page.paperHeight = 100;
+        page.leftMargin = page.topMargin = page.rightMargin = page.bottomMargin = 0;
+        page.columns = 2;
+        const double mm = ReportUnitsPerMm;
+        auto band = [&](ReportBandKind kind, double heightMm) {
+            ReportBand b = newReportBand(kind);
+            b.height = heightMm * mm;
+            return b;
+        };
+        page.bands = {band(ReportBandKind::PageFooter, 10), band(ReportBandKind::MasterData, 20),
+                      band(ReportBandKind::ReportTitle, 10), band(ReportBandKind::PageHeader, 10),
+                      band(ReportBandKind::ReportSummary, 10)};
+        doc.pages.append(page);
+        // Page 1: title + header leave 70 mm, less the footer 60: 3 rows a column, 6 a page.
+        // Page 2: header only: 4 rows a column; the 7 left and the summary.
+        const ReportRenderer report(doc, couponRows(13));
+        QCOMPARE(report.pageCount(), 2);
+        auto kinds = [&](int p) {
+            QList<ReportBandKind> list;
+            for (const ReportPlacedBand& b : report.pageInfo(p).bands)
+                list.append(doc.pages.at(0).bands.at(b.band).kind);
+            return list;
+        };
+        using K = ReportBandKind;
+        QCOMPARE(kinds(0),
+                 QList<K>({K::ReportTitle, K::PageHeader, K::MasterData, K::MasterData, K::MasterData,
+                           K::MasterData, K::MasterData, K::MasterData, K::PageFooter}));
+        QCOMPARE(kinds(1),
+                 QList<K>({K::PageHeader, K::MasterData, K::MasterData, K::MasterData, K::MasterData,
+                           K::MasterData, K::MasterData, K::MasterData, K::ReportSummary, K::PageFooter}));
+        const auto& p1 = report.pageInfo(0).bands;
+        QCOMPARE(p1.at(2).origin, QPointF(0, 20 * mm));
+        QCOMPARE(p1.at(5).origin, QPointF(50 * mm, 20 * mm)); // 4th row: top of the second column
+        QCOMPARE(p1.last().origin, QPointF(0, 90 * mm));      // footer at the bottom
+        // The summary follows the last row, in the second column of page 2.
+        const auto& p2 = report.pageInfo(1).bands;
+        QCOMPARE(p2.at(8).origin, QPointF(50 * mm, 70 * mm));
+    }
+
+    void expressions_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("field") << "[frddesign.\"pn_num\"]"
+                               << "A0002";
+        QTest::newRow("plain around") << "No. [frddesign.\"pn_num\"] (T)"
+                                      << "No. A0002 (T)";
+        QTest::newRow("unquoted field") << "[frddesign.pn_verify]"
+                                        << "V2";
+        QTest::newRow("angle brackets") << "[<frddesign.\"pn_team\">]"
+                                        << "T2";
+        QTest::newRow("field name in any case") << "[FRDDESIGN.\"PN_NUM\"]"
+                                                << "A0002";
+        QTest::newRow("sum") << "[frddesign.\"pn_num\" + '-' + frddesign.\"pn_verify\"]"
+                             << "A0002-V2";
+        QTest::newRow("quoted bracket") << "[']']x"
+                                        << "]x";
+        QTest::newRow("pages") << "[Page#]/[TotalPages#]"
+                               << "1/1";
+        QTest::newRow("line") << "[Line#]"
+                              << "2";
+        QTest::newRow("other dataset") << "[other.\"pn_num\"]!"
+                                       << "!";
+        QTest::newRow("unknown field") << "[frddesign.\"pn_file\"]"
+                                       << "";
+        QTest::newRow("unclosed") << "a [b"
+                                  << "a [b";
+        QTest::newRow("no expression") << "plain"
+                                       << "plain";
+    }
+    void expressions() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        const ReportRenderer report(shippedTemplate(), couponRows(3));
+        QCOMPARE(report.evaluateText(text, 1, 0), expected);
+    }
+
+    // The shipped template painted: the number printed as text in each cell, the barcode
+    // readable, nothing outside the cells.
+    void renderedPage() {
+        if (!haveTool("zbarimg"))
+            QSKIP("zbarimg is not installed (scripts/setup-deps.sh)");
+        const ReportRenderer report(shippedTemplate(), couponRows(4));
+        const double dpi = 200;
+        const QImage page = report.pageImage(0, dpi);
+        const double px = dpi / 96.0;
+        QCOMPARE(page.width(), qRound(210 / 25.4 * dpi));
+        // Cell origin of row i: 10 mm margins, 3 cells of 239.37 units across, 113.39 down.
+        auto cell = [&](int i, double x, double y, double w, double h) {
+            const double left = 10 * ReportUnitsPerMm + (i % 3) * 239.3702;
+            const double top = 10 * ReportUnitsPerMm + (i / 3) * 113.3858;
+            return QRect(qRound((left + x) * px), qRound((top + y) * px), qRound(w * px), qRound(h * px));
+        };
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY2(darkPixels(page, cell(i, 20, 28, 200, 22)) > 100, "number text missing");
+            QVERIFY2(darkPixels(page, cell(i, 20, 60, 200, 40)) > 1000, "barcode missing");
+        }
+        // Row 5 and after are empty.
+        QCOMPARE(darkPixels(page, cell(4, 20, 28, 200, 75)), 0);
+        QCOMPARE(darkPixels(page, cell(7, 20, 28, 200, 75)), 0);
+
+        // Each barcode decodes to its number.
+        QTemporaryDir dir;
+        QStringList decoded;
+        for (int i = 0; i < 4; ++i) {
+            const QString file = dir.filePath(QStringLiteral("bar%1.png").arg(i));
+            QVERIFY(page.copy(cell(i, 4, 54, 231, 50)).save(file));
+            decoded += decodeBarcodes(file);
+        }
+        QCOMPARE(decoded, QStringList({QStringLiteral("A0001"), QStringLiteral("A0002"),
+                                       QStringLiteral("A0003"), QStringLiteral("A0004")}));
+    }
+
+    void barcodeTypes_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("decoded");
+        QTest::addColumn<int>("rotation");
+        QTest::newRow("code 128") << "bcCode128"
+                                  << "A0001-x"
+                                  << "A0001-x" << 0;
+        QTest::newRow("code 128 turned") << "bcCode128"
+                                         << "20240001"
+                                         << "20240001" << 90;
+        QTest::newRow("code 39") << "bcCode39"
+                                 << "NO 123"
+                                 << "NO 123" << 0;
+        QTest::newRow("ean-13 check digit added") << "bcCodeEAN13"
+                                                  << "400638133393"
+                                                  << "4006381333931" << 0;
+        QTest::newRow("qr chinese") << "bcCodeQR"
+                                    << "\u734e\u5238 0001"
+                                    << "\u734e\u5238 0001" << 0;
+    }
+    void barcodeTypes() {
+        if (!haveTool("zbarimg"))
+            QSKIP("zbarimg is not installed (scripts/setup-deps.sh)");
+        QFETCH(QString, type);
+        QFETCH(QString, data);
+        QFETCH(QString, decoded);
+        QFETCH(int, rotation);
+        QImage image(600, 600, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        ReportBarcodeStyle style;
+        style.barType = type;
+        style.rotation = rotation;
+        style.moduleWidth = 3;
+        style.alignment = Qt::AlignHCenter;
+        QString error;
+        QVERIFY2(paintReportBarcode(painter, QRectF(50, 150, 500, 300), style, data, &error),
+                 qPrintable(error));
+        painter.end();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("code.png"));
+        QVERIFY(image.save(file));
+        QCOMPARE(decodeBarcodes(file), QStringList(decoded));
+    }
+
+    void barcodeRefusals() {
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        ReportBarcodeStyle style;
+        const QList<QPair<QString, QString>> cases = {{QStringLiteral("bcCodeEAN13"), QStringLiteral("12AB")},
+                                                      {QStringLiteral("bcCode128"), QStringLiteral("\u734e")},
+                                                      {QStringLiteral("bcNoSuchCode"), QStringLiteral("1")},
+                                                      {QStringLiteral("bcCode128"), QString()}};
+        for (const auto& [type, data] : cases) {
+            style.barType = type;
+            QString error;
+            QVERIFY2(!paintReportBarcode(painter, QRectF(0, 0, 200, 100), style, data, &error),
+                     qPrintable(type));
+            QVERIFY(!error.isEmpty());
+        }
+        painter.end();
+        QCOMPARE(darkPixels(image, image.rect()), 0);
+    }
+
+    // A thousand coupons to PDF: the right number of pages, and a reader decodes the
+    // barcodes of a page drawn from the file.
+    void pdfExport() {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("coupons.pdf"));
+        const ReportRenderer report(shippedTemplate(), couponRows(1000));
+        QString error;
+        QVERIFY2(ReportExport::toPdf(report, pdf, &error), qPrintable(error));
+        if (!haveTool("pdfinfo") || !haveTool("pdftoppm") || !haveTool("zbarimg"))
+            QSKIP("poppler-utils or zbarimg missing (scripts/setup-deps.sh)");
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished(60000));
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        const QRegularExpressionMatch pages =
+            QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(text);
+        QVERIFY2(pages.hasMatch(), qPrintable(text));
+        QCOMPARE(pages.captured(1).toInt(), 38); // 27 a page
+        QVERIFY2(text.contains(QLatin1String("(A4)")), qPrintable(text));
+
+        QProcess ppm;
+        ppm.start(QStringLiteral("pdftoppm"),
+                  {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-f"), QStringLiteral("38"),
+                   QStringLiteral("-l"), QStringLiteral("38"), QStringLiteral("-png"), pdf,
+                   dir.filePath(QStringLiteral("last"))});
+        QVERIFY(ppm.waitForFinished(60000));
+        const QStringList images = QDir(dir.path()).entryList({QStringLiteral("last*.png")});
+        QCOMPARE(images.size(), 1);
+        // Page 38 holds coupons 1000 - 1000 % 27 + 1 .. 1000.
+        QStringList expected;
+        for (int i = 37 * 27 + 1; i <= 1000; ++i)
+            expected.append(QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0')));
+        QCOMPARE(decodeBarcodes(dir.filePath(images.first())), expected);
+
+        QVERIFY(!ReportExport::toPdf(report, dir.filePath(QStringLiteral("no/such/dir/x.pdf")), &error));
+    }
+
+    void textExports() {
+        ReportDocument doc;
+        doc.pages.append(newReportPage());
+        ReportBand band = newReportBand(ReportBandKind::MasterData);
+        ReportObject a = newReportObject(ReportObjectKind::Memo);
+        a.rect = QRectF(100, 0, 50, 20);
+        a.text = QStringLiteral("[frddesign.\"pn_remark\"]");
+        ReportObject b = newReportObject(ReportObjectKind::Memo);
+        b.rect = QRectF(0, 0, 50, 20);
+        b.text = QStringLiteral("No. [frddesign.\"pn_num\"]");
+        band.objects = {a, b, newReportObject(ReportObjectKind::Barcode)};
+        doc.pages[0].bands.append(band);
+        ReportData data;
+        data.rows = {{{QStringLiteral("pn_num"), QStringLiteral("1")},
+                      {QStringLiteral("pn_remark"), QStringLiteral("a;b")}},
+                     {{QStringLiteral("pn_num"), QStringLiteral("2")},
+                      {QStringLiteral("pn_remark"), QStringLiteral("say \"hi\"")}},
+                     {{QStringLiteral("pn_num"), QStringLiteral("3")},
+                      {QStringLiteral("pn_remark"), QStringLiteral("\u734e")}}};
+        const ReportRenderer report(doc, data);
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY(ReportExport::toCsv(report, dir.filePath(QStringLiteral("c.csv")), QLatin1Char(';'), &error));
+        QFile csv(dir.filePath(QStringLiteral("c.csv")));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QByteArray csvBytes = csv.readAll();
+        QVERIFY(csvBytes.startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(QString::fromUtf8(csvBytes.mid(3)),
+                 QStringLiteral("No. 1;\"a;b\"\r\nNo. 2;\"say \"\"hi\"\"\"\r\nNo. 3;\u734e\r\n"));
+        QVERIFY(ReportExport::toText(report, dir.filePath(QStringLiteral("t.txt")), &error));
+        QFile txt(dir.filePath(QStringLiteral("t.txt")));
+        QVERIFY(txt.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(txt.readAll()),
+                 QStringLiteral("No. 1\ta;b\r\nNo. 2\tsay \"hi\"\r\nNo. 3\t\u734e\r\n"));
+        QVERIFY(
+            !ReportExport::toCsv(report, dir.filePath(QStringLiteral("no/x.csv")), QLatin1Char(';'), &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void pictureExports() {
+        QTemporaryDir dir;
+        const ReportRenderer report(shippedTemplate(), couponRows(30)); // two pages
+        QString error;
+        QVERIFY2(ReportExport::toImages(report, dir.filePath(QStringLiteral("c.tif")), "tiff", 100, &error),
+                 qPrintable(error));
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("c_*.tif")}),
+                 QStringList({QStringLiteral("c_0001.tif"), QStringLiteral("c_0002.tif")}));
+        const QImage second(dir.filePath(QStringLiteral("c_0002.tif")));
+        QCOMPARE(second.size(), QSize(qRound(210 / 25.4 * 100), qRound(297 / 25.4 * 100)));
+        const ReportRenderer one(shippedTemplate(), couponRows(2));
+        QVERIFY(ReportExport::toImages(one, dir.filePath(QStringLiteral("one.png")), "png", 100, &error));
+        QVERIFY(QImage(dir.filePath(QStringLiteral("one.png"))).width() > 0);
+    }
+};
+
+MVDJ_TEST_MAIN(TestReport)
+#include "test_report.moc"
