@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace {
 constexpr double kHandle = 6;  // size of the resize handle (report units)
@@ -298,4 +299,13 @@ void ReportDesignerView::keyPressEvent(QKeyEvent* event) {
         rebuild();
         emit changed();
     }
+}
+
+void ReportDesignerView::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier))
+        return QGraphicsView::wheelEvent(event);
+    const double factor = event->angleDelta().y() > 0 ? 1.25 : 0.8;
+    const double scale = transform().m11() * factor;
+    if (scale >= 0.25 && scale <= 8)
+        setTransform(QTransform::fromScale(scale, scale));
 }

@@ -4,7 +4,8 @@
 // (with one sample row), the selection with its handles. A click selects (Ctrl adds), a drag
 // moves the selection or, on a handle, resizes the object, a drag over empty space selects
 // what it covers; in insert mode a click or drag in a band adds an object of the chosen
-// kind. Delete removes the selection, the arrow keys move it by one unit. Every change goes
+// kind. Delete removes the selection, the arrow keys move it by one unit, Ctrl with the
+// wheel zooms. Every change goes
 // through the ReportDesigner, which keeps the undo steps.
 
 #include "Report.h"
@@ -40,6 +41,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     enum class Drag { None, Move, Resize, Rubber, Insert };
