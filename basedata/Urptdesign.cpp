@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSpinBox>
 
 TFrptdesign* Frptdesign = nullptr;
@@ -98,6 +99,8 @@ TFrptdesign::TFrptdesign(QWidget* parent) : QDialog(parent), ui_(std::make_uniqu
     connect(ui_->spncolwidth, &QDoubleSpinBox::valueChanged, this, &TFrptdesign::bandEdited);
     connect(ui_->spncolgap, &QDoubleSpinBox::valueChanged, this, &TFrptdesign::bandEdited);
     connect(ui_->spncolumns, &QSpinBox::valueChanged, this, &TFrptdesign::bandEdited);
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, &TFrptdesign::btnsaveClick);
+    connect(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, this, &TFrptdesign::btnundoClick);
     connect(view_, &ReportDesignerView::changed, this, &TFrptdesign::fillPanels);
     connect(view_, &ReportDesignerView::selectionChanged, this, &TFrptdesign::fillPanels);
 

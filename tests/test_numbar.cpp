@@ -518,8 +518,11 @@ private slots:
         QCOMPARE(doc.findObject(s("Memo1"))->text, s("[frddesign.\"pn_num\"]"));
     }
 
-    // The main window's action shows the dialog modally and frees it.
+    // The main window's action shows the dialog modally and frees it, for any user.
     void openedFromTheMainWindow() {
+        fx.reset();
+        fx = std::make_unique<ProjectFixture>(s("U01"));
+        QVERIFY(!Fdata->isAdmin() && !Fdata->flagdj && !Fdata->flagjk);
         makeTemplates();
         bool shown = false;
         QTimer::singleShot(0, [&] {
