@@ -1,6 +1,7 @@
 #include "ReportPreview.h"
 
 #include "Prompt.h"
+#include "ReportPreviewDialog.h"
 
 namespace {
 
@@ -13,12 +14,13 @@ QList<ReportPreviewCall>& calls() {
 
 bool showReportPreview(QWidget* parent, const ReportDocument& doc, const ReportData& data,
                        const QString& caption, const ReportPreviewOptions& options) {
-    Q_UNUSED(parent);
     if (Prompt::isScripted()) {
         calls().append({caption, options.printerName, doc, data});
         return false;
     }
-    return false;
+    ReportPreviewDialog dialog(parent, doc, data, caption, options);
+    dialog.exec();
+    return dialog.somethingDone();
 }
 
 const QList<ReportPreviewCall>& reportPreviewCalls() {

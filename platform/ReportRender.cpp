@@ -187,7 +187,7 @@ struct ReportRenderer::Private {
     ReportData data;
     QString baseFolder;
     QList<ReportPageLayoutInfo> pages;
-    mutable QHash<const ReportObject*, QImage> pictures;
+    mutable QHash<QString, QImage> pictures;
 
     void layout();
     const QVariantMap* row(int index) const {
@@ -440,18 +440,24 @@ void ReportRenderer::paintObject(QPainter& p, const ReportObject& o, const QPoin
         break;
     }
     case ReportObjectKind::Picture: {
-        auto it = d->pictures.find(&o);
+        // Decoded pictures are kept by what they come from: the embedded bytes (shared by every
+        // copy of the object) or the file the row names.
+        const QString file = o.imageData.isEmpty() ? evaluateText(o.fileName, row, page) : QString();
+        const QString key = o.imageData.isEmpty()
+                                ? QLatin1String("file:") + file
+                                : QStringLiteral("data:%1:%2")
+                                      .arg(reinterpret_cast<quintptr>(o.imageData.constData()))
+                                      .arg(o.imageData.size());
+        auto it = d->pictures.find(key);
         if (it == d->pictures.end()) {
             QImage image;
             if (!o.imageData.isEmpty())
                 image.loadFromData(o.imageData);
-            if (image.isNull() && !o.fileName.isEmpty()) {
-                const QString file = evaluateText(o.fileName, row, page);
+            else if (!file.isEmpty())
                 image.load(d->baseFolder.isEmpty() || Paths::isAbsolute(file)
                                ? Paths::toNative(file)
                                : QDir(d->baseFolder).filePath(Paths::toNative(file)));
-            }
-            it = d->pictures.insert(&o, image);
+            it = d->pictures.insert(key, image);
         }
         const QImage& image = it.value();
         if (!image.isNull()) {

@@ -200,6 +200,56 @@ private slots:
         QCOMPARE(back.pages.at(0).bands.at(0).objects.at(0).imageData, png);
     }
 
+    // Pictures (a file in stored form relative to the template folder, and embedded bytes),
+    // filled memos, shapes and lines land where the template puts them.
+    void objectsPainted() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("pics")));
+        QImage red(10, 10, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(dir.filePath(QStringLiteral("pics/red.png"))));
+        QImage blue(10, 10, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        QByteArray bluePng;
+        QBuffer buffer(&bluePng);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && blue.save(&buffer, "PNG"));
+
+        ReportDocument doc;
+        ReportPage page = newReportPage();
+        page.leftMargin = page.topMargin = 0;
+        ReportBand title = newReportBand(ReportBandKind::ReportTitle);
+        title.height = 200;
+        auto object = [](ReportObjectKind kind, const QRectF& rect) {
+            ReportObject o = newReportObject(kind);
+            o.rect = rect;
+            return o;
+        };
+        ReportObject file = object(ReportObjectKind::Picture, QRectF(0, 0, 50, 50));
+        file.fileName = QStringLiteral("pics\\red.png");
+        ReportObject embedded = object(ReportObjectKind::Picture, QRectF(60, 0, 50, 50));
+        embedded.imageData = bluePng;
+        ReportObject memo = object(ReportObjectKind::Memo, QRectF(120, 0, 50, 50));
+        memo.fill = Qt::green;
+        ReportObject shape = object(ReportObjectKind::Shape, QRectF(0, 60, 50, 50));
+        shape.shape = ReportShape::Ellipse;
+        shape.fill = Qt::yellow;
+        ReportObject line = object(ReportObjectKind::Line, QRectF(60, 80, 100, 0));
+        line.frame.width = 4;
+        title.objects = {file, embedded, memo, shape, line};
+        page.bands.append(title);
+        doc.pages.append(page);
+
+        const QImage image = ReportRenderer(doc, ReportData(), dir.path()).pageImage(0, 96);
+        const QList<QPair<QPoint, QColor>> expected = {
+            {{25, 25}, Qt::red},  {{85, 25}, Qt::blue},   {{145, 25}, Qt::green}, {{25, 85}, Qt::yellow},
+            {{2, 62}, Qt::white}, {{110, 80}, Qt::black}, {{110, 90}, Qt::white}, {{185, 25}, Qt::white}};
+        for (const auto& [point, colour] : expected)
+            QVERIFY2(image.pixelColor(point) == colour, qPrintable(QStringLiteral("%1,%2: %3")
+                                                                       .arg(point.x())
+                                                                       .arg(point.y())
+                                                                       .arg(image.pixelColor(point).name())));
+    }
+
     void loadFailures() {
         QTemporaryDir dir;
         ReportDocument doc;

@@ -1,0 +1,238 @@
+#include "ReportPreviewDialog.h"
+
+#include "Format.h"
+#include "Prompt.h"
+#include "ReportExport.h"
+#include "ui_ReportPreviewDialog.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace {
+
+const double fixedZooms[] = {0.5, 0.75, 1.0, 1.5, 2.0};
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+ReportPreviewDialog::ReportPreviewDialog(QWidget* parent, const ReportDocument& doc, const ReportData& data,
+                                         const QString& caption, const ReportPreviewOptions& options)
+    : QDialog(parent), ui(std::make_unique<Ui::ReportPreviewDialog>()),
+      report_(doc, data, options.baseFolder), options_(options) {
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("ReportPreviewDialog"));
+    setWindowTitle(caption.isEmpty() ? doc.name : caption);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setModal(true);
+
+    ui->btnprint->setText(msg(QStringLiteral("0195")));
+    ui->btnpdf->setText(msg(QStringLiteral("0196")));
+    ui->btncsv->setText(msg(QStringLiteral("0197")));
+    ui->btntext->setText(msg(QStringLiteral("0198")));
+    ui->btnimage->setText(msg(QStringLiteral("0199")));
+    ui->btnfirst->setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
+    ui->btnprior->setIcon(style()->standardIcon(QStyle::SP_MediaSeekBackward));
+    ui->btnnext->setIcon(style()->standardIcon(QStyle::SP_MediaSeekForward));
+    ui->btnlast->setIcon(style()->standardIcon(QStyle::SP_MediaSkipForward));
+    const int pages = report_.pageCount();
+    ui->edtpage->setRange(pages > 0 ? 1 : 0, std::max(pages, 0));
+    ui->lblpages->setText(Format(msg(QStringLiteral("0200")), {QString::number(pages)}));
+    ui->cbxzoom->addItem(msg(QStringLiteral("0201")));
+    ui->cbxzoom->addItem(msg(QStringLiteral("0202")));
+    for (double z : fixedZooms)
+        ui->cbxzoom->addItem(QStringLiteral("%1%").arg(qRound(z * 100)));
+    ui->cbxzoom->setCurrentIndex(1);
+    QPalette back = ui->scrollpage->palette();
+    back.setColor(QPalette::Window, QColor(128, 128, 128));
+    ui->scrollpage->setPalette(back);
+    ui->scrollpage->setBackgroundRole(QPalette::Window);
+
+    connect(ui->btnprint, &QPushButton::clicked, this, &ReportPreviewDialog::btnprintClick);
+    connect(ui->btnpdf, &QPushButton::clicked, this, &ReportPreviewDialog::btnpdfClick);
+    connect(ui->btncsv, &QPushButton::clicked, this, &ReportPreviewDialog::btncsvClick);
+    connect(ui->btntext, &QPushButton::clicked, this, &ReportPreviewDialog::btntextClick);
+    connect(ui->btnimage, &QPushButton::clicked, this, &ReportPreviewDialog::btnimageClick);
+    connect(ui->btnfirst, &QToolButton::clicked, this, [this] { showPage(0); });
+    connect(ui->btnprior, &QToolButton::clicked, this, [this] { showPage(page_ - 1); });
+    connect(ui->btnnext, &QToolButton::clicked, this, [this] { showPage(page_ + 1); });
+    connect(ui->btnlast, &QToolButton::clicked, this, [this] { showPage(report_.pageCount() - 1); });
+    connect(ui->edtpage, &QSpinBox::valueChanged, this, [this](int value) {
+        if (value >= 1)
+            showPage(value - 1);
+    });
+    connect(ui->cbxzoom, &QComboBox::currentIndexChanged, this, [this] { render(); });
+    const bool any = pages > 0;
+    for (QWidget* w : {static_cast<QWidget*>(ui->btnprint), static_cast<QWidget*>(ui->btnfirst),
+                       static_cast<QWidget*>(ui->btnprior), static_cast<QWidget*>(ui->btnnext),
+                       static_cast<QWidget*>(ui->btnlast), static_cast<QWidget*>(ui->edtpage)})
+        w->setEnabled(any);
+    showPage(0);
+}
+
+ReportPreviewDialog::~ReportPreviewDialog() = default;
+
+QString ReportPreviewDialog::msg(const QString& code) const {
+    return options_.message ? options_.message(code) : code;
+}
+
+void ReportPreviewDialog::showPage(int index) {
+    const int pages = report_.pageCount();
+    index = std::clamp(index, 0, std::max(pages - 1, 0));
+    page_ = index;
+    if (pages > 0 && ui->edtpage->value() != index + 1) {
+        const QSignalBlocker block(ui->edtpage);
+        ui->edtpage->setValue(index + 1);
+    }
+    ui->btnfirst->setEnabled(pages > 0 && index > 0);
+    ui->btnprior->setEnabled(pages > 0 && index > 0);
+    ui->btnnext->setEnabled(index + 1 < pages);
+    ui->btnlast->setEnabled(index + 1 < pages);
+    render();
+}
+
+double ReportPreviewDialog::zoomFactor() const {
+    const int choice = ui->cbxzoom->currentIndex();
+    if (choice >= 2)
+        return fixedZooms[std::min<size_t>(static_cast<size_t>(choice - 2), std::size(fixedZooms) - 1)];
+    if (report_.pageCount() == 0)
+        return 1;
+    const QSizeF mm = report_.pageSizeMm(page_);
+    const QSize view = ui->scrollpage->viewport()->size() - QSize(24, 24);
+    const double widthZoom = view.width() / (mm.width() * ReportUnitsPerMm);
+    const double heightZoom = view.height() / (mm.height() * ReportUnitsPerMm);
+    return std::max(0.1, choice == 0 ? std::min(widthZoom, heightZoom) : widthZoom);
+}
+
+void ReportPreviewDialog::render() {
+    if (report_.pageCount() == 0) {
+        ui->imgpage->clear();
+        return;
+    }
+    const double ratio = devicePixelRatioF();
+    QImage image = report_.pageImage(page_, 96.0 * zoomFactor() * ratio);
+    image.setDevicePixelRatio(ratio);
+    ui->imgpage->setPixmap(QPixmap::fromImage(image));
+}
+
+void ReportPreviewDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (ui->cbxzoom->currentIndex() < 2)
+        render();
+}
+
+void ReportPreviewDialog::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_PageDown:
+        showPage(page_ + 1);
+        return;
+    case Qt::Key_PageUp:
+        showPage(page_ - 1);
+        return;
+    case Qt::Key_Home:
+        showPage(0);
+        return;
+    case Qt::Key_End:
+        showPage(report_.pageCount() - 1);
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+QString ReportPreviewDialog::askFile(const QString& caption, const QString& filter) {
+    QString name = report_.document().name.isEmpty() ? windowTitle() : report_.document().name;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return Prompt::saveFileName(caption, name, filter);
+}
+
+void ReportPreviewDialog::reportFailure(const QString& path, const QString& error) {
+    Prompt::messageBox(Format(msg(QStringLiteral("0203")), {QFileInfo(path).fileName(), error}),
+                       windowTitle(), Prompt::WarningOk);
+}
+
+void ReportPreviewDialog::btnprintClick() {
+    if (report_.pageCount() == 0)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    ReportExport::selectPrinterByName(printer, options_.printerName);
+    printer.setDocName(windowTitle());
+    printer.setFromTo(1, report_.pageCount());
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, report_.pageCount());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const bool range = printer.printRange() == QPrinter::PageRange;
+    QString error;
+    const WaitCursor wait;
+    if (!ReportExport::print(report_, printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0,
+                             &error))
+        Prompt::messageBox(Format(msg(QStringLiteral("0204")), {error}), windowTitle(), Prompt::WarningOk);
+    else
+        done_ = true;
+}
+
+void ReportPreviewDialog::btnpdfClick() {
+    const QString path = askFile(ui->btnpdf->text(), QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    const WaitCursor wait;
+    if (ReportExport::toPdf(report_, path, &error))
+        done_ = true;
+    else
+        reportFailure(path, error);
+}
+
+void ReportPreviewDialog::btncsvClick() {
+    const QString path = askFile(ui->btncsv->text(), QStringLiteral("CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    const WaitCursor wait;
+    if (ReportExport::toCsv(report_, path, QLatin1Char(';'), &error))
+        done_ = true;
+    else
+        reportFailure(path, error);
+}
+
+void ReportPreviewDialog::btntextClick() {
+    const QString path = askFile(ui->btntext->text(), QStringLiteral("TXT (*.txt)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    const WaitCursor wait;
+    if (ReportExport::toText(report_, path, &error))
+        done_ = true;
+    else
+        reportFailure(path, error);
+}
+
+void ReportPreviewDialog::btnimageClick() {
+    const QString path = askFile(ui->btnimage->text(), QStringLiteral("PNG (*.png);;TIFF (*.tif *.tiff)"));
+    if (path.isEmpty())
+        return;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const QByteArray format =
+        suffix.startsWith(QLatin1String("tif")) ? QByteArray("tiff") : QByteArray("png");
+    QString target = path;
+    if (suffix.isEmpty())
+        target += QStringLiteral(".png");
+    QString error;
+    const WaitCursor wait;
+    if (ReportExport::toImages(report_, target, format, 150, &error))
+        done_ = true;
+    else
+        reportFailure(target, error);
+}
