@@ -1,4 +1,5 @@
 #include "ReportDesigner.h"
+#include "TestSupport.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -226,6 +227,39 @@ private slots:
         QCOMPARE(again.page(), -1);
         QVERIFY(!d.save(dir.filePath(s("no/such/folder/x.fr3")), &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // The shipped coupon template opens in the designer, and an edit saved leaves everything
+    // else of the file as it was.
+    void shippedTemplate() {
+        const QString shipped = builtAppDir() + s("rpt_big5/default.fr3");
+        ReportDesigner d;
+        QString error;
+        QVERIFY2(d.load(shipped, &error), qPrintable(error));
+        const int data = bandIndex(d, ReportBandKind::MasterData);
+        QVERIFY(data >= 0);
+        const ReportBand* band = d.band(d.page(), data);
+        QVERIFY(!band->objects.isEmpty());
+        const QString first = band->objects.first().name;
+        const QRectF before = band->objects.first().rect;
+
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(s("copy.fr3"));
+        QVERIFY(d.save(copy, &error));
+        ReportDesigner unchanged;
+        QVERIFY(unchanged.load(copy));
+        d.select(first);
+        QVERIFY(d.moveSelection(QPointF(2, 1)));
+        QVERIFY(d.save(copy, &error));
+
+        ReportDesigner again;
+        QVERIFY(again.load(copy));
+        QCOMPARE(again.object(first)->rect, before.translated(2, 1));
+        QVERIFY(again.undo() == false);
+        // Moving it back gives the same file as saving without the edit.
+        again.select(first);
+        QVERIFY(again.moveSelection(QPointF(-2, -1)));
+        QCOMPARE(serializeFr3(again.document()), serializeFr3(unchanged.document()));
     }
 };
 
