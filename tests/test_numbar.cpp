@@ -509,6 +509,17 @@ private slots:
         QTest::mouseRelease(w.view()->viewport(), Qt::LeftButton, {}, from + QPoint(40, 10));
         QCOMPARE(w.designer().object(s("Memo1"))->rect.topLeft(), QPointF(60, 30));
 
+        // Dragging its handle (bottom right) resizes it.
+        const QRectF placed = w.designer().objectRect(w.designer().find(s("Memo1")));
+        const QPoint handle = w.view()->mapFromScene(placed.bottomRight());
+        const QPoint to = w.view()->mapFromScene(placed.topLeft() + QPointF(150, 40));
+        QTest::mousePress(w.view()->viewport(), Qt::LeftButton, {}, handle);
+        QMouseEvent stretch(QEvent::MouseMove, to, w.view()->viewport()->mapToGlobal(to), Qt::NoButton,
+                            Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.view()->viewport(), &stretch);
+        QTest::mouseRelease(w.view()->viewport(), Qt::LeftButton, {}, to);
+        QCOMPARE(w.designer().object(s("Memo1"))->rect, QRectF(60, 30, 150, 40));
+
         Prompt::clearAsked();
         Prompt::setNextAnswer(Prompt::IdYes);
         w.reject();
