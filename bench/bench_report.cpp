@@ -31,7 +31,8 @@ ReportData coupons() {
 
 ReportDocument shipped() {
     ReportDocument doc;
-    loadFr3(builtAppDir() + QStringLiteral("rpt_gb/default.fr3"), &doc, nullptr, false);
+    if (!loadFr3(builtAppDir() + QStringLiteral("rpt_gb/default.fr3"), &doc, nullptr, false))
+        qFatal("the shipped template is missing: build the target appfiles");
     return doc;
 }
 

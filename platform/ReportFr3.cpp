@@ -35,6 +35,9 @@
 //                      (frddesign."pn_num", frddesign.pn_num, <frddesign."pn_num">), a quoted
 //                      string, Page, Page#, TotalPages, TotalPages#, Line, Line#, Date, Time,
 //                      and sums of those with "+". Anything else prints as empty text.
+//   all objects and    Visible="False" is not printed (nor exported as text).
+//   bands
+//   memos              AllowExpressions="False" prints the text as it stands.
 //   colours            Delphi TColor numbers ($00BBGGRR); clNone (536870911) is no colour;
 //                      system colours print as black text on white.
 //

@@ -18,6 +18,10 @@
 
 namespace {
 
+bool hidden(const ReportXmlNode& xml) {
+    return xml.value(QStringLiteral("Visible")).compare(QLatin1String("False"), Qt::CaseInsensitive) == 0;
+}
+
 struct BandSet {
     int title = -1;
     int header = -1;
@@ -29,6 +33,8 @@ struct BandSet {
 BandSet bandsOf(const ReportPage& page) {
     BandSet set;
     for (int i = 0; i < page.bands.size(); ++i) {
+        if (hidden(page.bands.at(i).xml))
+            continue;
         switch (page.bands.at(i).kind) {
         case ReportBandKind::ReportTitle:
             if (set.title < 0)
@@ -398,16 +404,25 @@ QString ReportRenderer::evaluateText(const QString& text, int row, int page,
     return out;
 }
 
+QString ReportRenderer::memoText(const ReportObject& o, int row, int page) const {
+    if (o.xml.value(QStringLiteral("AllowExpressions"))
+            .compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return o.text;
+    return evaluateText(o.text, row, page,
+                        o.xml.value(QStringLiteral("ExpressionDelimiters"), QStringLiteral("[,]")));
+}
+
 void ReportRenderer::paintObject(QPainter& p, const ReportObject& o, const QPointF& origin, int row,
                                  int page) const {
+    if (hidden(o.xml))
+        return;
     const QRectF r = o.rect.translated(origin);
     p.save();
     switch (o.kind) {
     case ReportObjectKind::Memo: {
         if (o.fill.isValid())
             p.fillRect(r, o.fill);
-        const QString text = evaluateText(
-            o.text, row, page, o.xml.value(QStringLiteral("ExpressionDelimiters"), QStringLiteral("[,]")));
+        const QString text = memoText(o, row, page);
         if (!text.isEmpty()) {
             const double gapX = o.xml.value(QStringLiteral("GapX"), QStringLiteral("2")).toDouble();
             const double gapY = o.xml.value(QStringLiteral("GapY"), QStringLiteral("1")).toDouble();
@@ -558,7 +573,7 @@ QList<QStringList> ReportRenderer::pageTextRows(int index) const {
     for (const ReportPlacedBand& placed : info.bands) {
         QList<const ReportObject*> memos;
         for (const ReportObject& o : page.bands.at(placed.band).objects)
-            if (o.kind == ReportObjectKind::Memo)
+            if (o.kind == ReportObjectKind::Memo && !hidden(o.xml))
                 memos.append(&o);
         if (memos.isEmpty())
             continue;
@@ -568,9 +583,7 @@ QList<QStringList> ReportRenderer::pageTextRows(int index) const {
         });
         QStringList texts;
         for (const ReportObject* o : memos)
-            texts.append(
-                evaluateText(o->text, placed.row, index,
-                             o->xml.value(QStringLiteral("ExpressionDelimiters"), QStringLiteral("[,]"))));
+            texts.append(memoText(*o, placed.row, index));
         rows.append(texts);
     }
     return rows;

@@ -59,6 +59,9 @@ public:
     // first row when there is one) on printed page `page` (0-based).
     QString evaluateText(const QString& text, int row, int page,
                          const QString& delimiters = QStringLiteral("[,]")) const;
+    // What a memo prints: its text with the expressions filled in (unless the memo says
+    // AllowExpressions="False"), with its own ExpressionDelimiters.
+    QString memoText(const ReportObject& memo, int row, int page) const;
     // One expression: frddesign."pn_num", <frddesign."pn_num">, 'text', Page#, ... joined by +.
     QString evaluateExpression(const QString& expression, int row, int page) const;
 

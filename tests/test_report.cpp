@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -48,6 +49,16 @@ QStringList decodeBarcodes(const QString& imagePath) {
         s = s.trimmed();
     found.sort();
     return found;
+}
+
+// The page count pdfinfo reads from a PDF file (-1 when it cannot).
+int pdfPages(const QString& path) {
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    info.waitForFinished(60000);
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                              .match(QString::fromUtf8(info.readAllStandardOutput()));
+    return pages.hasMatch() ? pages.captured(1).toInt() : -1;
 }
 
 bool haveTool(const char* name) {
@@ -538,29 +549,34 @@ private slots:
         QVERIFY2(ReportExport::toPdf(report, pdf, &error), qPrintable(error));
         if (!haveTool("pdfinfo") || !haveTool("pdftoppm") || !haveTool("zbarimg"))
             QSKIP("poppler-utils or zbarimg missing (scripts/setup-deps.sh)");
+        QCOMPARE(pdfPages(pdf), 38); // 27 a page
         QProcess info;
         info.start(QStringLiteral("pdfinfo"), {pdf});
         QVERIFY(info.waitForFinished(60000));
         const QString text = QString::fromUtf8(info.readAllStandardOutput());
-        const QRegularExpressionMatch pages =
-            QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(text);
-        QVERIFY2(pages.hasMatch(), qPrintable(text));
-        QCOMPARE(pages.captured(1).toInt(), 38); // 27 a page
         QVERIFY2(text.contains(QLatin1String("(A4)")), qPrintable(text));
 
+        // A full page as a reader sees it.
         QProcess ppm;
         ppm.start(QStringLiteral("pdftoppm"),
-                  {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-f"), QStringLiteral("38"),
-                   QStringLiteral("-l"), QStringLiteral("38"), QStringLiteral("-png"), pdf,
-                   dir.filePath(QStringLiteral("last"))});
+                  {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-f"), QStringLiteral("2"),
+                   QStringLiteral("-l"), QStringLiteral("2"), QStringLiteral("-png"), pdf,
+                   dir.filePath(QStringLiteral("page"))});
         QVERIFY(ppm.waitForFinished(60000));
-        const QStringList images = QDir(dir.path()).entryList({QStringLiteral("last*.png")});
+        const QStringList images = QDir(dir.path()).entryList({QStringLiteral("page*.png")});
         QCOMPARE(images.size(), 1);
-        // Page 38 holds coupons 1000 - 1000 % 27 + 1 .. 1000.
         QStringList expected;
-        for (int i = 37 * 27 + 1; i <= 1000; ++i)
+        for (int i = 28; i <= 54; ++i)
             expected.append(QStringLiteral("A%1").arg(i, 4, 10, QLatin1Char('0')));
         QCOMPARE(decodeBarcodes(dir.filePath(images.first())), expected);
+
+        // Printing a range: only those pages reach the printer.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+        printer.setOutputFileName(printed);
+        QVERIFY2(ReportExport::print(report, printer, 3, 5, &error), qPrintable(error));
+        QCOMPARE(pdfPages(printed), 3);
 
         QVERIFY(!ReportExport::toPdf(report, dir.filePath(QStringLiteral("no/such/dir/x.pdf")), &error));
     }
@@ -575,7 +591,15 @@ private slots:
         ReportObject b = newReportObject(ReportObjectKind::Memo);
         b.rect = QRectF(0, 0, 50, 20);
         b.text = QStringLiteral("No. [frddesign.\"pn_num\"]");
-        band.objects = {a, b, newReportObject(ReportObjectKind::Barcode)};
+        // Not printed, and printed as it stands.
+        ReportObject hiddenMemo = newReportObject(ReportObjectKind::Memo);
+        hiddenMemo.text = QStringLiteral("hidden");
+        hiddenMemo.xml.set(QStringLiteral("Visible"), QStringLiteral("False"));
+        ReportObject literal = newReportObject(ReportObjectKind::Memo);
+        literal.rect = QRectF(200, 0, 50, 20);
+        literal.text = QStringLiteral("[x]");
+        literal.xml.set(QStringLiteral("AllowExpressions"), QStringLiteral("False"));
+        band.objects = {a, b, newReportObject(ReportObjectKind::Barcode), hiddenMemo, literal};
         doc.pages[0].bands.append(band);
         ReportData data;
         data.rows = {{{QStringLiteral("pn_num"), QStringLiteral("1")},
@@ -593,12 +617,12 @@ private slots:
         const QByteArray csvBytes = csv.readAll();
         QVERIFY(csvBytes.startsWith("\xEF\xBB\xBF"));
         QCOMPARE(QString::fromUtf8(csvBytes.mid(3)),
-                 QStringLiteral("No. 1;\"a;b\"\r\nNo. 2;\"say \"\"hi\"\"\"\r\nNo. 3;\u734e\r\n"));
+                 QStringLiteral("No. 1;\"a;b\";[x]\r\nNo. 2;\"say \"\"hi\"\"\";[x]\r\nNo. 3;\u734e;[x]\r\n"));
         QVERIFY(ReportExport::toText(report, dir.filePath(QStringLiteral("t.txt")), &error));
         QFile txt(dir.filePath(QStringLiteral("t.txt")));
         QVERIFY(txt.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(txt.readAll()),
-                 QStringLiteral("No. 1\ta;b\r\nNo. 2\tsay \"hi\"\r\nNo. 3\t\u734e\r\n"));
+                 QStringLiteral("No. 1\ta;b\t[x]\r\nNo. 2\tsay \"hi\"\t[x]\r\nNo. 3\t\u734e\t[x]\r\n"));
         QVERIFY(
             !ReportExport::toCsv(report, dir.filePath(QStringLiteral("no/x.csv")), QLatin1Char(';'), &error));
         QVERIFY(!error.isEmpty());
