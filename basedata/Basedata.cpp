@@ -2,9 +2,12 @@
 
 #include "Ujianpin.h"
 #include "Umain.h"
+#include "Unumbar.h"
 #include "Upsnmd.h"
 #include "Upsnteam.h"
 #include "Uwinlead.h"
+
+#include <memory>
 
 namespace Basedata {
 
@@ -30,6 +33,12 @@ void registerWindows() {
         Fwinlead->exec();
         delete Fwinlead;
         Fwinlead = nullptr;
+    });
+    // The coupon dialog exists only while it is shown.
+    TFmain::registerOpener(QStringLiteral("at_base_barcode"), [] {
+        std::unique_ptr<TFnumbar> dialog(new TFnumbar(Fmain));
+        Fnumbar = dialog.get();
+        dialog->exec();
     });
 }
 

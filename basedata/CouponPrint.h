@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class Query;
+
+// The coupon dialog's use of the report engine.
+namespace CouponPrint {
+
+// The modal preview of the template file over the rows of `rows`, titled `title`; a
+// missing file shows an empty report.
+void preview(const QString& file, const QString& title, Query* rows);
+// The designer on the template file with the rows as sample data; it saves into the file.
+void design(const QString& file, const QString& title, Query* rows);
+
+} // namespace CouponPrint

@@ -1,0 +1,334 @@
+#include "Unumbar.h"
+
+#include "CouponPrint.h"
+#include "CouponTemplates.h"
+#include "Prompt.h"
+#include "Query.h"
+#include "Updata.h"
+#include "ui_Unumbar.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWindow>
+
+TFnumbar* Fnumbar = nullptr;
+
+namespace {
+const QString kReportSection = QStringLiteral("report");
+const QString kDefaultName = QStringLiteral("default");
+const QString kConfirmCaption = QStringLiteral("011");
+const QString kNoticeCaption = QStringLiteral("010");
+
+TFnumbar::ReportCall& previewCall() {
+    static TFnumbar::ReportCall call = CouponPrint::preview;
+    return call;
+}
+
+TFnumbar::ReportCall& designCall() {
+    static TFnumbar::ReportCall call = CouponPrint::design;
+    return call;
+}
+
+bool isEnter(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+} // namespace
+
+void TFnumbar::setPreviewCall(ReportCall call) {
+    previewCall() = call ? std::move(call) : ReportCall(CouponPrint::preview);
+}
+
+void TFnumbar::setDesignCall(ReportCall call) {
+    designCall() = call ? std::move(call) : ReportCall(CouponPrint::design);
+}
+
+TFnumbar::TFnumbar(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::NumbarForm>()) {
+    ui_->setupUi(this);
+    ccbcjmodel = ui_->ccbcjmodel;
+    btncjedt = ui_->btncjedt;
+    btncjins = ui_->btncjins;
+    btncjdel = ui_->btncjdel;
+    btnmbrename = ui_->btnmbrename;
+    btnnewcopy = ui_->btnnewcopy;
+    btnleadin = ui_->btnleadin;
+    rb1 = ui_->rb1;
+    rb2 = ui_->rb2;
+    rb3 = ui_->rb3;
+    edtbegin = ui_->edtbegin;
+    edtend = ui_->edtend;
+    edtfilter = ui_->edtfilter;
+    btnfindok = ui_->btnfindok;
+    btnfindno = ui_->btnfindno;
+    setModal(true);
+
+    qy_rpt = new Query(this, QStringLiteral("qy_rpt"));
+    new QueryField(qy_rpt, QStringLiteral("pn_num"), FieldKind::Text, 20);
+    new QueryField(qy_rpt, QStringLiteral("pn_verify"), FieldKind::Text, 30);
+    new QueryField(qy_rpt, QStringLiteral("pn_team"), FieldKind::Text, 6);
+    new QueryField(qy_rpt, QStringLiteral("pn_tel"), FieldKind::Text, 20);
+    new QueryField(qy_rpt, QStringLiteral("pn_remark"), FieldKind::Text, 50);
+
+    connect(btnfindok, &QPushButton::clicked, this, &TFnumbar::btnfindokClick);
+    connect(btnfindno, &QPushButton::clicked, this, &TFnumbar::reject);
+    connect(btncjedt, &QPushButton::clicked, this, &TFnumbar::btncjedtClick);
+    connect(btncjins, &QPushButton::clicked, this, &TFnumbar::btncjinsClick);
+    connect(btnnewcopy, &QPushButton::clicked, this, &TFnumbar::btnnewcopyClick);
+    connect(btnmbrename, &QPushButton::clicked, this, &TFnumbar::btnmbrenameClick);
+    connect(btncjdel, &QPushButton::clicked, this, &TFnumbar::btncjdelClick);
+    connect(btnleadin, &QPushButton::clicked, this, &TFnumbar::btnleadinClick);
+    connect(ccbcjmodel, &QComboBox::currentIndexChanged, this, &TFnumbar::ccbcjmodelPropertiesChange);
+    connect(edtbegin, &QLineEdit::textEdited, this, &TFnumbar::edtbeginChange);
+    connect(edtend, &QLineEdit::textEdited, this, &TFnumbar::edtendChange);
+    connect(edtfilter, &QLineEdit::textEdited, this, &TFnumbar::edtfilterChange);
+    for (QLineEdit* edit : {edtbegin, edtend, edtfilter})
+        edit->installEventFilter(this);
+    // Enter in the boxes moves the focus; no button takes it as its own.
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
+
+    FormCreate();
+}
+
+TFnumbar::~TFnumbar() {
+    if (Fnumbar == this)
+        Fnumbar = nullptr;
+}
+
+QString TFnumbar::folder() const {
+    return CouponTemplates::folderOf(Fdata->apppath, Fdata->language);
+}
+
+QString TFnumbar::templateFile(const QString& name) const {
+    return CouponTemplates::fileOf(folder(), name);
+}
+
+QStringList TFnumbar::names() const {
+    QStringList list;
+    for (int i = 0; i < ccbcjmodel->count(); ++i)
+        list << ccbcjmodel->itemText(i);
+    return list;
+}
+
+void TFnumbar::LoadTemplateList() {
+    ccbcjmodel->clear();
+    ccbcjmodel->addItems(CouponTemplates::listNames(folder()));
+}
+
+void TFnumbar::selectName(const QString& name) {
+    const int index = CouponTemplates::indexIn(names(), name);
+    ccbcjmodel->setCurrentIndex(index >= 0 ? index : (ccbcjmodel->count() > 0 ? 0 : -1));
+}
+
+void TFnumbar::FormCreate() {
+    Fdata->LocalizeForm(this);
+    {
+        const QSignalBlocker block(ccbcjmodel);
+        LoadTemplateList();
+        ccbcjmodel->setCurrentIndex(-1);
+    }
+    currenttemplate = Fdata->cntdj().readString(kReportSection, Fdata->language, kDefaultName);
+    selectName(currenttemplate);
+}
+
+void TFnumbar::FormClose() {
+    Fdata->cntdj().writeString(kReportSection, Fdata->language, currenttemplate);
+}
+
+void TFnumbar::done(int result) {
+    FormClose();
+    QDialog::done(result);
+}
+
+void TFnumbar::ccbcjmodelPropertiesChange(int index) {
+    if (index >= 0)
+        currenttemplate = ccbcjmodel->itemText(index);
+}
+
+void TFnumbar::edtbeginChange() {
+    rb2->setChecked(true);
+}
+
+void TFnumbar::edtendChange() {
+    rb2->setChecked(true);
+}
+
+void TFnumbar::edtfilterChange() {
+    rb3->setChecked(true);
+}
+
+bool TFnumbar::eventFilter(QObject* watched, QEvent* event) {
+    if (isEnter(event)) {
+        if (watched == edtbegin) {
+            edtend->setFocus();
+            return true;
+        }
+        if (watched == edtend || watched == edtfilter) {
+            btnfindok->setFocus();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFnumbar::mouseMoveEvent(QMouseEvent* event) {
+    // Dragging the background moves the dialog.
+    if ((event->buttons() & Qt::LeftButton) && windowHandle()) {
+        windowHandle()->startSystemMove();
+        return;
+    }
+    QDialog::mouseMoveEvent(event);
+}
+
+QString TFnumbar::chosenTemplate() {
+    if (ccbcjmodel->currentIndex() < 0)
+        currenttemplate = kDefaultName;
+    return currenttemplate;
+}
+
+void TFnumbar::btnfindokClick() {
+    using CouponTemplates::Choice;
+    const Choice choice = rb2->isChecked() ? Choice::Range : rb3->isChecked() ? Choice::List : Choice::All;
+    const CouponTemplates::Statement st = CouponTemplates::printStatement(
+        choice, Fdata->itemfile, edtbegin->text(), edtend->text(), edtfilter->text());
+    const QString file = templateFile(chosenTemplate());
+    qy_rpt->close();
+    qy_rpt->setSql(st.sql, st.params);
+    qy_rpt->open();
+    previewCall()(file, windowTitle(), qy_rpt);
+}
+
+void TFnumbar::btncjedtClick() {
+    const QString file = templateFile(chosenTemplate());
+    const CouponTemplates::Statement st = CouponTemplates::designStatement(Fdata->itemfile);
+    qy_rpt->close();
+    qy_rpt->setSql(st.sql, st.params);
+    qy_rpt->open();
+    designCall()(file, windowTitle(), qy_rpt);
+}
+
+void TFnumbar::newFrom(const QString& promptCode, const QString& source) {
+    QString name;
+    if (!Prompt::inputQuery(Fdata->GetMsg(kConfirmCaption), Fdata->GetMsg(promptCode), &name))
+        return;
+    name = CouponTemplates::cutName(name, TextCodec::legacyOf(Fdata->language));
+    if (name.isEmpty())
+        return;
+    if (CouponTemplates::listHolds(names(), name)) {
+        Fdata->MsgBox(QStringLiteral("0048"), kNoticeCaption, Prompt::InfoOk);
+        return;
+    }
+    const QString target = templateFile(name);
+    if (!CouponTemplates::isFileName(name) || !CouponTemplates::copyOver(source, target)) {
+        Fdata->MsgBox(QStringLiteral("0205"), kNoticeCaption, Prompt::WarningOk,
+                      {QDir::toNativeSeparators(target)});
+        reloadAfterFailure();
+        return;
+    }
+    ccbcjmodel->addItem(name);
+    ccbcjmodel->setCurrentIndex(ccbcjmodel->count() - 1);
+}
+
+void TFnumbar::btncjinsClick() {
+    newFrom(QStringLiteral("0047"), CouponTemplates::blankFile(folder()));
+}
+
+void TFnumbar::btnnewcopyClick() {
+    // Without a selection there is no template to copy.
+    if (ccbcjmodel->currentIndex() < 0)
+        return;
+    newFrom(QStringLiteral("0061"), templateFile(ccbcjmodel->currentText()));
+}
+
+void TFnumbar::btnmbrenameClick() {
+    const int index = ccbcjmodel->currentIndex();
+    if (index < 0)
+        return;
+    const QString old = ccbcjmodel->itemText(index);
+    if (!CouponTemplates::mayRename(old))
+        return;
+    QString name = old;
+    if (!Prompt::inputQuery(Fdata->GetMsg(kConfirmCaption), Fdata->GetMsg(QStringLiteral("0050")), &name))
+        return;
+    name = CouponTemplates::cutName(name, TextCodec::legacyOf(Fdata->language));
+    if (name == old)
+        return;
+    // An empty name would leave a file ".fr3" behind a blank list entry.
+    if (name.isEmpty()) {
+        Fdata->MsgBox(QStringLiteral("0209"), kNoticeCaption, Prompt::InfoOk);
+        return;
+    }
+    if (CouponTemplates::listHolds(names(), name)) {
+        Fdata->MsgBox(QStringLiteral("0048"), kNoticeCaption, Prompt::InfoOk);
+        return;
+    }
+    const QString from = templateFile(old);
+    const QString to = templateFile(name);
+    if (!CouponTemplates::isFileName(name) || !CouponTemplates::moveTo(from, to)) {
+        Fdata->MsgBox(QStringLiteral("0206"), kNoticeCaption, Prompt::WarningOk,
+                      {QDir::toNativeSeparators(from), QDir::toNativeSeparators(to)});
+        reloadAfterFailure();
+        return;
+    }
+    ccbcjmodel->setItemText(index, name);
+    ccbcjmodel->setCurrentIndex(-1);
+    ccbcjmodel->setCurrentIndex(index);
+}
+
+void TFnumbar::btncjdelClick() {
+    const int index = ccbcjmodel->currentIndex();
+    if (index < 0)
+        return;
+    const QString name = ccbcjmodel->itemText(index);
+    if (!CouponTemplates::mayDelete(name))
+        return;
+    if (Fdata->MsgBox(QStringLiteral("0049"), kConfirmCaption, Prompt::QuestionYesNoDefNo, {name}) !=
+        Prompt::IdYes)
+        return;
+    const QString file = templateFile(name);
+    if (!CouponTemplates::remove(file)) {
+        Fdata->MsgBox(QStringLiteral("0207"), kNoticeCaption, Prompt::WarningOk,
+                      {QDir::toNativeSeparators(file)});
+        reloadAfterFailure();
+        return;
+    }
+    ccbcjmodel->removeItem(index);
+    ccbcjmodel->setCurrentIndex(-1);
+    ccbcjmodel->setCurrentIndex(ccbcjmodel->count() > 0 ? 0 : -1);
+}
+
+void TFnumbar::btnleadinClick() {
+    const int index = ccbcjmodel->currentIndex();
+    if (index < 0)
+        return;
+    const QString name = ccbcjmodel->itemText(index);
+    if (!CouponTemplates::mayImport(name))
+        return;
+    const QString chosen =
+        Prompt::openFileName(btnleadin->text(), QString(), QStringLiteral("Report File (*.fr3)"));
+    if (chosen.isEmpty())
+        return;
+    if (Fdata->MsgBox(QStringLiteral("0062"), kConfirmCaption, Prompt::QuestionYesNoDefNo) != Prompt::IdYes)
+        return;
+    const QString target = templateFile(name);
+    if (!CouponTemplates::copyOver(chosen, target))
+        Fdata->MsgBox(QStringLiteral("0208"), kNoticeCaption, Prompt::WarningOk,
+                      {QDir::toNativeSeparators(chosen), QDir::toNativeSeparators(target)});
+}
+
+void TFnumbar::reloadAfterFailure() {
+    const QString keep = currenttemplate;
+    {
+        const QSignalBlocker block(ccbcjmodel);
+        LoadTemplateList();
+        ccbcjmodel->setCurrentIndex(-1);
+    }
+    selectName(keep);
+}

@@ -1,0 +1,315 @@
+#include "Urptdesign.h"
+
+#include "Prompt.h"
+#include "ReportDesignerView.h"
+#include "Updata.h"
+#include "ui_Urptdesign.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSpinBox>
+
+TFrptdesign* Frptdesign = nullptr;
+
+namespace {
+
+ReportFont toReportFont(const QFont& font, const ReportFont& base) {
+    ReportFont f = base;
+    f.name = font.family();
+    f.sizePt = font.pointSizeF() > 0 ? font.pointSizeF() : base.sizePt;
+    f.bold = font.bold();
+    f.italic = font.italic();
+    f.underline = font.underline();
+    f.strikeOut = font.strikeOut();
+    return f;
+}
+
+QFont toQFont(const ReportFont& f) {
+    QFont font(f.name);
+    font.setPointSizeF(f.sizePt);
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    font.setUnderline(f.underline);
+    font.setStrikeOut(f.strikeOut);
+    return font;
+}
+
+// The band kinds offered, with the catalogue codes of their names.
+const QList<QPair<ReportBandKind, const char*>> kBandKinds = {
+    {ReportBandKind::ReportTitle, "0213"}, {ReportBandKind::PageHeader, "0214"},
+    {ReportBandKind::MasterData, "0215"},  {ReportBandKind::ReportSummary, "0216"},
+    {ReportBandKind::PageFooter, "0217"},
+};
+
+} // namespace
+
+TFrptdesign::TFrptdesign(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::RptdesignForm>()) {
+    ui_->setupUi(this);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    view_ = new ReportDesignerView(&designer_, ui_->pnlview);
+    view_->setObjectName(QStringLiteral("pbdesign"));
+    ui_->layoutView->addWidget(view_);
+    ui_->layoutBody->setStretch(0, 1);
+
+    for (const auto& [kind, code] : kBandKinds)
+        ui_->cbbbandkind->addItem(Fdata->GetMsg(QString::fromLatin1(code)), static_cast<int>(kind));
+    ui_->cbbbandkind->setCurrentIndex(2);
+    ui_->cbbbartype->addItems(reportBarcodeTypes());
+    for (int angle : {0, 90, 180, 270})
+        ui_->cbbrotation->addItem(QString::number(angle), angle);
+
+    connect(ui_->btnsave, &QPushButton::clicked, this, &TFrptdesign::btnsaveClick);
+    connect(ui_->btnundo, &QPushButton::clicked, this, &TFrptdesign::btnundoClick);
+    connect(ui_->btnaddband, &QPushButton::clicked, this, &TFrptdesign::btnaddbandClick);
+    connect(ui_->btndelete, &QPushButton::clicked, this, &TFrptdesign::btndeleteClick);
+    connect(ui_->btnfont, &QPushButton::clicked, this, &TFrptdesign::btnfontClick);
+    connect(ui_->btnapply, &QPushButton::clicked, this, &TFrptdesign::btnapplyClick);
+    connect(ui_->btnpicfile, &QPushButton::clicked, this, &TFrptdesign::btnpicfileClick);
+    connect(ui_->btndelband, &QPushButton::clicked, this, &TFrptdesign::btndelbandClick);
+    connect(ui_->btnclose, &QPushButton::clicked, this, &TFrptdesign::reject);
+    const QList<QPair<QPushButton*, ReportObjectKind>> inserts = {
+        {ui_->btnmemo, ReportObjectKind::Memo},
+        {ui_->btnbarcode, ReportObjectKind::Barcode},
+        {ui_->btnpicture, ReportObjectKind::Picture},
+        {ui_->btnline, ReportObjectKind::Line},
+    };
+    for (const auto& [button, kind] : inserts) {
+        const ReportObjectKind k = kind;
+        connect(button, &QPushButton::clicked, this, [this, k] {
+            view_->setInsertKind(k);
+            view_->setFocus();
+        });
+    }
+    for (QDoubleSpinBox* spin : {ui_->spnleft, ui_->spntop, ui_->spnwidth, ui_->spnheight})
+        connect(spin, &QDoubleSpinBox::valueChanged, this, &TFrptdesign::objectRectEdited);
+    for (QCheckBox* box : {ui_->chkleft, ui_->chktop, ui_->chkright, ui_->chkbottom})
+        connect(box, &QCheckBox::clicked, this, &TFrptdesign::frameEdited);
+    connect(ui_->spnframewidth, &QDoubleSpinBox::valueChanged, this, &TFrptdesign::frameEdited);
+    connect(ui_->spnbandheight, &QDoubleSpinBox::valueChanged, this, &TFrptdesign::bandEdited);
+    connect(ui_->spncolwidth, &QDoubleSpinBox::valueChanged, this, &TFrptdesign::bandEdited);
+    connect(ui_->spncolgap, &QDoubleSpinBox::valueChanged, this, &TFrptdesign::bandEdited);
+    connect(ui_->spncolumns, &QSpinBox::valueChanged, this, &TFrptdesign::bandEdited);
+    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, &TFrptdesign::btnsaveClick);
+    connect(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, this, &TFrptdesign::btnundoClick);
+    connect(view_, &ReportDesignerView::changed, this, &TFrptdesign::fillPanels);
+    connect(view_, &ReportDesignerView::selectionChanged, this, &TFrptdesign::fillPanels);
+
+    caption_ = windowTitle();
+    Fdata->LocalizeForm(this);
+    caption_ = windowTitle();
+}
+
+TFrptdesign::~TFrptdesign() {
+    if (Frptdesign == this)
+        Frptdesign = nullptr;
+}
+
+void TFrptdesign::open(const QString& file, const ReportDocument& doc, const ReportData& sample) {
+    file_ = file;
+    designer_.reset(doc);
+    setWindowTitle(caption_ + QStringLiteral(" - ") + QFileInfo(file).completeBaseName());
+    view_->setSampleData(sample, QFileInfo(file).absolutePath());
+    refresh();
+}
+
+QString TFrptdesign::selectedName() const {
+    return designer_.selection().size() == 1 ? designer_.selection().first() : QString();
+}
+
+void TFrptdesign::refresh() {
+    view_->refresh();
+    fillPanels();
+}
+
+void TFrptdesign::fillPanels() {
+    filling_ = true;
+    const QString name = selectedName();
+    const ReportObject* o = name.isEmpty() ? nullptr : designer_.object(name);
+    ui_->grpobject->setEnabled(o != nullptr);
+    ui_->lblname->setText(o ? o->name : QString());
+    if (o) {
+        ui_->spnleft->setValue(o->rect.left());
+        ui_->spntop->setValue(o->rect.top());
+        ui_->spnwidth->setValue(o->rect.width());
+        ui_->spnheight->setValue(o->rect.height());
+        ui_->edttext->setPlainText(o->text);
+        ui_->edttext->setEnabled(o->kind == ReportObjectKind::Memo);
+        const bool bar = o->kind == ReportObjectKind::Barcode;
+        ui_->edtexpr->setText(bar ? o->expression : QString());
+        ui_->cbbbartype->setCurrentIndex(ui_->cbbbartype->findText(o->barType));
+        ui_->cbbrotation->setCurrentIndex(ui_->cbbrotation->findData(o->rotation));
+        ui_->chkshowtext->setChecked(o->showText);
+        for (QWidget* w : QList<QWidget*>{ui_->edtexpr, ui_->cbbbartype, ui_->cbbrotation, ui_->chkshowtext})
+            w->setEnabled(bar);
+        ui_->btnpicfile->setEnabled(o->kind == ReportObjectKind::Picture);
+        ui_->btnapply->setEnabled(o->kind == ReportObjectKind::Memo || bar);
+        const bool line = o->kind == ReportObjectKind::Line;
+        ui_->chkleft->setChecked(o->frame.left);
+        ui_->chktop->setChecked(o->frame.top);
+        ui_->chkright->setChecked(o->frame.right);
+        ui_->chkbottom->setChecked(o->frame.bottom);
+        for (QCheckBox* box : {ui_->chkleft, ui_->chktop, ui_->chkright, ui_->chkbottom})
+            box->setEnabled(!line);
+        ui_->spnframewidth->setValue(o->frame.width);
+    }
+    const ReportBand* band = designer_.band(designer_.page(), designer_.currentBand());
+    ui_->grpband->setEnabled(band != nullptr);
+    ui_->lblband->setText(band ? band->name : QString());
+    if (band) {
+        ui_->spnbandheight->setValue(band->height);
+        const bool data = band->kind == ReportBandKind::MasterData;
+        ui_->spncolumns->setValue(band->columns);
+        ui_->spncolwidth->setValue(band->columnWidth);
+        ui_->spncolgap->setValue(band->columnGap);
+        for (QWidget* w : QList<QWidget*>{ui_->spncolumns, ui_->spncolwidth, ui_->spncolgap})
+            w->setEnabled(data);
+    }
+    ui_->btnundo->setEnabled(designer_.canUndo());
+    ui_->btndelete->setEnabled(!designer_.selection().isEmpty());
+    ui_->btnfont->setEnabled(!designer_.selection().isEmpty());
+    filling_ = false;
+}
+
+bool TFrptdesign::btnsaveClick() {
+    QString error;
+    if (!designer_.save(file_, &error)) {
+        Fdata->MsgBox(QStringLiteral("0210"), QStringLiteral("010"), Prompt::WarningOk,
+                      {QDir::toNativeSeparators(file_)});
+        return false;
+    }
+    return true;
+}
+
+void TFrptdesign::btnundoClick() {
+    if (designer_.undo())
+        refresh();
+}
+
+void TFrptdesign::btnaddbandClick() {
+    const auto kind = static_cast<ReportBandKind>(ui_->cbbbandkind->currentData().toInt());
+    if (designer_.addBand(kind) >= 0)
+        refresh();
+}
+
+void TFrptdesign::btndeleteClick() {
+    if (designer_.deleteSelection())
+        refresh();
+}
+
+void TFrptdesign::btndelbandClick() {
+    if (designer_.deleteBand(designer_.currentBand()))
+        refresh();
+}
+
+void TFrptdesign::btnfontClick() {
+    const ReportObject* o = designer_.object(designer_.selection().value(0));
+    if (!o)
+        return;
+    QFont font = toQFont(o->font);
+    if (!Prompt::chooseFont(ui_->btnfont->text(), &font))
+        return;
+    if (designer_.setFont(toReportFont(font, o->font)))
+        refresh();
+}
+
+void TFrptdesign::btnapplyClick() {
+    const QString name = selectedName();
+    const ReportObject* o = designer_.object(name);
+    if (!o)
+        return;
+    bool edited = false;
+    if (o->kind == ReportObjectKind::Memo) {
+        edited = designer_.setMemoText(name, ui_->edttext->toPlainText());
+    } else if (o->kind == ReportObjectKind::Barcode) {
+        edited = designer_.setBarcode(name, ui_->edtexpr->text(), ui_->cbbbartype->currentText());
+        edited |=
+            designer_.setBarcodeOptions(name, ui_->chkshowtext->isChecked(),
+                                        ui_->cbbrotation->currentData().toInt(), o->zoom > 0 ? o->zoom : 1);
+    }
+    if (edited)
+        refresh();
+}
+
+void TFrptdesign::btnpicfileClick() {
+    const QString name = selectedName();
+    const ReportObject* o = designer_.object(name);
+    if (!o || o->kind != ReportObjectKind::Picture)
+        return;
+    const QString chosen =
+        Prompt::openFileName(ui_->btnpicfile->text(), QString(), Fdata->GetMsg(QStringLiteral("0218")));
+    if (chosen.isEmpty())
+        return;
+    QFile f(chosen);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    // The picture goes into the template, so that it prints wherever the template is used.
+    if (designer_.setPicture(name, QString(), f.readAll()))
+        refresh();
+}
+
+void TFrptdesign::objectRectEdited() {
+    if (filling_)
+        return;
+    const QString name = selectedName();
+    if (name.isEmpty())
+        return;
+    const QRectF rect(ui_->spnleft->value(), ui_->spntop->value(), ui_->spnwidth->value(),
+                      ui_->spnheight->value());
+    designer_.setObjectRect(name, rect);
+    refresh();
+}
+
+void TFrptdesign::frameEdited() {
+    if (filling_)
+        return;
+    const ReportObject* o = designer_.object(selectedName());
+    if (!o)
+        return;
+    ReportFrame frame = o->frame;
+    if (o->kind != ReportObjectKind::Line) {
+        frame.left = ui_->chkleft->isChecked();
+        frame.top = ui_->chktop->isChecked();
+        frame.right = ui_->chkright->isChecked();
+        frame.bottom = ui_->chkbottom->isChecked();
+    }
+    frame.width = ui_->spnframewidth->value();
+    designer_.setFrame(frame);
+    refresh();
+}
+
+void TFrptdesign::bandEdited() {
+    if (filling_)
+        return;
+    const int band = designer_.currentBand();
+    const ReportBand* b = designer_.band(designer_.page(), band);
+    if (!b)
+        return;
+    if (ui_->spnbandheight->value() != b->height)
+        designer_.setBandHeight(band, ui_->spnbandheight->value());
+    if (b->kind == ReportBandKind::MasterData)
+        designer_.setBandColumns(band, ui_->spncolumns->value(), ui_->spncolwidth->value(),
+                                 ui_->spncolgap->value());
+    refresh();
+}
+
+void TFrptdesign::reject() {
+    if (designer_.isModified()) {
+        const int answer =
+            Fdata->MsgBox(QStringLiteral("0211"), QStringLiteral("011"), Prompt::QuestionYesNoCancel);
+        if (answer == Prompt::IdCancel)
+            return;
+        if (answer == Prompt::IdYes && !btnsaveClick())
+            return;
+    }
+    QDialog::reject();
+}

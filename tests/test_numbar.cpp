@@ -1,0 +1,551 @@
+#include "AppTestMain.h"
+#include "CouponTemplates.h"
+#include "IniFile.h"
+#include "ListWindowSupport.h"
+#include "Prompt.h"
+#include "Query.h"
+#include "ReportDesignerView.h"
+#include "ReportPreview.h"
+#include "Sql.h"
+#include "Umain.h"
+#include "Unumbar.h"
+#include "Updata.h"
+#include "Urptdesign.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGraphicsView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace {
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+const QString kCancel = QStringLiteral("<cancel>");
+
+QString folder() {
+    return CouponTemplates::folderOf(Fdata->apppath, Fdata->language);
+}
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// The template folder of the fixture: the blank template and three templates whose
+// contents are their names.
+void makeTemplates(const QStringList& names = {QStringLiteral("default"), QStringLiteral("shortcut"),
+                                               QStringLiteral("a")}) {
+    QDir().mkpath(folder());
+    writeFile(CouponTemplates::blankFile(folder()), "blank");
+    for (const QString& name : names)
+        writeFile(CouponTemplates::fileOf(folder(), name), name.toUtf8());
+}
+
+QStringList sorted(QStringList list) {
+    list.sort();
+    return list;
+}
+
+QStringList namesOnDisk() {
+    return sorted(CouponTemplates::listNames(folder()));
+}
+
+void addPerson(const QString& num, const QString& team, const QString& item = ProjectFixture::item) {
+    Sql::exec(TFdata::ado,
+              QStringLiteral("insert into psnperson (pn_file, pn_num, pn_team) values (?, ?, ?)"),
+              {item, num, team});
+}
+
+// The numbers of the rows the dialog hands to the preview, in order.
+QStringList previewed(TFnumbar* dialog, QString* file = nullptr) {
+    QStringList numbers;
+    TFnumbar::setPreviewCall([&](const QString& path, const QString& title, Query* rows) {
+        if (file)
+            *file = path;
+        QCOMPARE(title, dialog->windowTitle());
+        for (int i = 0; i < rows->recordCount(); ++i)
+            numbers << rows->value(i, rows->columnIndex(QStringLiteral("pn_num"))).toString();
+    });
+    dialog->btnfindokClick();
+    TFnumbar::setPreviewCall(nullptr);
+    return numbers;
+}
+
+} // namespace
+
+class TestNumbar : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ProjectFixture> fx;
+
+private slots:
+    void init() {
+        fx = std::make_unique<ProjectFixture>();
+        Prompt::clearAsked();
+    }
+    void cleanup() {
+        fx.reset();
+        Prompt::clearAsked();
+    }
+
+    // Every list operation with its prompts, the reserved names and the refusals. `inputs`
+    // answers the input boxes (kCancel cancels), `yes` the confirmation; `asked` lists the
+    // catalogue codes of the boxes shown ("open" for the file chooser).
+    void listOperations_data() {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QStringList>("inputs");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QStringList>("names");    // the list afterwards, sorted
+        QTest::addColumn<QString>("current");      // currenttemplate afterwards
+        QTest::addColumn<QString>("checkName");    // a template whose file is checked
+        QTest::addColumn<QByteArray>("checkData"); // its content ("<missing>": no file)
+
+        const QStringList base{s("a"), s("default"), s("shortcut")};
+        const QStringList codesNew{s("0047")};
+        QTest::newRow("new from the blank template")
+            << s("new") << s("a") << QStringList{s("b")} << false << codesNew
+            << QStringList{s("a"), s("b"), s("default"), s("shortcut")} << s("b") << s("b")
+            << QByteArray("blank");
+        QTest::newRow("new: a listed name in other case")
+            << s("new") << s("a") << QStringList{s("DEFAULT")} << false << QStringList{s("0047"), s("0048")}
+            << base << s("a") << s("DEFAULT") << QByteArray("<missing>");
+        QTest::newRow("new: empty answer") << s("new") << s("a") << QStringList{QString()} << false
+                                           << codesNew << base << s("a") << QString() << QByteArray();
+        QTest::newRow("new: cancelled") << s("new") << s("a") << QStringList{kCancel} << false << codesNew
+                                        << base << s("a") << QString() << QByteArray();
+        QTest::newRow("new: the name is cut to 50 bytes")
+            << s("new") << s("a") << QStringList{QString(60, QLatin1Char('x'))} << false << codesNew
+            << sorted(base + QStringList{QString(50, QLatin1Char('x'))}) << QString(50, QLatin1Char('x'))
+            << QString(50, QLatin1Char('x')) << QByteArray("blank");
+        QTest::newRow("copy of the selected template")
+            << s("copy") << s("a") << QStringList{s("c")} << false << QStringList{s("0061")}
+            << QStringList{s("a"), s("c"), s("default"), s("shortcut")} << s("c") << s("c")
+            << QByteArray("a");
+        QTest::newRow("rename") << s("rename") << s("a") << QStringList{s("d")} << false
+                                << QStringList{s("0050")} << QStringList{s("d"), s("default"), s("shortcut")}
+                                << s("d") << s("d") << QByteArray("a");
+        QTest::newRow("rename: to its own name in other case")
+            << s("rename") << s("a") << QStringList{s("A")} << false << QStringList{s("0050"), s("0048")}
+            << base << s("a") << s("a") << QByteArray("a");
+        QTest::newRow("rename: unchanged answer")
+            << s("rename") << s("a") << QStringList{s("a")} << false << QStringList{s("0050")} << base
+            << s("a") << s("a") << QByteArray("a");
+        QTest::newRow("rename: cancelled")
+            << s("rename") << s("a") << QStringList{kCancel} << false << QStringList{s("0050")} << base
+            << s("a") << s("a") << QByteArray("a");
+        QTest::newRow("rename: empty answer refused")
+            << s("rename") << s("a") << QStringList{QString()} << false << QStringList{s("0050"), s("0209")}
+            << base << s("a") << QString() << QByteArray("<missing>");
+        QTest::newRow("rename: default is reserved")
+            << s("rename") << s("default") << QStringList{s("z")} << false << QStringList() << base
+            << s("default") << s("default") << QByteArray("default");
+        QTest::newRow("rename: shortcut is reserved")
+            << s("rename") << s("shortcut") << QStringList{s("z")} << false << QStringList() << base
+            << s("shortcut") << s("shortcut") << QByteArray("shortcut");
+        QTest::newRow("delete, confirmed")
+            << s("delete") << s("a") << QStringList() << true << QStringList{s("0049")}
+            << QStringList{s("default"), s("shortcut")} << QString() << s("a") << QByteArray("<missing>");
+        QTest::newRow("delete, declined")
+            << s("delete") << s("a") << QStringList() << false << QStringList{s("0049")} << base << s("a")
+            << s("a") << QByteArray("a");
+        QTest::newRow("delete: default is reserved")
+            << s("delete") << s("default") << QStringList() << true << QStringList() << base << s("default")
+            << s("default") << QByteArray("default");
+        QTest::newRow("delete: shortcut is reserved")
+            << s("delete") << s("shortcut") << QStringList() << true << QStringList() << base << s("shortcut")
+            << s("shortcut") << QByteArray("shortcut");
+        QTest::newRow("import over default")
+            << s("import") << s("default") << QStringList() << true << QStringList{s("open"), s("0062")}
+            << base << s("default") << s("default") << QByteArray("imported");
+        QTest::newRow("import, declined")
+            << s("import") << s("a") << QStringList() << false << QStringList{s("open"), s("0062")} << base
+            << s("a") << s("a") << QByteArray("a");
+        QTest::newRow("import: shortcut is reserved")
+            << s("import") << s("shortcut") << QStringList() << true << QStringList() << base << s("shortcut")
+            << s("shortcut") << QByteArray("shortcut");
+    }
+    void listOperations() {
+        QFETCH(QString, op);
+        QFETCH(QString, selected);
+        QFETCH(QStringList, inputs);
+        QFETCH(bool, yes);
+        QFETCH(QStringList, asked);
+        QFETCH(QStringList, names);
+        QFETCH(QString, current);
+        QFETCH(QString, checkName);
+        QFETCH(QByteArray, checkData);
+
+        makeTemplates();
+        const QString imported = fx->folder.file(QStringLiteral("other.fr3"));
+        writeFile(imported, "imported");
+        TFnumbar dialog(Fmain);
+        dialog.ccbcjmodel->setCurrentIndex(CouponTemplates::indexIn(dialog.names(), selected));
+        QCOMPARE(dialog.currenttemplate, selected);
+        Prompt::clearAsked();
+        for (const QString& input : inputs) {
+            if (input == kCancel)
+                Prompt::setNextCancel();
+            else
+                Prompt::setNextText(input);
+        }
+        Prompt::setNextAnswer(yes ? Prompt::IdYes : Prompt::IdNo);
+        Prompt::setNextFileName(imported);
+
+        if (op == QLatin1String("new"))
+            dialog.btncjins->click();
+        else if (op == QLatin1String("copy"))
+            dialog.btnnewcopy->click();
+        else if (op == QLatin1String("rename"))
+            dialog.btnmbrename->click();
+        else if (op == QLatin1String("delete"))
+            dialog.btncjdel->click();
+        else
+            dialog.btnleadin->click();
+
+        QStringList shown;
+        for (const Prompt::Asked& a : Prompt::asked())
+            shown << a.text;
+        QStringList expected;
+        for (const QString& code : asked) {
+            if (code == QLatin1String("open"))
+                expected << QString();
+            else if (code == QLatin1String("0049"))
+                expected << Fdata->FormatMsg(code, {selected});
+            else
+                expected << Fdata->GetMsg(code);
+        }
+        QCOMPARE(shown, expected);
+        QCOMPARE(sorted(dialog.names()), names);
+        QCOMPARE(namesOnDisk(), names);
+        if (current.isEmpty()) // after a delete the first listed name is current
+            QCOMPARE(dialog.currenttemplate, dialog.names().value(0));
+        else
+            QCOMPARE(dialog.currenttemplate, current);
+        QCOMPARE(dialog.ccbcjmodel->currentText(), dialog.currenttemplate);
+        if (!checkName.isEmpty())
+            QCOMPARE(readFile(CouponTemplates::fileOf(folder(), checkName)), checkData);
+        QVERIFY(!QFile::exists(CouponTemplates::fileOf(folder(), QString())));
+    }
+
+    // A file operation the file system refuses is shown naming the file, and the list stays
+    // as the folder is.
+    void refusedFileOperations() {
+        makeTemplates();
+        TFnumbar dialog(Fmain);
+        dialog.ccbcjmodel->setCurrentIndex(dialog.names().indexOf(s("a")));
+        const QStringList before = sorted(dialog.names());
+
+        // No blank template to copy.
+        QFile::remove(CouponTemplates::blankFile(folder()));
+        Prompt::setNextText(s("b"));
+        dialog.btncjins->click();
+        QCOMPARE(Prompt::askedTexts().last(),
+                 Fdata->FormatMsg(s("0205"),
+                                  {QDir::toNativeSeparators(CouponTemplates::fileOf(folder(), s("b")))}));
+        QCOMPARE(sorted(dialog.names()), before);
+
+        // A name that would put the file outside the folder.
+        Prompt::clearAsked();
+        Prompt::setNextText(s("../escaped"));
+        dialog.btnnewcopy->click();
+        QCOMPARE(Prompt::asked().last().text.contains(s("escaped")), true);
+        QVERIFY(!QFile::exists(fx->folder.file(s("escaped.fr3"))));
+        QVERIFY(!QFile::exists(fx->folder.path() + s("rpt_escaped.fr3")));
+        QCOMPARE(sorted(dialog.names()), before);
+
+        // Rename and delete of a file that went missing behind the dialog's back: the list
+        // follows the folder, and the current name falls back to the first one left.
+        QFile::remove(CouponTemplates::fileOf(folder(), s("a")));
+        Prompt::clearAsked();
+        Prompt::setNextText(s("d"));
+        dialog.btnmbrename->click();
+        QCOMPARE(Prompt::askedTexts().size(), 2);
+        QVERIFY(Prompt::askedTexts().last().contains(s("a.fr3")));
+        QCOMPARE(sorted(dialog.names()), QStringList({s("default"), s("shortcut")}));
+        QCOMPARE(dialog.currenttemplate, dialog.names().first());
+
+        // Delete on a read-only folder.
+        writeFile(CouponTemplates::fileOf(folder(), s("e")), "e");
+        {
+            const QSignalBlocker block(dialog.ccbcjmodel);
+            dialog.LoadTemplateList();
+        }
+        dialog.ccbcjmodel->setCurrentIndex(dialog.names().indexOf(s("e")));
+        QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        Prompt::clearAsked();
+        Prompt::setNextAnswer(Prompt::IdYes);
+        dialog.btncjdel->click();
+        QFile::setPermissions(folder(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (QFile::exists(CouponTemplates::fileOf(folder(), s("e")))) { // not when run as root
+            QVERIFY(Prompt::askedTexts().last().contains(s("e.fr3")));
+            QVERIFY(dialog.names().contains(s("e")));
+            QCOMPARE(dialog.currenttemplate, s("e"));
+        }
+    }
+
+    // Names are cut to 50 bytes of the language's code page; a Chinese character counts two,
+    // one the code page lacks counts one, and a character that would be split is dropped.
+    void nameCut_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        const QString han25 = QString(25, QChar(0x734E)); // 獎, in both code pages
+        const QString a49 = QString(49, QLatin1Char('a'));
+        QTest::newRow("ascii") << s("gb") << QString(51, QLatin1Char('a')) << QString(50, QLatin1Char('a'));
+        QTest::newRow("25 double-byte characters fill it") << s("gb") << han25 + s("a") << han25;
+        QTest::newRow("a split character is dropped") << s("big5") << a49 + s("獎") << a49;
+        QTest::newRow("simplified in big5 counts one") << s("big5") << a49 + s("奖b") << a49 + s("奖");
+        QTest::newRow("simplified in gb counts two") << s("gb") << a49 + s("奖b") << a49;
+        QTest::newRow("short names stay") << s("gb") << s(" 獎券 1 ") << s(" 獎券 1 ");
+    }
+    void nameCut() {
+        QFETCH(QString, language);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QCOMPARE(CouponTemplates::cutName(typed, TextCodec::legacyOf(language)), kept);
+    }
+
+    // The current template comes from cntdj.ini, falls back to the first listed one when the
+    // named one is gone, and is written back on closing.
+    void startAndClose() {
+        makeTemplates({s("first")});
+        Fdata->cntdj().writeString(s("report"), Fdata->language, s("gone"));
+        {
+            TFnumbar dialog(Fmain);
+            QCOMPARE(dialog.names(), QStringList{s("first")});
+            QCOMPARE(dialog.currenttemplate, s("first"));
+            QVERIFY(dialog.rb1->isChecked());
+            dialog.reject();
+        }
+        QCOMPARE(Fdata->cntdj().readString(s("report"), Fdata->language), s("first"));
+
+        // No template at all: nothing is selected and printing falls back to "default".
+        QFile::remove(CouponTemplates::fileOf(folder(), s("first")));
+        TFnumbar dialog(Fmain);
+        QCOMPARE(dialog.ccbcjmodel->currentIndex(), -1);
+        QString file;
+        previewed(&dialog, &file);
+        QCOMPARE(file, CouponTemplates::fileOf(folder(), s("default")));
+        QCOMPARE(dialog.currenttemplate, s("default"));
+    }
+
+    // The three print choices: rows of the project only, ordered by team key and then by
+    // number as text; the range and the list compare as text, the typed values bound.
+    void printChoices_data() {
+        QTest::addColumn<int>("choice"); // 1, 2, 3 = rb1..rb3
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("printed");
+        QTest::newRow("all, by team then number as text")
+            << 1 << QString() << QString() << QString()
+            << QStringList{s("0001"), s("0050"), s("00999"), s("101"), s("A01"), s("A02"), s("0100"), s("9")};
+        QTest::newRow("range in text order") << 2 << s("0001") << s("0100") << QString()
+                                             << QStringList{s("0001"), s("0050"), s("00999"), s("0100")};
+        QTest::newRow("range typed with blanks is used as typed")
+            << 2 << s(" 0001") << s("0100") << QString()
+            << QStringList{s("0001"), s("0050"), s("00999"), s("0100")};
+        QTest::newRow("range with a quote") << 2 << s("1'") << s("2") << QString() << QStringList{s("101")};
+        QTest::newRow("list with a trailing separator")
+            << 3 << QString() << QString() << s("A01;A02;") << QStringList{s("A01"), s("A02")};
+        QTest::newRow("list piece keeps its blank")
+            << 3 << QString() << QString() << s("A01; A02") << QStringList{s("A01")};
+        QTest::newRow("empty list prints nothing")
+            << 3 << QString() << QString() << QString() << QStringList();
+        QTest::newRow("list with a quote")
+            << 3 << QString() << QString() << s("A'01;9") << QStringList{s("9")};
+    }
+    void printChoices() {
+        QFETCH(int, choice);
+        QFETCH(QString, begin);
+        QFETCH(QString, end);
+        QFETCH(QString, filter);
+        QFETCH(QStringList, printed);
+        for (const char* num : {"101", "0050", "A02", "00999", "0001", "A01"})
+            addPerson(s(num), s("01"));
+        addPerson(s("9"), s("02"));
+        addPerson(s("0100"), s("02"));
+        addPerson(s("0050"), s("01"), s("other"));
+        makeTemplates();
+        TFnumbar dialog(Fmain);
+        dialog.edtbegin->setText(begin);
+        dialog.edtend->setText(end);
+        dialog.edtfilter->setText(filter);
+        (choice == 1 ? dialog.rb1 : choice == 2 ? dialog.rb2 : dialog.rb3)->setChecked(true);
+        QCOMPARE(previewed(&dialog), printed);
+        // The templates see exactly the five fields.
+        QStringList persistent;
+        for (QueryField* f : dialog.qy_rpt->fields())
+            if (f->isPersistent())
+                persistent << f->fieldName();
+        QCOMPARE(persistent,
+                 QStringList({s("pn_num"), s("pn_verify"), s("pn_team"), s("pn_tel"), s("pn_remark")}));
+    }
+
+    // The designer opens on the current template over one row of the project.
+    void designUsesOneRow() {
+        addPerson(s("0002"), s("01"));
+        addPerson(s("0001"), s("01"));
+        addPerson(s("X"), s("01"), s("other"));
+        makeTemplates();
+        TFnumbar dialog(Fmain);
+        dialog.ccbcjmodel->setCurrentIndex(dialog.names().indexOf(s("a")));
+        int rows = -1;
+        QString file;
+        TFnumbar::setDesignCall([&](const QString& path, const QString&, Query* q) {
+            file = path;
+            rows = q->recordCount();
+            QVERIFY(q->text(s("pn_num")) != s("X"));
+        });
+        dialog.btncjedt->click();
+        TFnumbar::setDesignCall(nullptr);
+        QCOMPARE(rows, 1);
+        QCOMPARE(file, CouponTemplates::fileOf(folder(), s("a")));
+    }
+
+    // Typing into the range or list boxes ticks their choice; Enter moves the focus on.
+    void typingAndEnter() {
+        makeTemplates();
+        TFnumbar dialog(Fmain);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QTest::keyClicks(dialog.edtend, s("9"));
+        QVERIFY(dialog.rb2->isChecked());
+        QTest::keyClicks(dialog.edtfilter, s("1"));
+        QVERIFY(dialog.rb3->isChecked());
+        QTest::keyClicks(dialog.edtbegin, s("1"));
+        QVERIFY(dialog.rb2->isChecked());
+        dialog.edtbegin->setFocus();
+        QTest::keyClick(dialog.edtbegin, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), dialog.edtend);
+        QTest::keyClick(dialog.edtend, Qt::Key_Enter);
+        QCOMPARE(QApplication::focusWidget(), dialog.btnfindok);
+        dialog.edtfilter->setFocus();
+        QTest::keyClick(dialog.edtfilter, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), dialog.btnfindok);
+        QVERIFY(dialog.isVisible()); // Enter pressed no button
+        QCOMPARE(dialog.edtfilter->maxLength(), 150);
+    }
+
+    // Printing hands the report engine the template, the dialog's caption as the report's
+    // name, the printer "MyPrinterName" and the five fields of the chosen rows.
+    void printReachesTheEngine() {
+        addPerson(s("0001"), s("01"));
+        Sql::exec(TFdata::ado, s("update psnperson set pn_tel='555', pn_lock='x' where pn_num='0001'"));
+        makeTemplates();
+        clearReportPreviewCalls();
+        TFnumbar dialog(Fmain);
+        // A file that is no template is reported, and nothing is previewed.
+        dialog.btnfindok->click();
+        QCOMPARE(reportPreviewCalls().size(), 0);
+        QVERIFY(Prompt::askedTexts().value(0).contains(s("default.fr3")));
+        writeFile(CouponTemplates::fileOf(folder(), s("default")),
+                  "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport Version=\"6.0\"/>");
+        dialog.btnfindok->click();
+        QCOMPARE(reportPreviewCalls().size(), 1);
+        const ReportPreviewCall call = reportPreviewCalls().first();
+        QCOMPARE(call.caption, dialog.windowTitle());
+        QCOMPARE(call.printerName, s("MyPrinterName"));
+        QCOMPARE(call.doc.name, dialog.windowTitle());
+        QCOMPARE(call.data.rows.size(), 1);
+        QCOMPARE(sorted(call.data.rows.first().keys()),
+                 QStringList({s("pn_num"), s("pn_remark"), s("pn_team"), s("pn_tel"), s("pn_verify")}));
+        QCOMPARE(call.data.rows.first().value(s("pn_tel")).toString(), s("555"));
+        clearReportPreviewCalls();
+    }
+
+    // The designer window: a memo added with the mouse in the data band, its text set, the
+    // template saved; leaving with unsaved changes asks first.
+    void designerWindow() {
+        makeTemplates();
+        const QString file = CouponTemplates::fileOf(folder(), s("a"));
+        ReportDocument doc;
+        TFrptdesign w(Fmain);
+        ReportData sample;
+        sample.rows << QVariantMap{{s("pn_num"), s("0007")}};
+        w.open(file, ReportDocument(), sample);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.findChild<QComboBox*>(s("cbbbandkind"))
+            ->setCurrentIndex(w.findChild<QComboBox*>(s("cbbbandkind"))
+                                  ->findData(static_cast<int>(ReportBandKind::MasterData)));
+        w.findChild<QPushButton*>(s("btnaddband"))->click();
+        const int band = w.designer().currentBand();
+        QVERIFY(band >= 0);
+        w.findChild<QPushButton*>(s("btnmemo"))->click();
+        const QRectF area = w.designer().bandRect(w.designer().page(), band);
+        const QPoint at = w.view()->mapFromScene(area.topLeft() + QPointF(20, 20));
+        QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(w.designer().selection(), QStringList{s("Memo1")});
+        QCOMPARE(w.designer().object(s("Memo1"))->rect.topLeft(), QPointF(20, 20));
+        w.findChild<QPlainTextEdit*>(s("edttext"))->setPlainText(s("[frddesign.\"pn_num\"]"));
+        w.findChild<QPushButton*>(s("btnapply"))->click();
+        QCOMPARE(w.designer().object(s("Memo1"))->text, s("[frddesign.\"pn_num\"]"));
+
+        // Dragging moves it.
+        const QPoint from = w.view()->mapFromScene(area.topLeft() + QPointF(30, 25));
+        QTest::mousePress(w.view()->viewport(), Qt::LeftButton, {}, from);
+        QMouseEvent move(QEvent::MouseMove, from + QPoint(40, 10),
+                         w.view()->viewport()->mapToGlobal(from + QPoint(40, 10)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.view()->viewport(), &move);
+        QTest::mouseRelease(w.view()->viewport(), Qt::LeftButton, {}, from + QPoint(40, 10));
+        QCOMPARE(w.designer().object(s("Memo1"))->rect.topLeft(), QPointF(60, 30));
+
+        // Dragging its handle (bottom right) resizes it.
+        const QRectF placed = w.designer().objectRect(w.designer().find(s("Memo1")));
+        const QPoint handle = w.view()->mapFromScene(placed.bottomRight());
+        const QPoint to = w.view()->mapFromScene(placed.topLeft() + QPointF(150, 40));
+        QTest::mousePress(w.view()->viewport(), Qt::LeftButton, {}, handle);
+        QMouseEvent stretch(QEvent::MouseMove, to, w.view()->viewport()->mapToGlobal(to), Qt::NoButton,
+                            Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w.view()->viewport(), &stretch);
+        QTest::mouseRelease(w.view()->viewport(), Qt::LeftButton, {}, to);
+        QCOMPARE(w.designer().object(s("Memo1"))->rect, QRectF(60, 30, 150, 40));
+
+        Prompt::clearAsked();
+        Prompt::setNextAnswer(Prompt::IdYes);
+        w.reject();
+        QCOMPARE(Prompt::askedTexts(), QStringList{Fdata->GetMsg(s("0211"))});
+        QVERIFY(!w.isVisible());
+        QVERIFY(loadFr3(file, &doc));
+        QCOMPARE(doc.findObject(s("Memo1"))->text, s("[frddesign.\"pn_num\"]"));
+    }
+
+    // The main window's action shows the dialog modally and frees it, for any user.
+    void openedFromTheMainWindow() {
+        fx.reset();
+        fx = std::make_unique<ProjectFixture>(s("U01"));
+        QVERIFY(!Fdata->isAdmin() && !Fdata->flagdj && !Fdata->flagjk);
+        makeTemplates();
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            shown = Fnumbar && Fnumbar->isModal() && Fnumbar->isVisible();
+            if (Fnumbar)
+                Fnumbar->btnfindno->click();
+        });
+        Fmain->findChild<QAction*>(s("at_base_barcode"))->trigger();
+        QVERIFY(shown);
+        QCOMPARE(Fnumbar, nullptr);
+    }
+};
+
+MVDJ_TEST_MAIN(TestNumbar)
+#include "test_numbar.moc"
