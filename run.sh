@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup-deps.sh --gui
-scripts/build.sh
+# Only the program and its folder (the tests and benchmarks are built by test.sh).
+scripts/build.sh mvdj appfiles
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     cat <<'MSG'
 The program is built in build/app/, but there is no display to show it on

@@ -163,7 +163,7 @@ void TBuildPanel::btnbuildClick() {
     const auto readWhole = [](const QString& text, QLineEdit* editor, qint32* value) {
         if (Tbuildnum::parseWhole(text, value))
             return true;
-        Application::showError(QStringLiteral("'%1' is not a valid integer value.").arg(text));
+        Application::showError(Fdata->FormatMsg(QStringLiteral("0102"), {text}));
         editor->setFocus();
         return false;
     };

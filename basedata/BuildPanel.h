@@ -16,7 +16,7 @@ class Tbuildnum;
 
 // The number builder's panel `panbuild` (492 by 202) of the name list. The name list keeps
 // it hidden among its children and shows it in the modal host dialog:
-//     TFtemp::Host(owner, panbuild, btnpbshow->text(), QSize(9, 34), QPoint(0, 0));
+//     TFtemp::Host(owner, panbuild, btnpbshow->text(), QSize(4, 3), QPoint(0, 0));
 // Build checks the parameters and starts a Tbuildnum that walks the range on its own thread;
 // each new number becomes a row of psnperson in the current project (Fdata->itemfile), in
 // the team the function given to setCurrentTeam() names when its batch is stored (the walk

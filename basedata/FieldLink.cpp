@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "Query.h"
+#include "Updata.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,8 +35,7 @@ void setFieldText(Query* query, const QString& fieldName, const QString& text) {
             return;
         }
     }
-    throw AppError(
-        QStringLiteral("\"%1\" is not a valid number for the field \"%2\".").arg(s, f->displayLabel()));
+    throw AppError(CatalogueText(QStringLiteral("0103"), {s, f->displayLabel()}));
 }
 
 FieldLink::FieldLink(Query* query, const QString& fieldName, QWidget* editor)

@@ -41,13 +41,34 @@ void GridFilterProxy::setAlignment(int column, Qt::Alignment alignment) {
     alignments_.insert(column, alignment);
 }
 
+void GridFilterProxy::setDisplayText(int column, DisplayText text) {
+    displayTexts_.insert(column, std::move(text));
+    invalidate();
+}
+
+QString GridFilterProxy::sourceText(const QModelIndex& sourceIndex) const {
+    const auto it = displayTexts_.constFind(sourceIndex.column());
+    if (it != displayTexts_.constEnd())
+        return (*it)(sourceIndex.data(Qt::EditRole));
+    return sourceIndex.data(Qt::DisplayRole).toString();
+}
+
 QVariant GridFilterProxy::data(const QModelIndex& index, int role) const {
     if (role == Qt::TextAlignmentRole) {
         const auto it = alignments_.constFind(index.column());
         if (it != alignments_.constEnd())
             return QVariant(*it | Qt::AlignVCenter);
     }
+    if ((role == Qt::DisplayRole || role == Qt::ToolTipRole) && index.isValid() &&
+        displayTexts_.contains(index.column()))
+        return sourceText(mapToSource(index));
     return QSortFilterProxyModel::data(index, role);
+}
+
+bool GridFilterProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+    if (displayTexts_.contains(left.column()))
+        return sourceText(left).compare(sourceText(right), Qt::CaseInsensitive) < 0;
+    return QSortFilterProxyModel::lessThan(left, right);
 }
 
 bool GridFilterProxy::accepts(int sourceRow, int skipColumn) const {
@@ -57,7 +78,7 @@ bool GridFilterProxy::accepts(int sourceRow, int skipColumn) const {
     for (auto it = conditions_.constBegin(); it != conditions_.constEnd(); ++it) {
         if (it.key() == skipColumn)
             continue;
-        const QString text = source->index(sourceRow, it.key()).data(Qt::DisplayRole).toString();
+        const QString text = sourceText(source->index(sourceRow, it.key()));
         switch (it->kind) {
         case Condition::Equals:
             if (text != it->text)
@@ -87,7 +108,7 @@ QStringList GridFilterProxy::distinctTexts(int column) const {
     for (int r = 0; r < source->rowCount(); ++r) {
         if (!accepts(r, column))
             continue;
-        const QString text = source->index(r, column).data(Qt::DisplayRole).toString();
+        const QString text = sourceText(source->index(r, column));
         if (text.isEmpty() || seen.contains(text))
             continue;
         seen.insert(text);

@@ -38,14 +38,22 @@ public:
     QStringList distinctTexts(int column) const;
 
     void setAlignment(int column, Qt::Alignment alignment);
+    // A column that shows a text made from its stored value (a code shown as its description):
+    // the grid, its filter, its sorting and whatever reads the grid's texts see that text.
+    using DisplayText = std::function<QString(const QVariant& value)>;
+    void setDisplayText(int column, DisplayText text);
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
 private:
     bool accepts(int sourceRow, int skipColumn) const;
+    // The text a source cell shows.
+    QString sourceText(const QModelIndex& sourceIndex) const;
     QHash<int, Condition> conditions_;
+    QHash<int, DisplayText> displayTexts_;
     QHash<int, Qt::Alignment> alignments_;
     RowFilter rowFilter_;
 };

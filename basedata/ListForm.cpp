@@ -1,6 +1,7 @@
 #include "ListForm.h"
 
 #include "Application.h"
+#include "Clipboard.h"
 #include "FieldLink.h"
 #include "FindSql.h"
 #include "GridView.h"
@@ -16,8 +17,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -590,7 +591,13 @@ void TListForm::at_ExportExecute() {
         }
         sheet.rows << cells;
     }
-    XlsxExport::write(XlsxExport::withXlsxExtension(chosen), sheet);
+    const QString file = XlsxExport::withXlsxExtension(chosen);
+    try {
+        XlsxExport::write(file, sheet);
+    } catch (const IoError& e) {
+        qWarning("%s", qPrintable(e.message()));
+        throw IoError(Fdata->FormatMsg(QStringLiteral("0111"), {QDir::toNativeSeparators(file)}));
+    }
 }
 
 void TListForm::at_filterExecute() {
@@ -648,7 +655,9 @@ void TListForm::showEditPanel(bool inserting) {
     if (inserting)
         appendRow();
     refreshEditors();
-    TFtemp::Host(this, PanTmp, windowTitle(), kHostExtra, kHostAt, [this] { return TmpFormClose(); });
+    // The panel opens in its first editor, so that the first typed characters reach it.
+    TFtemp::Host(
+        this, PanTmp, windowTitle(), kHostExtra, kHostAt, [this] { return TmpFormClose(); }, firstEditor_);
 }
 
 void TListForm::at_newExecute() {
@@ -808,7 +817,7 @@ void TListForm::at_PasteExecute() {
     if (Fdata->MsgBox(QStringLiteral("0069"), QStringLiteral("011"), Prompt::QuestionYesNo, {pastehint}) !=
         Prompt::IdYes)
         return;
-    const QString text = QApplication::clipboard()->text();
+    const QString text = Clipboard::text();
     if (text.isEmpty())
         return;
     const PasteParser::Result parsed = PasteParser::parse(text, static_cast<int>(pastefields.size()));

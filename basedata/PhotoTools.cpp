@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "Paths.h"
+#include "Updata.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -68,7 +69,7 @@ bool resizePicture(const QString& path, const ResizeSettings& settings) {
     QImageReader reader(path);
     QImage src = reader.read();
     if (src.isNull())
-        throw IoError(QStringLiteral("The picture %1 cannot be read: %2").arg(path, reader.errorString()));
+        throw IoError(CatalogueText(QStringLiteral("0106"), {path, reader.errorString()}));
 
     const QSize size = targetSize(settings, src.size());
     // The picture is drawn stretched over a white canvas of the new size, so that a
@@ -84,14 +85,15 @@ bool resizePicture(const QString& path, const ResizeSettings& settings) {
     // Written through a temporary file, so that a failed write keeps the original.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw IoError(QStringLiteral("The picture %1 cannot be written: %2").arg(path, file.errorString()));
+        throw IoError(CatalogueText(QStringLiteral("0107"), {path, file.errorString()}));
     QImageWriter writer(&file, formatName(kind));
     if (kind == Kind::Jpeg)
         writer.setQuality(90);
     if (!writer.write(dst) || !file.commit())
-        throw IoError(QStringLiteral("The picture %1 cannot be written: %2")
-                          .arg(path, writer.error() != QImageWriter::UnknownError ? writer.errorString()
-                                                                                  : file.errorString()));
+        throw IoError(
+            CatalogueText(QStringLiteral("0107"),
+                          {path, writer.error() != QImageWriter::UnknownError ? writer.errorString()
+                                                                              : file.errorString()}));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "PictureBox.h"
 
 #include "Errors.h"
+#include "Updata.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -24,7 +25,7 @@ void PictureBox::loadFromFile(const QString& path) {
     QImageReader reader(path);
     const QImage image = reader.read();
     if (image.isNull())
-        throw IoError(QStringLiteral("The picture %1 cannot be read: %2").arg(path, reader.errorString()));
+        throw IoError(CatalogueText(QStringLiteral("0106"), {path, reader.errorString()}));
     setPicture(image);
 }
 

@@ -1,6 +1,7 @@
 #include "PrizeRules.h"
 
 #include "Errors.h"
+#include "Updata.h"
 
 namespace PrizeRules {
 
@@ -16,7 +17,7 @@ QVariant wholeNumber(const QVariant& value, const QString& label) {
     bool ok = false;
     const int n = text.toInt(&ok);
     if (!ok)
-        throw AppError(QStringLiteral("'%1' is not a valid whole number for %2.").arg(text, label));
+        throw AppError(CatalogueText(QStringLiteral("0103"), {text, label}));
     return n;
 }
 
@@ -36,7 +37,7 @@ int atLeastOne(int value) {
 
 Draws draws(int qty, int per) {
     if (per == 0)
-        throw AppError(QStringLiteral("The number of prizes per draw may not be 0."));
+        throw AppError(CatalogueText(QStringLiteral("0105")));
     Draws d;
     d.count = qty / per;
     const int mod = qty % per;
@@ -67,7 +68,7 @@ Pasted pasted(const QVariant& qty, const QVariant& per, const QString& qtyLabel,
     p.qty = wholeNumber(qty, qtyLabel);
     const QVariant perValue = wholeNumber(per, perLabel);
     if (perValue.isNull() || perValue.toInt() == 0)
-        throw AppError(QStringLiteral("%1 may be neither empty nor 0.").arg(perLabel));
+        throw AppError(CatalogueText(QStringLiteral("0104"), {perLabel}));
     p.per = perValue.toInt();
     p.draws = draws(p.qty.isNull() ? 0 : p.qty.toInt(), p.per);
     return p;

@@ -1,5 +1,6 @@
 #include "Ujianpin.h"
 
+#include "GridView.h"
 #include "PhotoEdit.h"
 #include "PhotoTools.h"
 #include "PictureBox.h"
@@ -17,7 +18,6 @@
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QSqlQuery>
-#include <QStyledItemDelegate>
 #include <QTableView>
 
 TFjianpin* Fjianpin = nullptr;
@@ -30,23 +30,11 @@ const QString kMd = QStringLiteral("jx_md");
 const QString kPhotoName = QStringLiteral("jx_photoname");
 const QString kPhotoPath = QStringLiteral("jx_photopath");
 
-// Shows the draw list's description in place of a jx_md value.
-class DrawListDelegate : public QStyledItemDelegate {
-public:
-    DrawListDelegate(const TFjianpin* form, QObject* parent) : QStyledItemDelegate(parent), form_(form) {}
-    QString displayText(const QVariant& value, const QLocale&) const override {
-        return form_->drawListText(value.toString());
-    }
-
-private:
-    const TFjianpin* form_;
-};
-
-QSpinBox* spin(const QString& name) {
+QSpinBox* spin(const QString& name, int minimum) {
     auto* s = new QSpinBox;
     s->setObjectName(name);
-    // Small integers; a value of 0 or less is raised to 1 when it is validated.
-    s->setRange(-32768, 32767);
+    // Small integers; a value below 1 (typed or stored) is raised to 1 when it is validated.
+    s->setRange(minimum, 32767);
     s->setKeyboardTracking(true);
     return s;
 }
@@ -80,7 +68,9 @@ TFjianpin::TFjianpin(QWidget* parent) : TListForm(QStringLiteral("Fjianpin"), pa
         addGridColumn(QString::fromLatin1(column));
     addFooterCount(QStringLiteral("jx_level"));
     addFooterSum(kQty);
-    cgdtv->setItemDelegateForColumn(gridColumn(kMd), new DrawListDelegate(this, this));
+    // The draw list column shows the descriptions; its filter, sorting and export see them too.
+    gridProxy()->setDisplayText(gridColumn(kMd),
+                                [this](const QVariant& v) { return drawListText(v.toString()); });
 
     ctejxcode = new QLineEdit;
     ctejxcode->setObjectName(QStringLiteral("ctejxcode"));
@@ -93,9 +83,9 @@ TFjianpin::TFjianpin(QWidget* parent) : TListForm(QStringLiteral("Fjianpin"), pa
     ctejxname->setObjectName(QStringLiteral("ctejxname"));
     addEditor(QStringLiteral("labctejxname"), QStringLiteral("獎品名稱:"), ctejxname,
               QStringLiteral("jx_caption"));
-    cceqty = spin(QStringLiteral("cceqty"));
+    cceqty = spin(QStringLiteral("cceqty"), -32768);
     addEditor(QStringLiteral("labcceqty"), QStringLiteral("獎品數量:"), cceqty, kQty);
-    cceper = spin(QStringLiteral("cceper"));
+    cceper = spin(QStringLiteral("cceper"), 1);
     addEditor(QStringLiteral("labcceper"), QStringLiteral("每次抽取:"), cceper, kPer);
     cicbmd = new QComboBox;
     cicbmd->setObjectName(QStringLiteral("cicbmd"));

@@ -267,8 +267,10 @@ void TFpsnmd::buildTeamPanel() {
                     qy_psnteam->setRecNo(current.row());
                     syncingTeam_ = false;
                 }
-                // Only the user's own move in the team grid changes the list.
-                if (teamGridHasFocus())
+                // A move in the team grid lists that team's names, whether or not the window
+                // or the grid has the focus (a click into an inactive window, after a box).
+                // The grid following the team list's own moves (syncTeamView) lists nothing.
+                if (focusedTeam() != appliedTeam_)
                     cgdtvteamFocusedRecordChanged();
             });
 }
@@ -383,11 +385,6 @@ void TFpsnmd::syncTeamView() {
     syncingTeam_ = false;
 }
 
-bool TFpsnmd::teamGridHasFocus() const {
-    const QWidget* focus = QApplication::focusWidget();
-    return focus && (focus == cxGridteam || cxGridteam->isAncestorOf(focus));
-}
-
 void TFpsnmd::cgdtvteamFocusedRecordChanged() {
     setTeamFilter();
 }
@@ -452,7 +449,7 @@ void TFpsnmd::checkNumberFree(const QString& number, const QString& storedNumber
         TFdata::ado, QStringLiteral("select count(*) from psnperson where pn_file=? and pn_num=?"),
         {Fdata->itemfile, number});
     if (taken.toInt() > 0)
-        throw AppError(QStringLiteral("The number %1 is already in this project's name list.").arg(number));
+        throw AppError(Fdata->FormatMsg(QStringLiteral("0100"), {number}));
 }
 
 void TFpsnmd::writeOrDrop() {
@@ -609,10 +606,7 @@ void TFpsnmd::btnleaddirectClick() {
         if (project.contains(row.num.toLower()))
             taken << row.num;
     if (!taken.isEmpty())
-        throw AppError(
-            QStringLiteral("The numbers %1 are already in this project's name list; no picture was "
-                           "imported.")
-                .arg(taken.join(QStringLiteral(", "))));
+        throw AppError(Fdata->FormatMsg(QStringLiteral("0101"), {taken.join(QStringLiteral(", "))}));
 
     const QString stored = PhotoTools::importFolder(projectFolder(), folder);
     try {
@@ -723,7 +717,7 @@ void TFpsnmd::btnimgokClick() {
     }
     showSidePhoto();
     if (!failures.isEmpty())
-        throw IoError(failures.join(QLatin1Char('\n')) +
-                      QStringLiteral("\nThe other pictures of the team were resized."));
+        throw IoError(failures.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+                      Fdata->GetMsg(QStringLiteral("0108")));
     Fdata->MsgBox(QStringLiteral("0058"), QStringLiteral("010"), Prompt::InfoOk);
 }

@@ -106,7 +106,6 @@ private:
     // the last find's).
     void setTeamFilter();
     void syncTeamView();
-    bool teamGridHasFocus() const;
     QString photoFileOfRow(int row) const;
     void showSidePhoto();
     // Refuses a number that another participant of the project already has.

@@ -125,6 +125,17 @@ void drawFilter(QPainter& p) {
     p.drawPath(funnel);
 }
 
+// The state lists' picture: a sheet of rows, the first ticked.
+void drawState(QPainter& p) {
+    sheet(p);
+    p.setPen(pen(kInk, 0.8));
+    for (qreal y : {8.5, 10.5, 12.5})
+        p.drawLine(QPointF(5, y), QPointF(11, y));
+    p.setPen(pen(kGreen, 2));
+    p.drawLine(QPointF(4.5, 4.5), QPointF(6.5, 6.5));
+    p.drawLine(QPointF(6.5, 6.5), QPointF(10.5, 2.5));
+}
+
 using Painter = void (*)(QPainter&);
 
 Painter painterOf(int index) {
@@ -141,6 +152,8 @@ Painter painterOf(int index) {
         return drawExit;
     case 7:
         return drawRefresh;
+    case 22:
+        return drawState;
     case 23:
         return drawPaste;
     case 31:

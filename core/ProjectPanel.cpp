@@ -187,7 +187,9 @@ void TProjectPanel::fillEdit() {
 }
 
 int TProjectPanel::showHosted(const QString& caption) {
-    return TFtemp::Host(main_, this, caption, QSize(9, 34));
+    // The host's outer frame is 9 and 34 pixels beyond the panel on Windows, 2 and 1 more than a
+    // list window's; the window system draws the frame here, so only the client margins remain.
+    return TFtemp::Host(main_, this, caption, QSize(4, 3));
 }
 
 void TProjectPanel::closeHost(int result) {
@@ -241,8 +243,11 @@ void TProjectPanel::saveNew() {
     Fdata->itemfile = p.key.left(20);
     closeHost(QDialog::Accepted);
     OpenCurrentItem(main_);
-    if (Fdata->qy_itemmana->isActive())
+    // The project list shows the new row and stands on it, as if the row had been appended there.
+    if (Fdata->qy_itemmana->isActive()) {
         Fdata->qy_itemmana->refresh();
+        Fdata->qy_itemmana->locate(QStringLiteral("lt_file"), p.key);
+    }
     const auto& hint = mainWindowHooks().hintHelpAdd;
     if (hint && hint(main_)) {
         if (auto* help = main_->findChild<QAction*>(QStringLiteral("at_help_use")))

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "Sql.h"
+#include "Updata.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -129,8 +130,7 @@ void makeFolders(const QString& apppath, const QString& key) {
             continue;
         // Only the last level is made: the folder above exists.
         if (!QDir().mkdir(folder))
-            throw IoError(
-                QStringLiteral("Cannot create the folder %1.").arg(QDir::toNativeSeparators(folder)));
+            throw IoError(CatalogueText(QStringLiteral("0109"), {QDir::toNativeSeparators(folder)}));
     }
 }
 

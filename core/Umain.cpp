@@ -40,14 +40,16 @@ QHash<QString, TFmain::Opener>& openers() {
     return map;
 }
 
-// Resets the tab strip's guard also when an error interrupts the steps between.
+// Sets the tab strip's guard for a scope and gives back the value it found, also when an error
+// interrupts the steps between: a guard inside CloseChildForms leaves the strip guarded.
 class TagGuard {
 public:
-    explicit TagGuard(int& tag) : tag_(tag) { tag_ = 1; }
-    ~TagGuard() { tag_ = 0; }
+    explicit TagGuard(int& tag) : tag_(tag), found_(tag) { tag_ = 1; }
+    ~TagGuard() { tag_ = found_; }
 
 private:
     int& tag_;
+    const int found_;
 };
 
 // Locks a window's updates for the length of a scope.
@@ -157,7 +159,7 @@ void TFmain::FormCreate() {
     const bool listed = Fdata->HasFormCaptions(objectName());
     Fdata->LocalizeForm(this);
     const QString tabKey = kNavigatorTab + QStringLiteral("_cap");
-    if (listed)
+    if (listed && Fdata->inilang->valueExists(objectName(), tabKey))
         cpcform_->setTabText(0, Fdata->inilang->readString(objectName(), tabKey));
     else
         Fdata->inilang->writeString(objectName(), tabKey, cpcform_->tabText(0));
@@ -172,8 +174,7 @@ void TFmain::FormCreate() {
         const QString path = Fdata->apppath + QLatin1String(folder);
         runGuarded([&] {
             if (!QDir().mkpath(path))
-                throw IoError(
-                    QStringLiteral("The folder %1 cannot be created.").arg(QDir::toNativeSeparators(path)));
+                throw IoError(Fdata->FormatMsg(QStringLiteral("0109"), {QDir::toNativeSeparators(path)}));
         });
     }
 }
@@ -340,7 +341,7 @@ void TFmain::FormShow() {
     // 4: the subtitle strip paints without flicker: Qt paints every widget double-buffered.
     // 5: the caption and the application's title.
     setWindowTitle(Fdata->GetMsg(QStringLiteral("0001")));
-    QGuiApplication::setApplicationDisplayName(Fdata->GetMsg(QStringLiteral("0001")));
+    Application::setTitle(Fdata->GetMsg(QStringLiteral("0001")));
     // 6: the hidden player of the looping notice sound.
     if (!mediaplayer) {
         mediaplayer = new QMediaPlayer(this);
@@ -472,9 +473,13 @@ void TFmain::FreeTabOf(TChildForm* form) {
     const int index = tabIndexOf(form->objectName());
     if (index <= 0)
         return;
+    // While the strip is guarded (CloseChildForms) the tab before only becomes the active tab.
+    const bool guarded = cpcformTag == 1;
     TagGuard guard(cpcformTag);
     cpcform_->removeTab(index);
     cpcform_->setCurrentIndex(index - 1);
+    if (guarded)
+        return;
     // Bring the window of the tab before forward, as choosing that tab would.
     if (TChildForm* previous = childOfTab(index - 1)) {
         if (QMdiSubWindow* sub = previous->subWindow())

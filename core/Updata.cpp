@@ -19,6 +19,12 @@
 
 TFdata* Fdata = nullptr;
 
+QString CatalogueText(const QString& code, const QStringList& args) {
+    if (Fdata)
+        return args.isEmpty() ? Fdata->GetMsg(code) : Fdata->FormatMsg(code, args);
+    return QStringList(QStringList{code} + args).join(QLatin1Char(' '));
+}
+
 const QString TFdata::ado = QStringLiteral("ado");
 const QString TFdata::adocj = QStringLiteral("adocj");
 
@@ -216,9 +222,8 @@ bool TFdata::DataModuleCreate() {
     try {
         LoadFieldLabels();
     } catch (const IoError& e) {
-        Prompt::messageBox(QStringLiteral("The program folder %1 cannot be written:\n%2")
-                               .arg(QDir::toNativeSeparators(apppath), e.message()),
-                           QStringLiteral("System tip"), Prompt::WarningOk);
+        MsgBox(QStringLiteral("0110"), QStringLiteral("010"), Prompt::WarningOk,
+               {QDir::toNativeSeparators(apppath), e.message()});
         return false;
     }
     return true;

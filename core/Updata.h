@@ -93,3 +93,7 @@ private:
 };
 
 extern TFdata* Fdata;
+
+// The catalogue's text of `code` filled with `args`, for code that also runs without the data
+// module (rules tested on their own): then the code followed by the values.
+QString CatalogueText(const QString& code, const QStringList& args = {});

@@ -55,9 +55,15 @@ bool TFtemp::eventFilter(QObject* watched, QEvent* event) {
     const bool back = key == Qt::Key_Up;
     if ((forward || back) && !keepsArrowKeys(w) &&
         static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
-        // A button takes Enter as its click; the focus then stays where the click left it.
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && qobject_cast<QPushButton*>(w))
-            return false;
+        // A focused button takes Enter as its click, whether or not it is a default button,
+        // and the key goes no further: the focus stays where the click left it.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (auto* button = qobject_cast<QPushButton*>(w)) {
+                if (button->isEnabled())
+                    button->click();
+                return true;
+            }
+        }
         focusNextPrevChild(forward);
     }
     return false;
@@ -96,7 +102,7 @@ void TFtemp::done(int result) {
 }
 
 int TFtemp::Host(QWidget* owner, QWidget* panel, const QString& caption, QSize extra, QPoint at,
-                 std::function<bool()> onCloseRequest) {
+                 std::function<bool()> onCloseRequest, QWidget* firstFocus) {
     if (!Ftemp)
         Ftemp = new TFtemp(owner);
     TFtemp* host = Ftemp;
@@ -108,6 +114,10 @@ int TFtemp::Host(QWidget* owner, QWidget* panel, const QString& caption, QSize e
     panel->move(at);
     panel->show();
     host->setFixedSize(panel->width() + extra.width(), panel->height() + extra.height());
+    // The dialog shows with this focus, not with the first control of the tab chain nor
+    // with the button the panel was left by last time.
+    if (firstFocus && panel->isAncestorOf(firstFocus))
+        firstFocus->setFocus(Qt::OtherFocusReason);
     int result = QDialog::Rejected;
     try {
         result = host->exec();

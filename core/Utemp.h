@@ -19,10 +19,12 @@ public:
     std::function<bool()> onCloseRequest;
 
     // The host idiom: creates Ftemp owned by `owner`, sizes it to `panel` + `extra`, titles it
-    // `caption`, moves the panel in at `at`, shows it modally, gives the panel back to its
-    // parent hidden and frees Ftemp. Returns the modal result.
+    // `caption`, moves the panel in at `at`, shows it modally with the focus on `firstFocus`
+    // (when given), gives the panel back to its parent hidden and frees Ftemp. Returns the
+    // modal result.
     static int Host(QWidget* owner, QWidget* panel, const QString& caption, QSize extra = QSize(2, 2),
-                    QPoint at = QPoint(1, 1), std::function<bool()> onCloseRequest = {});
+                    QPoint at = QPoint(1, 1), std::function<bool()> onCloseRequest = {},
+                    QWidget* firstFocus = nullptr);
 
     // Whether the focus movement keys leave `w` alone (grids, memos, combo boxes not bound
     // to data, spin boxes, rich-text editors). A combo box bound to data carries the

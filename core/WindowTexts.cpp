@@ -89,48 +89,66 @@ bool hasFormCaptions(const IniFile& ini, const QString& name) {
     return !ini.readString(kFormname, name).trimmed().isEmpty();
 }
 
-void writeFormCaptions(IniFile& ini, QWidget* window) {
+namespace {
+
+// The keys a window writes and their design texts, in the order they are written.
+QList<IniFile::Entry> designTexts(QWidget* window) {
     const QString section = window->objectName();
-    ini.writeString(kFormname, section, section);
-    ini.writeString(kCaption, section, window->windowTitle());
+    QList<IniFile::Entry> out{{kFormname, section, section}, {kCaption, section, window->windowTitle()}};
+    auto add = [&](const QString& key, const QString& value) { out.append({section, key, value}); };
     for (QObject* o : components(window)) {
         const QString n = o->objectName();
         if (auto* a = qobject_cast<QAction*>(o)) {
-            ini.writeString(section, n + kCap, a->text());
+            add(n + kCap, a->text());
             const QString tip = a->toolTip();
-            ini.writeString(section, n + kHint,
-                            tip == a->text() || tip == automaticToolTip(a) ? QString() : tip);
+            add(n + kHint, tip == a->text() || tip == automaticToolTip(a) ? QString() : tip);
         } else if (auto* l = qobject_cast<QLabel*>(o)) {
             if (!isImage(l))
-                ini.writeString(section, n + kCap, l->text());
-            ini.writeString(section, n + kHint, l->toolTip());
+                add(n + kCap, l->text());
+            add(n + kHint, l->toolTip());
         } else if (auto* b = qobject_cast<QPushButton*>(o)) {
-            ini.writeString(section, n + kCap, b->text());
-            ini.writeString(section, n + kHint, b->toolTip());
+            add(n + kCap, b->text());
+            add(n + kHint, b->toolTip());
         } else if (auto* t = qobject_cast<QToolButton*>(o)) {
             if (t->defaultAction())
                 continue;
-            ini.writeString(section, n + kCap, t->text());
-            ini.writeString(section, n + kHint, t->toolTip());
+            add(n + kCap, t->text());
+            add(n + kHint, t->toolTip());
         } else if (auto* r = qobject_cast<QRadioButton*>(o)) {
-            ini.writeString(section, n + kCap, r->text());
+            add(n + kCap, r->text());
         } else if (auto* c = qobject_cast<QCheckBox*>(o)) {
-            ini.writeString(section, n + kCap, c->text());
+            add(n + kCap, c->text());
         } else if (auto* g = qobject_cast<QGroupBox*>(o)) {
-            ini.writeString(section, n + kCap, g->title());
+            add(n + kCap, g->title());
         } else if (auto* f = qobject_cast<QueryField*>(o)) {
             if (hasFieldKey(f))
-                ini.writeString(section, n + kField, f->displayLabel());
+                add(n + kField, f->displayLabel());
         } else {
             QTabWidget* tabs = nullptr;
             int index = -1;
             if (tabPage(o, &tabs, &index))
-                ini.writeString(section, n + kCap, tabs->tabText(index));
+                add(n + kCap, tabs->tabText(index));
         }
     }
+    return out;
 }
 
-void readFormCaptions(const IniFile& ini, QWidget* window) {
+} // namespace
+
+void writeFormCaptions(IniFile& ini, QWidget* window) {
+    // One write: a start interrupted here leaves the window either listed with all its keys
+    // or not listed at all.
+    ini.writeStrings(designTexts(window));
+}
+
+void readFormCaptions(IniFile& ini, QWidget* window) {
+    // Keys missing from a listed window (a file written by an interrupted start, or edited by
+    // hand) get the design texts, so nothing shows empty; then every key is read as usual.
+    QList<IniFile::Entry> missing;
+    for (const IniFile::Entry& e : designTexts(window))
+        if (!ini.valueExists(e.section, e.key))
+            missing.append(e);
+    ini.writeStrings(missing);
     const QString section = window->objectName();
     window->setWindowTitle(ini.readString(kCaption, section, window->windowTitle()));
     for (QObject* o : components(window)) {
@@ -177,11 +195,11 @@ void loadFieldLabels(IniFile& ini, QObject* owner) {
     const QString section = QStringLiteral("Fdata");
     const QList<QueryField*> fields = owner->findChildren<QueryField*>();
     if (!hasFormCaptions(ini, section)) {
-        ini.writeString(kFormname, section, section);
-        ini.writeString(kCaption, section, section);
+        QList<IniFile::Entry> entries{{kFormname, section, section}, {kCaption, section, section}};
         for (QueryField* f : fields)
             if (hasFieldKey(f))
-                ini.writeString(section, f->objectName() + kField, f->displayLabel());
+                entries.append({section, f->objectName() + kField, f->displayLabel()});
+        ini.writeStrings(entries);
         return;
     }
     for (QueryField* f : fields)

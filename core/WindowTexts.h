@@ -7,7 +7,7 @@ class QObject;
 class QWidget;
 
 // The window-text file djpk_<language>.ini: every window writes its design texts into
-// it the first time it is created and reads them from it afterwards.
+// it the first time it is created, all in one write, and reads them from it afterwards.
 //
 // How Qt classes stand for the component classes of the file's table (order of the
 // table; each object with a name writes the keys of its class):
@@ -31,7 +31,8 @@ namespace WindowTexts {
 
 bool hasFormCaptions(const IniFile& ini, const QString& name);
 void writeFormCaptions(IniFile& ini, QWidget* window);
-void readFormCaptions(const IniFile& ini, QWidget* window);
+// A listed window's missing keys are first written from its design texts.
+void readFormCaptions(IniFile& ini, QWidget* window);
 
 // The data module's own field labels, section "Fdata"; `owner` holds its queries.
 void loadFieldLabels(IniFile& ini, QObject* owner);

@@ -29,7 +29,10 @@ int mvdjMain(int argc, char** argv, void (*registerWindows)()) {
     // 1: the application.
     Application app(argc, argv);
     Application::setApplicationName(QStringLiteral("mvdj"));
-    Application::setApplicationDisplayName(QStringLiteral("Morvin Expiry"));
+    // The task bar and the desktop entry know the program by its name; no display name is set,
+    // so window titles stay exactly their captions.
+    Application::setDesktopFileName(QStringLiteral("mvdj"));
+    Application::setTitle(QStringLiteral("Morvin Expiry"));
     Application::setWindowIcon(Pictures::applicationIcon());
 
     // 2: the data module.

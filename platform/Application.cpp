@@ -10,6 +10,21 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     return handled;
 }
 
+namespace {
+QString& titleHolder() {
+    static QString title;
+    return title;
+}
+} // namespace
+
+QString Application::title() {
+    return titleHolder();
+}
+
+void Application::setTitle(const QString& title) {
+    titleHolder() = title;
+}
+
 void Application::showError(const QString& message) {
     Prompt::errorBox(message);
 }

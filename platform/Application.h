@@ -11,6 +11,11 @@ public:
 
     // Shows an error the same way the event loop does; for code that catches on its own.
     static void showError(const QString& message);
+
+    // The program's name, the caption of the error box. It is kept apart from Qt's application
+    // display name: X11 appends that one to every window title, and titles are the captions alone.
+    static QString title();
+    static void setTitle(const QString& title);
 };
 
 // Runs fn and reports an escaping error like the event loop; returns false when fn threw.

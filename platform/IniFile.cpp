@@ -15,7 +15,7 @@ struct IniFile::Data {
     bool loaded = false;
     bool present = false;
     bool unreadable = false; // the file exists but cannot be read: never overwrite it
-    QByteArray bytes; // the file as last parsed or written
+    QByteArray bytes;        // the file as last parsed or written
 };
 
 namespace {
@@ -70,8 +70,14 @@ void IniFile::save(Data& d) {
         throw IoError(QStringLiteral("Cannot write the file %1.").arg(path_));
     QSaveFile file(path_);
     file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(out.data(), static_cast<qint64>(out.size())) < 0 ||
-        !file.commit()) {
+    // Unbuffered, so that a short write (a full disk, a size limit) is seen here: Qt's buffered
+    // flush takes a partial write as success and the commit would put a cut file in place.
+    const auto size = static_cast<qint64>(out.size());
+    const bool written =
+        file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(out.data(), size) == size;
+    if (!written)
+        file.cancelWriting();
+    if (!written || !file.commit()) {
         data_.reset(); // the parsed copy holds the unwritten change: read the file again next time
         throw IoError(QStringLiteral("Cannot write the file %1: %2").arg(path_, file.errorString()));
     }
@@ -119,12 +125,27 @@ bool IniFile::readBool(const QString& section, const QString& key, bool def) con
     return readInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
-    Data& d = load();
+namespace {
+void setValue(CSimpleIniA& ini, const QString& section, const QString& key, const QString& value) {
     // Values live on one line; a line break would cut the value at the next read.
     QString flat = value;
     flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    d.ini.SetValue(utf8(section).c_str(), utf8(key).c_str(), utf8(flat).c_str());
+    ini.SetValue(utf8(section).c_str(), utf8(key).c_str(), utf8(flat).c_str());
+}
+} // namespace
+
+void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    Data& d = load();
+    setValue(d.ini, section, key, value);
+    save(d);
+}
+
+void IniFile::writeStrings(const QList<Entry>& entries) {
+    if (entries.isEmpty())
+        return;
+    Data& d = load();
+    for (const Entry& e : entries)
+        setValue(d.ini, e.section, e.key, e.value);
     save(d);
 }
 

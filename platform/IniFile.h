@@ -3,6 +3,7 @@
 #include "TextCodec.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -30,8 +31,16 @@ public:
     // An integer; any value but 0 is true. A value that is no integer gives the default.
     bool readBool(const QString& section, const QString& key, bool def) const;
 
+    struct Entry {
+        QString section;
+        QString key;
+        QString value;
+    };
+
     // Each write throws IoError when the file cannot be written.
     void writeString(const QString& section, const QString& key, const QString& value);
+    // Writes all the entries at once: the file holds either all of them or none.
+    void writeStrings(const QList<Entry>& entries);
     void writeInteger(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value);
 

@@ -1,5 +1,7 @@
 #include "Prompt.h"
 
+#include "Application.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -179,7 +181,7 @@ void errorBox(const QString& message) {
         record(QStringLiteral("error"), message, QString());
         return;
     }
-    QMessageBox::critical(parent(), QApplication::applicationDisplayName(), message);
+    QMessageBox::critical(parent(), Application::title(), message);
 }
 
 void setParentWidget(QWidget* p) {

@@ -11,10 +11,17 @@ int idOfLocale(const QString& localeName) {
     // "zh_TW.UTF-8", "zh-TW" and "zh_TW@euro" name the same locale.
     QString name = localeName.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
     name.replace(QLatin1Char('-'), QLatin1Char('_'));
-    if (name == QLatin1String("zh_TW") || name == QLatin1String("zh_HK"))
-        return Traditional;
-    if (name == QLatin1String("zh_CN") || name == QLatin1String("zh_SG"))
-        return Simplified;
+    // Windows' language identifiers of the Chinese locales; only 1028 and 2052 name the
+    // program's two versions, Hong Kong, Singapore and Macau keep their own identifiers.
+    static const struct {
+        const char* name;
+        int id;
+    } table[] = {
+        {"zh_TW", Traditional}, {"zh_CN", Simplified}, {"zh_HK", 3076}, {"zh_SG", 4100}, {"zh_MO", 5124},
+    };
+    for (const auto& entry : table)
+        if (name == QLatin1String(entry.name))
+            return entry.id;
     return 0;
 }
 

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// The system's default language identifier, taken from the system locale: Traditional
-// Chinese (zh_TW, zh_HK) is 1028, Simplified Chinese (zh_CN, zh_SG) is 2052, anything else 0.
+// The system's default language identifier, taken from the system locale as Windows numbers it:
+// zh_TW is 1028, zh_CN is 2052, zh_HK 3076, zh_SG 4100, zh_MO 5124, anything else 0.
 // Tests set the identifier instead of changing the machine's locale.
 namespace SystemLanguage {
 

@@ -79,6 +79,8 @@ TFdjmana::TFdjmana(QWidget* parent) : TListForm(QStringLiteral("Fdjmana"), paren
     gb2->setObjectName(QStringLiteral("gb2"));
     auto* prizes = new QGridLayout(gb2);
     prizes->setColumnStretch(1, 1);
+    prizes->setContentsMargins(10, 6, 10, 8);
+    prizes->setVerticalSpacing(4);
     ctejxlevel = prizeBox("ctejxlevel", QStringLiteral("獎項等級:"), 0);
     ctejxcaption = prizeBox("ctejxcaption", QStringLiteral("獎項名稱:"), 1);
     ctejxqty = prizeBox("ctejxqty", QStringLiteral("獎品數量:"), 2);
@@ -89,10 +91,16 @@ TFdjmana::TFdjmana(QWidget* parent) : TListForm(QStringLiteral("Fdjmana"), paren
         if (first && first->layout()) {
             QLayoutItem* editors = box->takeAt(0);
             auto* inGroup = new QVBoxLayout(gb1);
+            inGroup->setContentsMargins(10, 6, 10, 8);
             inGroup->addLayout(editors->layout());
+            if (auto* grid = qobject_cast<QGridLayout*>(editors->layout()))
+                grid->setVerticalSpacing(4);
         }
         box->insertWidget(0, gb1);
         box->insertWidget(1, gb2);
+        // The panel keeps its design width; it grows in height where the fonts need more room
+        // than the design's 270 pixels, so that no box of the two groups is squashed.
+        setEditPanelSize(370, qMax(270, box->minimumSize().height()));
     }
     ctenum->installEventFilter(this);
     PanTmp->installEventFilter(this);

@@ -110,6 +110,9 @@ TFdjwin::TFdjwin(QWidget* parent) : TListForm(QStringLiteral("Fdjwin"), parent) 
     addFindRow(QStringLiteral("摘要:"), QStringLiteral("jw_remark"), standardOperators());
 
     pastefields = QStringList{kLevel, kNum};
+    // The paste of this window tells the lines it refused once at the end.
+    disconnect(at_Paste, &QAction::triggered, this, &TListForm::at_PasteExecute);
+    connect(at_Paste, &QAction::triggered, this, &TFdjwin::at_PasteExecute);
 
     disconnect(at_Refrech, &QAction::triggered, this, nullptr);
     connect(at_Refrech, &QAction::triggered, this, &TFdjwin::at_RefrechExecute);
@@ -241,6 +244,23 @@ void TFdjwin::CheckRequiredFields() {
 
 // ---------------------------------------------------------------- paste
 
+void TFdjwin::at_PasteExecute() {
+    refusedLines_.clear();
+    const auto tell = [this] {
+        if (!refusedLines_.isEmpty())
+            Fdata->MsgBox(QStringLiteral("0112"), QStringLiteral("010"), Prompt::WarningOk,
+                          {refusedLines_.join(QStringLiteral(", "))});
+    };
+    try {
+        TListForm::at_PasteExecute();
+    } catch (...) {
+        // A paste ended by an error still names the lines it had refused before.
+        tell();
+        throw;
+    }
+    tell();
+}
+
 void TFdjwin::beforePaste() {
     // One new draw batch above the project's highest (an empty maximum counts as 0).
     pasteBatch_ = Sql::scalar(TFdata::ado,
@@ -249,18 +269,25 @@ void TFdjwin::beforePaste() {
                       .toInt() +
                   1;
     pasteOrder_ = 1;
+    pasteLine_ = 0;
+    refusedLines_.clear();
 }
 
 void TFdjwin::pasteRowComplete() {
+    ++pasteLine_;
+    // A line without a number is no winner: it goes, and the paste goes on with the next line.
+    const QString number = emptyIfNull(qy->text(kNum)).trimmed();
+    if (number.isEmpty()) {
+        refusedLines_ << QString::number(pasteLine_);
+        qy->cancel(); // with nothing left to post, the pattern's post and write pass over it
+        return;
+    }
     qy->setValue(QStringLiteral("jw_idxtime"), pasteBatch_);
     qy->setValue(QStringLiteral("jw_idxsort"), pasteOrder_);
     Query* prizes = Fdata->qy_jianpin;
     if (prizes->isActive() && prizes->locate(QStringLiteral("jx_level"), qy->value(kLevel)))
         qy->setValue(kLvidx, prizes->value(QStringLiteral("jx_index")));
     ++pasteOrder_;
-    // A line without a number stores an empty number.
-    const QString number = emptyIfNull(qy->text(kNum));
-    qy->setValue(kNum, number);
     if (numberTaken(number))
         throw AppError(Fdata->FormatMsg(QStringLiteral("0096"), {number}));
 }

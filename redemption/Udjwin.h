@@ -43,6 +43,9 @@ public:
 public slots:
     // The pattern's refresh, then the project's prize levels are read again.
     void at_RefrechExecute();
+    // The pattern's paste; a line without a number is refused and the paste goes on, and one
+    // message at the end names the refused lines ("0112").
+    void at_PasteExecute();
 
 protected:
     void FormShow() override;
@@ -61,6 +64,8 @@ private:
     EditorCheck* numberCheck_ = nullptr;
     int pasteBatch_ = 0;
     int pasteOrder_ = 0;
+    int pasteLine_ = 0;
+    QStringList refusedLines_;
 };
 
 extern TFdjwin* Fdjwin;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures (once) and builds into build/. Warnings are errors.
+# With arguments, builds only those targets (run.sh builds the program alone); without, everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [[ ! -f build/build.ninja ]]; then
@@ -11,4 +12,6 @@ if [[ ! -f build/build.ninja ]]; then
 fi
 # Files added since the last build are globbed anew; make Qt's moc step look at them too.
 find build -path '*_autogen/timestamp' -delete 2>/dev/null || true
-cmake --build build --parallel "$(nproc)"
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build build --parallel "$(nproc)" "${targets[@]}"

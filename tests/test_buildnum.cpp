@@ -248,18 +248,17 @@ private slots:
         QTest::addColumn<QString>("begin");
         QTest::addColumn<QString>("end");
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("text"); // a message code, or what the error names
+        QTest::addColumn<QString>("text"); // a message code, or the text the error names
         QTest::addColumn<QString>("focus");
 
         QTest::newRow("no begin") << s(" ") << s("999") << s("message") << s("0032") << s("edtbegin");
         QTest::newRow("no end") << s("1") << s("") << s("message") << s("0033") << s("edtend");
         QTest::newRow("begin above end") << s("5") << s("3") << s("message") << s("0034") << s("edtend");
-        QTest::newRow("begin not a number")
-            << s("abc") << s("10") << s("error") << s("'abc'") << s("edtbegin");
-        QTest::newRow("end with a fraction") << s("1") << s("1.5") << s("error") << s("'1.5'") << s("edtend");
+        QTest::newRow("begin not a number") << s("abc") << s("10") << s("error") << s("abc") << s("edtbegin");
+        QTest::newRow("end with a fraction") << s("1") << s("1.5") << s("error") << s("1.5") << s("edtend");
         QTest::newRow("end beyond 32 bits")
-            << s("1") << s("3000000000") << s("error") << s("'3000000000'") << s("edtend");
-        QTest::newRow("hexadecimal") << s("1") << s("0x10") << s("error") << s("'0x10'") << s("edtend");
+            << s("1") << s("3000000000") << s("error") << s("3000000000") << s("edtend");
+        QTest::newRow("hexadecimal") << s("1") << s("0x10") << s("error") << s("0x10") << s("edtend");
     }
 
     // A refused parameter shows its message, takes the focus to the edit and builds nothing.
@@ -283,7 +282,7 @@ private slots:
             QCOMPARE(asked.caption, Fdata->GetMsg(QStringLiteral("010")));
             QCOMPARE(asked.flags, int(Prompt::WarningOk));
         } else {
-            QVERIFY2(asked.text.contains(text), qPrintable(asked.text));
+            QCOMPARE(asked.text, Fdata->FormatMsg(QStringLiteral("0102"), {text}));
         }
         QVERIFY(QApplication::focusWidget());
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);

@@ -6,7 +6,10 @@
 #include "TextCodec.h"
 #include "Updata.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringEncoder>
 #include <QTest>
 
@@ -26,133 +29,41 @@ struct Code {
     int args;
 };
 const Code programCodes[] = {
-    {"010", 0},
-    {"011", 0},
-    {"013", 0},
-    {"0001", 0},
-    {"0002", 0},
-    {"0003", 0},
-    {"0004", 0},
-    {"0005", 0},
-    {"0006", 0},
-    {"0007", 0},
-    {"0008", 0},
-    {"0010", 0},
-    {"0011", 0},
-    {"0012", 0},
-    {"0013", 0},
-    {"0014", 0},
-    {"0015", 0},
-    {"0016", 1},
-    {"0017", 0},
-    {"0018", 0},
-    {"0019", 0},
-    {"0020", 0},
-    {"0021", 0},
-    {"0022", 0},
-    {"0023", 0},
-    {"0024", 0},
-    {"0025", 0},
-    {"0026", 0},
-    {"0027", 4},
-    {"0028", 0},
-    {"0029", 1},
-    {"0030", 1},
-    {"0031", 1},
-    {"0032", 0},
-    {"0033", 0},
-    {"0034", 0},
-    {"0035", 0},
-    {"0036", 0},
-    {"0037", 0},
-    {"0038", 1},
-    {"0042", 0},
-    {"0043", 0},
-    {"0044", 0},
-    {"0045", 1},
-    {"0046", 0},
-    {"0047", 0},
-    {"0048", 0},
-    {"0049", 1},
-    {"0050", 0},
-    {"0052", 0},
-    {"0053", 0},
-    {"0054", 0},
-    {"0055", 0},
-    {"0056", 0},
-    {"0057", 0},
-    {"0058", 0},
-    {"0059", 0},
-    {"0060", 0},
-    {"0061", 0},
-    {"0062", 0},
-    {"0063", 0},
-    {"0064", 1},
-    {"0065", 1},
-    {"0066", 0},
-    {"0068", 1},
-    {"0069", 1},
-    {"0070", 1},
-    {"0071", 1},
-    {"0072", 1},
-    {"0073", 0},
-    {"0074", 1},
-    {"0075", 0},
-    {"0076", 2},
-    {"0077", 0},
-    {"0078", 0},
-    {"0079", 0},
-    {"0080", 0},
-    {"0081", 0},
-    {"0082", 0},
-    {"0083", 0},
-    {"0195", 0},
-    {"0196", 0},
-    {"0197", 0},
-    {"0198", 0},
-    {"0199", 0},
-    {"0200", 1},
-    {"0201", 0},
-    {"0202", 0},
-    {"0203", 2},
-    {"0204", 1}, // report preview
-    {"0084", 4},
-    {"0085", 0},
-    {"0086", 0},
-    {"0087", 0},
-    {"0092", 2},
-    {"0093", 0},
-    {"0094", 2},
-    {"0095", 1},
-    {"0096", 1},
-    {"0180", 4},
-    {"0181", 0},
-    {"0182", 1},
-    {"0183", 2},
-    {"0184", 1},
-    {"0185", 2},
-    {"0186", 1},
-    {"0187", 1},
-    {"0188", 2},
-    {"0189", 1},
-    {"0190", 2},
-    {"0191", 2},
-    // coupon templates
-    {"0205", 1},
-    {"0206", 2},
-    {"0207", 1},
-    {"0208", 2},
-    {"0209", 0},
-    {"0210", 1},
-    {"0211", 0},
-    {"0212", 2},
-    {"0213", 0},
-    {"0214", 0},
-    {"0215", 0},
-    {"0216", 0},
-    {"0217", 0},
-    {"0218", 0},
-};
+    {"010", 0},  {"011", 0},  {"013", 0},  {"0001", 0}, {"0002", 0}, {"0003", 0}, {"0004", 0}, {"0005", 0},
+    {"0006", 0}, {"0007", 0}, {"0008", 0}, {"0010", 0}, {"0011", 0}, {"0012", 0}, {"0013", 0}, {"0014", 0},
+    {"0015", 0}, {"0016", 1}, {"0017", 0}, {"0018", 0}, {"0019", 0}, {"0020", 0}, {"0021", 0}, {"0022", 0},
+    {"0023", 0}, {"0024", 0}, {"0025", 0}, {"0026", 0}, {"0027", 4}, {"0028", 0}, {"0029", 1}, {"0030", 1},
+    {"0031", 1}, {"0032", 0}, {"0033", 0}, {"0034", 0}, {"0035", 0}, {"0036", 0}, {"0037", 0}, {"0038", 1},
+    {"0042", 0}, {"0043", 0}, {"0044", 0}, {"0045", 1}, {"0046", 0}, {"0047", 0}, {"0048", 0}, {"0049", 1},
+    {"0050", 0}, {"0052", 0}, {"0053", 0}, {"0054", 0}, {"0055", 0}, {"0056", 0}, {"0057", 0}, {"0058", 0},
+    {"0059", 0}, {"0060", 0}, {"0061", 0}, {"0062", 0}, {"0063", 0}, {"0064", 1}, {"0065", 1}, {"0066", 0},
+    {"0068", 1}, {"0069", 1}, {"0070", 1}, {"0071", 1}, {"0072", 1}, {"0073", 0}, {"0074", 1}, {"0075", 0},
+    {"0076", 2}, {"0077", 0}, {"0078", 0}, {"0079", 0}, {"0080", 0}, {"0081", 0}, {"0082", 0}, {"0083", 0},
+    {"0084", 4}, {"0085", 0}, {"0086", 0}, {"0087", 0}, {"0092", 2}, {"0093", 0}, {"0094", 2}, {"0095", 1},
+    {"0096", 1}, {"0100", 1}, {"0101", 1}, {"0102", 1}, {"0103", 2}, {"0104", 1}, {"0105", 0}, {"0106", 2},
+    {"0107", 2}, {"0108", 0}, {"0109", 1}, {"0110", 2}, {"0111", 1}, {"0112", 1}, {"0180", 4}, {"0181", 0},
+    {"0182", 1}, {"0183", 2}, {"0184", 1}, {"0185", 2}, {"0186", 1}, {"0187", 1}, {"0188", 2}, {"0189", 1},
+    {"0190", 2}, {"0191", 2}, {"0195", 0}, {"0196", 0}, {"0197", 0}, {"0198", 0}, {"0199", 0}, {"0200", 1},
+    {"0201", 0}, {"0202", 0}, {"0203", 2}, {"0204", 1}, {"0205", 1}, {"0206", 2}, {"0207", 1}, {"0208", 2},
+    {"0209", 0}, {"0210", 1}, {"0211", 0}, {"0212", 2}, {"0213", 0}, {"0214", 0}, {"0215", 0}, {"0216", 0},
+    {"0217", 0}, {"0218", 0}};
+
+// The text of the source files of the program's windows and services.
+QStringList programSources() {
+    QStringList out;
+    for (const char* folder : {"core", "basedata", "redemption", "platform"}) {
+        QDirIterator it(QStringLiteral(MVDJ_SOURCE_DIR "/") + QLatin1String(folder),
+                        {QStringLiteral("*.cpp")}, QDir::Files);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly))
+                out << QLatin1String(folder) + QLatin1Char('/') +
+                           file.fileName().section(QLatin1Char('/'), -1) + QLatin1Char('\n') +
+                           QString::fromUtf8(file.readAll());
+        }
+    }
+    return out;
+}
 
 } // namespace
 
@@ -317,6 +228,50 @@ private slots:
             }
             for (const QString& a : args)
                 QVERIFY2(out.contains(a), qPrintable(code + QStringLiteral(" drops a value: ") + out));
+        }
+    }
+
+    // What a user reads in a box comes from the catalogue: every code the code asks for is in
+    // both built catalogues, and no box or refusal of a window is given an English text (the
+    // two fixed texts of the start and the login apart).
+    void sourcesUseTheCatalogue() {
+        const QStringList sources = programSources();
+        QVERIFY(sources.size() > 20);
+        const QRegularExpression asked(QStringLiteral(
+            R"re((?:GetMsg|FormatMsg|MsgBox|CatalogueText)\(\s*QStringLiteral\("(\d{3,4})"\))re"));
+        const QRegularExpression literalText(QStringLiteral(
+            R"re((?:throw (?:AppError|IoError)|showError|errorBox|messageBox)\(\s*QStringLiteral\("([^"]*[A-Za-z][^"]*)"\))re"));
+        const QStringList fixed{QStringLiteral("Open the basic database failure!"),
+                                QStringLiteral("Different language versions, whether to login again?"),
+                                QStringLiteral("The program folder %1 cannot be written:\\n%2"),
+                                // failures of the machine, not of anything a user does
+                                QStringLiteral("The password library cannot be initialised."),
+                                QStringLiteral("Out of memory while hashing a password.")};
+        QSet<QString> codes;
+        QStringList english;
+        for (const QString& source : sources) {
+            const QString file = source.section(QLatin1Char('\n'), 0, 0);
+            for (auto m = asked.globalMatch(source); m.hasNext();)
+                codes.insert(m.next().captured(1));
+            // Platform errors report failures of the machine (SQL, files), not refusals of a window.
+            if (file.startsWith(QLatin1String("platform/")))
+                continue;
+            for (auto m = literalText.globalMatch(source); m.hasNext();) {
+                const QString text = m.next().captured(1);
+                if (!fixed.contains(text))
+                    english << file + QStringLiteral(": ") + text;
+            }
+        }
+        QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
+        QVERIFY(codes.contains(QStringLiteral("0112")));
+        for (const QString& language : {QStringLiteral("gb"), QStringLiteral("big5")}) {
+            const QString name = QStringLiteral("djmsg_") + language + QStringLiteral(".ini");
+            QFile::remove(folder_.file(name));
+            QVERIFY(QFile::copy(builtAppDir() + name, folder_.file(name)));
+            data_->language = language;
+            data_->LoadMessages();
+            for (const QString& code : codes)
+                QVERIFY2(data_->GetMsg(code) != code, qPrintable(language + QStringLiteral(": ") + code));
         }
     }
 

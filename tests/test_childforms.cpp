@@ -94,7 +94,17 @@ private slots:
         open(&Fa, QStringLiteral("Fa"));
         open(&Fb, QStringLiteral("Fb"));
         open(&Fc, QStringLiteral("Fc"));
+        // The strip stays guarded while the windows close one by one: none is brought forward
+        // on its way out, from the second tab on as for the first.
+        QStringList broughtForward;
+        const QMetaObject::Connection watch =
+            connect(Fmain->mdi(), &QMdiArea::subWindowActivated, this, [&](QMdiSubWindow* sub) {
+                if (sub && sub->widget())
+                    broughtForward << sub->widget()->objectName();
+            });
         Fmain->CloseChildForms();
+        disconnect(watch);
+        QCOMPARE(broughtForward, QStringList());
         QCOMPARE(tabNames(), QStringList{QStringLiteral("TTSFmenu")});
         QCOMPARE(Fmain->cpcform()->currentIndex(), 0);
         QCOMPARE(Fa, nullptr);
@@ -160,7 +170,9 @@ private slots:
         auto* first = new QLineEdit(panel);
         auto* second = new QLineEdit(panel);
         auto* memo = new QPlainTextEdit(panel);
+        // The panels' buttons are no default buttons; a focused one still acts on Enter.
         auto* ok = new QPushButton(QStringLiteral("OK"), panel);
+        ok->setAutoDefault(false);
         QObject::connect(ok, &QPushButton::clicked, [] { Ftemp->done(QDialog::Accepted); });
         QStringList trace;
         QTimer::singleShot(0, [&] {
@@ -176,6 +188,10 @@ private slots:
             QCOMPARE(memo->toPlainText(), QStringLiteral("\n"));
             ok->setFocus();
             QTest::keyClick(ok, Qt::Key_Return);
+            if (Ftemp && Ftemp->isVisible()) { // Enter did not press the button
+                trace << QStringLiteral("still open");
+                Ftemp->done(QDialog::Rejected);
+            }
         });
         const int result = TFtemp::Host(&owner, panel, QStringLiteral("Caption"));
         QCOMPARE(result, int(QDialog::Accepted));

@@ -146,7 +146,22 @@ private slots:
         QCOMPARE(form->cgdtv->columnWidth(0), 81);
         QCOMPARE(form->footerText(QStringLiteral("dr_index")), s("Count:1"));
         QCOMPARE(form->pastehint, s("1.兌獎號碼"));
-        QCOMPARE(form->PanTmp->size(), QSize(370, 270));
+        // The design's width; the height grows where the fonts need it. Every box of the panel
+        // keeps its full height, one below the other.
+        QCOMPARE(form->PanTmp->width(), 370);
+        QVERIFY(form->PanTmp->height() >= 270);
+        whileHosted([form] {
+            int bottom = -1;
+            for (QLineEdit* box : {form->ctenum, form->cteverify, form->ctejxlevel, form->ctejxcaption,
+                                   form->ctejxqty, form->ctejxrmk}) {
+                const QRect r(box->mapTo(form->PanTmp, QPoint(0, 0)), box->size());
+                QVERIFY2(r.height() >= box->minimumSizeHint().height(), qPrintable(box->objectName()));
+                QVERIFY2(r.top() > bottom, qPrintable(box->objectName()));
+                bottom = r.bottom();
+            }
+            Ftemp->done(QDialog::Rejected);
+        });
+        form->at_edit->trigger();
         QCOMPARE(form->qryf.size(), 4);
         QVERIFY(form->gb1->isAncestorOf(form->ctenum));
         QVERIFY(form->gb2->isAncestorOf(form->ctejxlevel));

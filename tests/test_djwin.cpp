@@ -111,7 +111,8 @@ private slots:
     }
 
     // A paste forms one new batch above the project's highest, ordered as pasted; the
-    // level key is looked up among the prizes; nothing else is checked.
+    // level key is looked up among the prizes. A line without a number is refused, the paste
+    // goes on, and one message at the end names the refused lines.
     void pasteFormsABatch_data() {
         QTest::addColumn<QStringList>("existing"); // "number/batch"
         QTest::addColumn<int>("batch");
@@ -130,14 +131,17 @@ private slots:
         }
         exec(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_idxtime) values ('other', 'X', 99)"));
         TFdjwin* form = openWinners();
-        paste(s("Silver\tA002\r\nTin\tZ77\r\nGold\tA001\r\nGold\r\n"));
-        QVERIFY(Prompt::askedTexts().size() == 1); // the paste question only
+        paste(s("Silver\tA002\r\nGold\r\nTin\tZ77\r\nGold\t \r\nGold\tA001\r\n"));
+        QCOMPARE(Prompt::asked().size(), 2); // the paste question, then the refused lines
+        QCOMPARE(Prompt::asked().at(1).text, Fdata->FormatMsg(QStringLiteral("0112"), {s("2, 4")}));
+        QCOMPARE(Prompt::asked().at(1).caption, Fdata->GetMsg(QStringLiteral("010")));
+        QCOMPARE(Prompt::asked().at(1).flags, int(Prompt::WarningOk));
         const QString b = QString::number(batch);
         QStringList pasted = winners().mid(static_cast<int>(existing.size()));
         QCOMPARE(pasted,
                  QStringList({s("02/Silver/A002/") + b + s("/1/"), s("<null>/Tin/Z77/") + b + s("/2/"),
-                              s("01/Gold/A001/") + b + s("/3/"), s("01/Gold//") + b + s("/4/")}));
-        QCOMPARE(form->qy->recordCount(), static_cast<int>(existing.size()) + 4);
+                              s("01/Gold/A001/") + b + s("/3/")}));
+        QCOMPARE(form->qy->recordCount(), static_cast<int>(existing.size()) + 3);
         QVERIFY(!form->qy->hasPendingChanges());
         // A new winner is valid for the redemption window (an empty jw_invalid, not NULL).
         QVERIFY(Redeem(TFdata::ado, kItem).findValidWinner(s("A002"), nullptr, nullptr));

@@ -111,9 +111,10 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<int>("id");
         QTest::newRow("zh_TW") << QStringLiteral("zh_TW") << 1028;
-        QTest::newRow("zh_HK") << QStringLiteral("zh_HK.UTF-8") << 1028;
+        QTest::newRow("zh_HK") << QStringLiteral("zh_HK.UTF-8") << 3076;
         QTest::newRow("zh_CN") << QStringLiteral("zh_CN.UTF-8") << 2052;
-        QTest::newRow("zh_SG") << QStringLiteral("zh_SG") << 2052;
+        QTest::newRow("zh_SG") << QStringLiteral("zh_SG") << 4100;
+        QTest::newRow("zh-MO") << QStringLiteral("zh-MO") << 5124;
         QTest::newRow("en_US") << QStringLiteral("en_US.UTF-8") << 0;
         QTest::newRow("C") << QStringLiteral("C") << 0;
     }
@@ -379,6 +380,7 @@ private slots:
         QTest::newRow("2052, gb") << 2052 << QStringLiteral("gb") << false << true;
         QTest::newRow("1028, big5") << 1028 << QStringLiteral("big5") << false << false;
         QTest::newRow("3076, gb") << 3076 << QStringLiteral("gb") << false << true;
+        QTest::newRow("4100, big5") << 4100 << QStringLiteral("big5") << false << false;
     }
     void versionRadios() {
         QFETCH(int, system);

@@ -259,7 +259,10 @@ private slots:
         // A maximised child window adds its caption, as multiple-document windows do.
         QCOMPARE(Fmain->windowTitle(),
                  Fdata->GetMsg(QStringLiteral("0001")) + QStringLiteral(" - [軟件導航]"));
-        QCOMPARE(QGuiApplication::applicationDisplayName(), Fdata->GetMsg(QStringLiteral("0001")));
+        // The program's title names the error box; Qt's display name stays unset, or X11
+        // would append it to every window title.
+        QCOMPARE(Application::title(), Fdata->GetMsg(QStringLiteral("0001")));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QGuiApplication::applicationName());
         QVERIFY(Fmain->mediaplayer);
         // The navigator in its fixed first tab, the redemption button focused.
         QVERIFY(Fmenu);

@@ -176,7 +176,8 @@ private slots:
     }
 
     // The list shows the focused team's names; only the user's move in the team grid
-    // changes the team, and a new or pasted name goes to the focused team.
+    // changes the team, also when the window is not the active one, and a new or pasted name
+    // goes to the focused team. The new-name panel starts in its first editor.
     void newNamesGoToTheFocusedTeam() {
         TFpsnmd* form = openNames();
         QCOMPARE(listed(form), L({"101", "102"}));
@@ -187,12 +188,19 @@ private slots:
         QCOMPARE(listed(form), L({"101", "102"}));
         form->qy_psnteam->setRecNo(0);
 
-        focusTeam(form, 1);
+        // A click on the second team while no window of the program is active.
+        QApplication::setActiveWindow(nullptr);
+        QVERIFY(!QApplication::focusWidget());
+        const QRect second = form->cgdtvteam->visualRect(form->ds_psnteam->index(1, 0));
+        QVERIFY(second.isValid());
+        QTest::mouseClick(form->cgdtvteam->viewport(), Qt::LeftButton, {}, second.center());
         QCOMPARE(form->focusedTeam(), s("02"));
         QCOMPARE(listed(form), L({"201", "310"}));
 
+        QApplication::setActiveWindow(Fmain);
         whileHosted([form] {
-            QTest::keyClicks(form->ctenum, QStringLiteral("250"));
+            QCOMPARE(QApplication::focusWidget(), form->ctenum);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("250"));
             click(form->btnSave);
         });
         form->at_new->trigger();

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "Basedata.h"
+#include "Clipboard.h"
 #include "ListForm.h"
 #include "PasteParser.h"
 #include "Prompt.h"
@@ -88,6 +89,22 @@ private slots:
         QCOMPARE(result.incomplete, incomplete);
     }
 
+    // Text from Linux programs ends its lines with LF alone; text holding CR LF keeps its rules.
+    void windowsLineEnds_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("LF only") << QStringLiteral("A\tx\nB\n") << QStringLiteral("A\tx\r\nB\r\n");
+        QTest::newRow("CR LF kept, lone LF stays")
+            << QStringLiteral("A\nB\r\nC") << QStringLiteral("A\nB\r\nC");
+        QTest::newRow("empty line") << QStringLiteral("A\n\nB") << QStringLiteral("A\r\n\r\nB");
+        QTest::newRow("no line end") << QStringLiteral("A\tB") << QStringLiteral("A\tB");
+    }
+    void windowsLineEnds() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(Clipboard::windowsLineEnds(text), expected);
+    }
+
     // ---- pasting into the teams window ----
     void init() {
         if (QByteArray(QTest::currentTestFunction()).startsWith("parse"))
@@ -131,6 +148,13 @@ private slots:
         QCOMPARE(Fpsnteam->footerText(QStringLiteral("ct_sort")), QStringLiteral("Count:4"));
         QCOMPARE(Fpsnteam->qy->recNo(), 0);
         QVERIFY(Fpsnteam->cgdtv->updatesEnabled());
+    }
+
+    // A list copied from a Linux editor gives one row per line, not one row holding the list.
+    void pasteFromLinuxLineEnds() {
+        QApplication::clipboard()->setText(QStringLiteral("Red\nBlue\nGreen\n"));
+        Fpsnteam->at_Paste->trigger();
+        QCOMPARE(teamNames(), (L({"01/01/Default", "02/02/Red", "03/03/Blue", "04/04/Green"})));
     }
 
     // The question comes first; No, or an empty clipboard after Yes, changes nothing.

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "GridView.h"
 #include "ListWindowSupport.h"
 #include "PhotoEdit.h"
 #include "PictureBox.h"
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -138,16 +138,32 @@ private slots:
         const int md = form->gridColumn(QStringLiteral("jx_md"));
         QCOMPARE(md, 3);
         // The text the grid's cell shows.
-        auto shown = [form, md](int row) {
-            const auto* delegate = qobject_cast<QStyledItemDelegate*>(form->cgdtv->itemDelegateForColumn(md));
-            return delegate ? delegate->displayText(form->cgdtv->model()->index(row, md).data(), QLocale())
-                            : QString();
-        };
+        auto shown = [form, md](int row) { return form->cgdtv->model()->index(row, md).data().toString(); };
+        const QString all = Fdata->GetMsg(QStringLiteral("0046"));
         QCOMPARE(shown(0), s("Second"));
-        QCOMPARE(shown(1), Fdata->GetMsg(QStringLiteral("0046")));
+        QCOMPARE(shown(1), all);
         QCOMPARE(shown(2), s("09"));
         QCOMPARE(form->footerText(QStringLiteral("jx_level")), s("Count:3"));
         QCOMPARE(form->footerText(QStringLiteral("jx_qty")), s("18"));
+
+        // The column filter, the sorting and the export see the descriptions, not the codes.
+        QCOMPARE(form->gridProxy()->distinctTexts(md), (QStringList{s("09"), s("Second"), all}));
+        form->gridProxy()->setCondition(md, {GridFilterProxy::Condition::Equals, s("Second")});
+        QCOMPARE(form->cgdtv->model()->rowCount(), 1);
+        QCOMPARE(shown(0), s("Second"));
+        form->gridProxy()->clearConditions();
+        form->cgdtv->sortByColumn(md, Qt::AscendingOrder);
+        QCOMPARE((QStringList{shown(0), shown(1), shown(2)}),
+                 (QStringList{s("09"), s("Second"), all})); // code point order: CJK after Latin
+        const QString file = fx->folder.file(QStringLiteral("prizes.xlsx"));
+        Prompt::setNextFileName(file);
+        form->at_Export->trigger();
+        const QList<QStringList> sheet = readXlsxSheet(file);
+        QCOMPARE(sheet.size(), 4);
+        QCOMPARE(sheet.at(1).value(md), s("09"));
+        QCOMPARE(sheet.at(2).value(md), s("Second"));
+        QCOMPARE(sheet.at(3).value(md), all);
+        form->cgdtv->sortByColumn(-1, Qt::AscendingOrder);
 
         form->qy->setRecNo(2);
         QCOMPARE(form->cicbmd->currentIndex(), -1);
@@ -204,8 +220,9 @@ private slots:
         QTest::newRow("2/5") << s("2") << s("5") << s("2/5 1/2");
         QTest::newRow("quantity 0") << s("0") << s("3") << s("1/3 1/1");
         QTest::newRow("quantity negative") << s("-4") << s("1") << s("1/1 1/-");
+        // The per-draw editor's minimum is 1: a 0 or a minus sign is not taken.
         QTest::newRow("per 0") << s("7") << s("0") << s("7/1 7/-");
-        QTest::newRow("per negative") << s("7") << s("-2") << s("7/1 7/-");
+        QTest::newRow("per negative") << s("7") << s("-2") << s("7/2 4/1");
     }
     void quantityAndPerDraw() {
         QFETCH(QString, qty);

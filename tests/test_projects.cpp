@@ -205,7 +205,7 @@ private slots:
             cjitem = panel->edtcjitem->text();
             boxesShown = panel->ckbitemjp->isVisibleTo(panel) && panel->ckbitemmd->isVisibleTo(panel);
             QCOMPARE(panel->edtfile->text(), key);
-            QCOMPARE(Ftemp->size(), QSize(489 + 9, 286 + 34));
+            QCOMPARE(Ftemp->size(), QSize(489 + 4, 286 + 3));
             panel->edtname->setText(QStringLiteral("  It's ours  "));
             panel->edtremark->setText(QStringLiteral(" remark "));
             panel->rbmode2->setChecked(true);
@@ -356,6 +356,21 @@ private slots:
         QCOMPARE(count(QStringLiteral(
                      "select count(*) from psnperson where pn_file = '2001001' and pn_lock = 'Y'")),
                  2);
+    }
+
+    // The project list stands on the new project, between an older and a newer key.
+    void newProjectIsTheListsCurrentRow() {
+        addProject(QStringLiteral("9999001"), QStringLiteral("later"));
+        addProject(QStringLiteral("2001001"), QStringLiteral("earlier"));
+        Fdata->qy_itemmana->open();
+        QVERIFY(Fdata->qy_itemmana->locate(QStringLiteral("lt_file"), QStringLiteral("2001001")));
+        whenHosted([](TProjectPanel* panel) { panel->btnok->click(); });
+        newProject();
+        const QString key = year() + QStringLiteral("001");
+        QCOMPARE(Fdata->itemfile, key);
+        QCOMPARE(Fdata->qy_itemmana->recordCount(), 3);
+        QCOMPARE(Fdata->qy_itemmana->recNo(), 1);
+        QCOMPARE(Fdata->qy_itemmana->text(QStringLiteral("lt_file")), key);
     }
 
     // A failure inside the creation leaves no trace: no row, no copies, no folder, no change

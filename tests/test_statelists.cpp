@@ -155,6 +155,8 @@ private slots:
         QCOMPARE(dj->ds->columnCount(), 8);
         QCOMPARE(dj->cgdtv->columnWidth(0), 118);
         QCOMPARE(dj->at_win->text(), s("已兌"));
+        for (QAction* a : {dj->at_all, dj->at_win, dj->at_no})
+            QVERIFY2(!a->icon().isNull(), qPrintable(a->objectName())); // each shows a picture
         QVERIFY(!dj->at_new->isVisible());
         QVERIFY(!dj->at_Paste->isVisible());
         QList<QAction*> bar;

@@ -1,11 +1,13 @@
 #include "TestSupport.h"
 
+#include "Errors.h"
 #include "IniFile.h"
 #include "Query.h"
 #include "Updata.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -183,32 +188,32 @@ private slots:
                  ini.sectionKeys(QStringLiteral("Ftest")).size());
     }
 
-    void missingKeysTakeTheirDefaults_data() {
+    // A listed window with missing keys (an older interrupted start, a hand edit) writes them
+    // from its design texts and shows those; the keys it had keep their texts.
+    void missingKeysAreWrittenFromTheDesign_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("component"); // what is checked
         QTest::addColumn<QString>("expected");
         QTest::newRow("push button caption")
-            << QStringLiteral("btnok_cap") << QStringLiteral("btnok") << QString();
+            << QStringLiteral("btnok_cap") << QStringLiteral("btnok") << QStringLiteral("OK");
         QTest::newRow("push button hint")
-            << QStringLiteral("btnok_hint") << QStringLiteral("btnok.hint") << QString();
-        QTest::newRow("tool button caption") << QStringLiteral("sb_cap") << QStringLiteral("sb") << QString();
+            << QStringLiteral("btnok_hint") << QStringLiteral("btnok.hint") << QStringLiteral("ok hint");
+        QTest::newRow("tool button caption")
+            << QStringLiteral("sb_cap") << QStringLiteral("sb") << QStringLiteral("Speed");
         QTest::newRow("action caption")
             << QStringLiteral("at_test_cap") << QStringLiteral("at_test") << QStringLiteral("Act");
-        QTest::newRow("action hint") << QStringLiteral("at_test_hint") << QStringLiteral("at_test.hint")
-                                     << QStringLiteral("Act hint");
-        QTest::newRow("label caption")
-            << QStringLiteral("lbl_cap") << QStringLiteral("lbl") << QStringLiteral("Label");
         QTest::newRow("label hint") << QStringLiteral("lbl_hint") << QStringLiteral("lbl.hint")
                                     << QStringLiteral("lbl hint");
-        QTest::newRow("image hint") << QStringLiteral("img_hint") << QStringLiteral("img.hint") << QString();
-        QTest::newRow("radio button")
-            << QStringLiteral("rb_cap") << QStringLiteral("rb") << QStringLiteral("Radio");
-        QTest::newRow("check box") << QStringLiteral("ckb_cap") << QStringLiteral("ckb") << QString();
-        QTest::newRow("tab page") << QStringLiteral("ts1_cap") << QStringLiteral("ts1") << QString();
+        QTest::newRow("image hint") << QStringLiteral("img_hint") << QStringLiteral("img.hint")
+                                    << QStringLiteral("img hint");
+        QTest::newRow("check box") << QStringLiteral("ckb_cap") << QStringLiteral("ckb")
+                                   << QStringLiteral("Check");
+        QTest::newRow("tab page") << QStringLiteral("ts1_cap") << QStringLiteral("ts1")
+                                  << QStringLiteral("Page one");
         QTest::newRow("field label") << QStringLiteral("qy_tname_field") << QStringLiteral("name")
-                                     << QStringLiteral("name");
+                                     << QStringLiteral("Name");
     }
-    void missingKeysTakeTheirDefaults() {
+    void missingKeysAreWrittenFromTheDesign() {
         QFETCH(QString, key);
         QFETCH(QString, component);
         QFETCH(QString, expected);
@@ -222,17 +227,53 @@ private slots:
             {QStringLiteral("btnok.hint"), form.btnok->toolTip()},
             {QStringLiteral("sb"), form.sb->text()},
             {QStringLiteral("at_test"), form.at_test->text()},
-            {QStringLiteral("at_test.hint"), form.at_test->toolTip()},
-            {QStringLiteral("lbl"), form.lbl->text()},
             {QStringLiteral("lbl.hint"), form.lbl->toolTip()},
             {QStringLiteral("img.hint"), form.img->toolTip()},
-            {QStringLiteral("rb"), form.rb->text()},
             {QStringLiteral("ckb"), form.ckb->text()},
             {QStringLiteral("ts1"), form.pc->tabText(0)},
             {QStringLiteral("name"), form.field("name")->displayLabel()},
         };
         QVERIFY(shown.contains(component));
         QCOMPARE(shown.value(component), expected);
+        QCOMPARE(djpk().readString(QStringLiteral("Ftest"), key, QStringLiteral("<missing>")), expected);
+        QCOMPARE(form.rb->text(), QStringLiteral("T rb_cap"));
+        QCOMPARE(djpk().readString(QStringLiteral("Ftest"), QStringLiteral("rb_cap")),
+                 QStringLiteral("T rb_cap"));
+    }
+
+    // The first creation writes its texts at once: when the write fails half-way (here the file
+    // may not grow), the file is left as it was and the window is not listed with half its keys;
+    // the next creation writes them all.
+    void interruptedFirstWriteListsNothing() {
+        const QString path = folder_->file(QStringLiteral("djpk_gb.ini"));
+        QFile before(path);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+        rlimit saved{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = static_cast<rlim_t>(bytes.size() + 40); // room for a key or two only
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        bool failed = false;
+        try {
+            Ftest form;
+        } catch (const IoError&) {
+            failed = true;
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY(failed);
+        QFile after(path);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), bytes);
+        QVERIFY(!Fdata->HasFormCaptions(QStringLiteral("Ftest")));
+        Ftest form;
+        QCOMPARE(djpk().readString(QStringLiteral("Ftest"), QStringLiteral("btnok_cap")),
+                 QStringLiteral("OK"));
+        QCOMPARE(djpk().readString(QStringLiteral("Ftest"), QStringLiteral("qy_tb_field")),
+                 QStringLiteral("Flag"));
     }
 
     // A blank Formname value unlists the window: its next creation writes its design texts again.
