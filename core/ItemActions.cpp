@@ -5,9 +5,13 @@
 #include "Prompt.h"
 #include "Query.h"
 #include "Sql.h"
+#include "Ucjhelp.h"
 #include "Uitemmana.h"
+#include "Ulanguage.h"
 #include "Umain.h"
 #include "Updata.h"
+#include "Usysabout.h"
+#include "Uuser.h"
 
 #include <QAction>
 #include <QDate>
@@ -158,4 +162,8 @@ void registerProjectActions() {
     TFmain::registerOpener(QStringLiteral("at_file_itemedt"), [] { at_file_itemedtExecute(Fmain); });
     TFmain::registerOpener(QStringLiteral("at_file_itemmag"), [] { at_file_itemmagExecute(Fmain); });
     TFmain::registerOpener(QStringLiteral("at_help_clear"), [] { at_help_clearExecute(Fmain); });
+    TFmain::registerOpener(QStringLiteral("at_file_user"), [] { RunUserDialog(Fmain); });
+    TFmain::registerOpener(QStringLiteral("at_file_language"), [] { RunLanguageDialog(Fmain); });
+    TFmain::registerOpener(QStringLiteral("at_help_use"), [] { RunHelpWindow(Fmain); });
+    TFmain::registerOpener(QStringLiteral("at_help_about"), [] { RunAboutDialog(Fmain); });
 }
