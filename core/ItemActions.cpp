@@ -6,6 +6,7 @@
 #include "Query.h"
 #include "Sql.h"
 #include "Ucjhelp.h"
+#include "Udbbackup.h"
 #include "Uitemmana.h"
 #include "Ulanguage.h"
 #include "Umain.h"
@@ -166,4 +167,5 @@ void registerProjectActions() {
     TFmain::registerOpener(QStringLiteral("at_file_language"), [] { RunLanguageDialog(Fmain); });
     TFmain::registerOpener(QStringLiteral("at_help_use"), [] { RunHelpWindow(Fmain); });
     TFmain::registerOpener(QStringLiteral("at_help_about"), [] { RunAboutDialog(Fmain); });
+    TFmain::registerOpener(QStringLiteral("at_help_backup"), [] { RunBackupDialog(Fmain); });
 }
