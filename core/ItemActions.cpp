@@ -11,6 +11,7 @@
 #include "Ulanguage.h"
 #include "Umain.h"
 #include "Updata.h"
+#include "Usubtitle.h"
 #include "Usysabout.h"
 #include "Uuser.h"
 
@@ -168,4 +169,6 @@ void registerProjectActions() {
     TFmain::registerOpener(QStringLiteral("at_help_use"), [] { RunHelpWindow(Fmain); });
     TFmain::registerOpener(QStringLiteral("at_help_about"), [] { RunAboutDialog(Fmain); });
     TFmain::registerOpener(QStringLiteral("at_help_backup"), [] { RunBackupDialog(Fmain); });
+    TFmain::registerOpener(QStringLiteral("at_file_subtitle"), [] { RunSubtitleDialog(Fmain); });
+    TFmain::registerOpener(QStringLiteral("at_subtitleopen"), [] { Fmain->SwitchSubtitles(); });
 }
