@@ -221,7 +221,7 @@ TFuser::TFuser(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TFuser
     cguser->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     cguser->verticalHeader()->setFixedWidth(18);
     int column = 0;
-    for (int width : {90, 110, 100, 50, 50, 150})
+    for (int width : {80, 100, 90, 46, 46, 140})
         cguser->setColumnWidth(column++, width);
     // The selection is hidden while the grid has no focus.
     QPalette palette = cguser->palette();
