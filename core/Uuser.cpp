@@ -56,6 +56,11 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override {
         const QString name = fieldOf(index);
+        if (!index.isValid())
+            return QVariant();
+        // The tool tip shows what the cell shows.
+        if (role == Qt::ToolTipRole)
+            role = Qt::DisplayRole;
         if (role != Qt::DisplayRole && role != Qt::EditRole)
             return QueryModel::data(index, role);
         const QVariant v = query()->value(index.row(), query()->columnIndex(name));

@@ -161,7 +161,8 @@ private slots:
         runUsers([&](TFuser* d) {
             const int row = rowOf(d->cguser, QStringLiteral("BOB"));
             QCOMPARE(cell(d->cguser, row, 2), TFuser::passwordMask);
-            QVERIFY(!cell(d->cguser, row, 2, Qt::EditRole).contains(QLatin1String("argon")));
+            for (int role : {Qt::EditRole, Qt::ToolTipRole, Qt::StatusTipRole, Qt::WhatsThisRole})
+                QVERIFY(!cell(d->cguser, row, 2, role).contains(QLatin1String("argon")));
             typeInCell(d->cguser, row, 1, "Robert");
             typeInCell(d->cguser, row, 2, nullptr);
             d->btnok->click();
@@ -326,6 +327,7 @@ private slots:
 
         run([](TFcjhelp* d) { d->ckbhint->setChecked(false); });
         QCOMPARE(Fmain->hinthelpadd, false);
+        QVERIFY(!mainWindowHooks().hintHelpAdd(Fmain)); // the next new project shows no help
         QCOMPARE(IniFile(ini).readBool(Djstp::hintSection, QStringLiteral("hint_help_add"), true), false);
 
         run([](TFcjhelp* d) { QVERIFY(!d->ckbhint->isChecked()); });
