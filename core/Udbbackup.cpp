@@ -37,8 +37,10 @@ QPixmap background() {
     return pixmap;
 }
 
-// The design's name of the database file in the restore hint.
+// The names of the database file a restore hint may carry: the design's, and the one of
+// window-text files of earlier versions.
 const QString kDesignFile = QStringLiteral("mvdj.db");
+const QString kEarlierFile = QStringLiteral("mvdj.mdb");
 
 } // namespace
 
@@ -78,7 +80,9 @@ void TFdbbackup::FormCreate() {
     const QString shown = QFileInfo(file).absolutePath() + QLatin1Char('/') == Fdata->apppath
                               ? QFileInfo(file).fileName()
                               : QDir::toNativeSeparators(file);
-    Label5->setText(Label5->text().replace(kDesignFile, shown));
+    QString hint = Label5->text();
+    hint.replace(kEarlierFile, kDesignFile);
+    Label5->setText(hint.replace(kDesignFile, shown));
 }
 
 void TFdbbackup::btebackupPropertiesButtonClick() {

@@ -277,6 +277,11 @@ private slots:
         folder->writeFile(QStringLiteral("mvdj.udl"),
                           QByteArray("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n"
                                      "Provider=SQLite;Data Source=data\\shop.sqlite\r\n"));
+        // A window-text file of an earlier version names the Access file in the hint.
+        folder->writeFile(QStringLiteral("djpk_gb.ini"),
+                          QStringLiteral("[Formname]\nFdbbackup=Fdbbackup\n[Fdbbackup]\n"
+                                         "Label5_cap=3.刪除根目錄文件:mvdj.mdb\n")
+                              .toUtf8());
         folder->start();
         folder->login();
         Fmain = new TFmain;
@@ -290,7 +295,7 @@ private slots:
             d->btnbackup->click();
             d->btnprior->click();
         });
-        QVERIFY2(hint.endsWith(QDir::toNativeSeparators(shop)), qPrintable(hint));
+        QCOMPARE(hint, QStringLiteral("3.刪除根目錄文件:") + QDir::toNativeSeparators(shop));
         QCOMPARE(Prompt::asked().last().text, Fdata->GetMsg(QStringLiteral("0054")));
         QVERIFY(QFileInfo::exists(folder->file(QStringLiteral("backup/20240305-0709.bak"))));
         QVERIFY(!QFileInfo::exists(folder->file(QStringLiteral("data/mvdjtmp.sqlite"))));
