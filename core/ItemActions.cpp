@@ -5,10 +5,16 @@
 #include "Prompt.h"
 #include "Query.h"
 #include "Sql.h"
+#include "Ucjhelp.h"
+#include "Udbbackup.h"
 #include "Uitemmana.h"
+#include "Ulanguage.h"
 #include "Umain.h"
 #include "Updata.h"
 #include "Usetup.h"
+#include "Usubtitle.h"
+#include "Usysabout.h"
+#include "Uuser.h"
 
 #include <QAction>
 #include <QDate>
@@ -160,4 +166,11 @@ void registerProjectActions() {
     TFmain::registerOpener(QStringLiteral("at_file_itemmag"), [] { at_file_itemmagExecute(Fmain); });
     TFmain::registerOpener(QStringLiteral("at_help_clear"), [] { at_help_clearExecute(Fmain); });
     TFmain::registerOpener(QStringLiteral("at_file_setup"), [] { at_file_setupExecute(Fmain); });
+    TFmain::registerOpener(QStringLiteral("at_file_user"), [] { RunUserDialog(Fmain); });
+    TFmain::registerOpener(QStringLiteral("at_file_language"), [] { RunLanguageDialog(Fmain); });
+    TFmain::registerOpener(QStringLiteral("at_help_use"), [] { RunHelpWindow(Fmain); });
+    TFmain::registerOpener(QStringLiteral("at_help_about"), [] { RunAboutDialog(Fmain); });
+    TFmain::registerOpener(QStringLiteral("at_help_backup"), [] { RunBackupDialog(Fmain); });
+    TFmain::registerOpener(QStringLiteral("at_file_subtitle"), [] { RunSubtitleDialog(Fmain); });
+    TFmain::registerOpener(QStringLiteral("at_subtitleopen"), [] { Fmain->SwitchSubtitles(); });
 }

@@ -10,6 +10,7 @@
 #include "Pictures.h"
 #include "ProjectPanel.h"
 #include "Prompt.h"
+#include "Subtitles.h"
 #include "Umenu.h"
 #include "Updata.h"
 #include "Ustop.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -28,6 +30,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -84,11 +87,35 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent) {
     mdi_->setViewMode(QMdiArea::SubWindowView);
     layout->addWidget(mdi_, 1);
 
-    panwin_ = new QWidget(central);
-    panwin_->setObjectName(QStringLiteral("panwin"));
-    panwin_->setFixedHeight(24);
-    panwin_->hide();
+    // The subtitle strip: a cream panel with the running text, hidden while subtitles are off.
+    auto* strip = new QFrame(central);
+    strip->setObjectName(QStringLiteral("panwin"));
+    strip->setFixedHeight(24);
+    strip->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    strip->setAutoFillBackground(true);
+    QPalette cream = strip->palette();
+    cream.setColor(QPalette::Window, QColor(0xFF, 0xFB, 0xF0));
+    strip->setPalette(cream);
+    strip->hide();
+    panwin_ = strip;
     layout->addWidget(panwin_);
+    lblwinhint_ = new QLabel(QStringLiteral("滾動中獎"), panwin_);
+    lblwinhint_->setObjectName(QStringLiteral("lblwinhint"));
+    lblwinhint_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont hintFont = lblwinhint_->font();
+    hintFont.setPixelSize(20);
+    hintFont.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferQuality));
+    lblwinhint_->setFont(hintFont);
+    QPalette black = lblwinhint_->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    lblwinhint_->setPalette(black);
+    lblwinhint_->setGeometry(20, 2, lblwinhint_->sizeHint().width(), 20);
+    timerunwth_ = new QTimer(this);
+    timerunwth_->setObjectName(QStringLiteral("timerunwth"));
+    // A precise timer: the text moves at an even pace.
+    timerunwth_->setTimerType(Qt::PreciseTimer);
+    timerunwth_->setInterval(200);
+    connect(timerunwth_, &QTimer::timeout, this, &TFmain::timerunwthTimer);
 
     cpcform_ = new QTabBar(central);
     cpcform_->setObjectName(QStringLiteral("cpcform"));
@@ -139,6 +166,7 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent) {
     hooks.setSubtitleText = [](TFmain* main, const QString& text) { main->subtitletext = text; };
     hooks.subtitlesOff = [](TFmain* main) {
         main->subtitleopen = false;
+        main->timerunwth_->stop();
         main->panwin_->hide();
         if (QAction* a = main->dbbsubtitleopen())
             a->setChecked(false);
@@ -362,6 +390,39 @@ void TFmain::LoadMainSettings() {
     soundnt = s.soundnt;
     if (QAction* sound = dbbsoundopen())
         sound->setChecked(soundopen);
+    timerunwth_->setInterval(s.subtitleinterval);
+    QFont hintFont = lblwinhint_->font();
+    hintFont.setFamily(s.subtitlefontname);
+    lblwinhint_->setFont(hintFont);
+}
+
+// --- the subtitle strip ---
+
+void TFmain::ShowSubtitleText() {
+    lblwinhint_->setText(subtitletext);
+    lblwinhint_->resize(lblwinhint_->sizeHint().width(), 20);
+}
+
+void TFmain::SwitchSubtitles() {
+    subtitlepos = 20;
+    lblwinhint_->move(subtitlepos, 2);
+    if (subtitleopen) {
+        subtitleopen = false;
+        dbbsubtitleopen()->setChecked(false);
+        timerunwth_->stop();
+    } else {
+        subtitleopen = true;
+        dbbsubtitleopen()->setChecked(true);
+        ShowSubtitleText();
+        timerunwth_->stop();
+        timerunwth_->start();
+    }
+    panwin_->setVisible(subtitleopen);
+}
+
+void TFmain::timerunwthTimer() {
+    subtitlepos = Subtitles::nextPosition(subtitlepos, lblwinhint_->width(), width());
+    lblwinhint_->move(subtitlepos, 2);
 }
 
 MainSettings TFmain::settings() const {

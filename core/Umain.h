@@ -14,6 +14,7 @@ class QMdiArea;
 class QMediaPlayer;
 class QMenu;
 class QTabBar;
+class QTimer;
 class TChildForm;
 
 // The main window: the parent of every child window, the tab strip of open child
@@ -94,6 +95,18 @@ public:
     QString sounddj;
     QString soundnt;
 
+    // --- the subtitle strip along the bottom ---
+    QWidget* panwin() const { return panwin_; }
+    QLabel* lblwinhint() const { return lblwinhint_; }
+    QTimer* timerunwth() const { return timerunwth_; }
+    // Switches the strip on (at left 20, with subtitletext, the timer started anew) or off.
+    void SwitchSubtitles();
+    // One tick of timerunwth: the text moves 10 pixels to the left, and round from the
+    // right edge once it has left the strip.
+    void timerunwthTimer();
+    // The label shows subtitletext at its current position.
+    void ShowSubtitleText();
+
     // Copies the settings fields from djstp.ini and switches the sound on.
     void LoadMainSettings();
     // The settings fields as one value, for the windows that read them.
@@ -158,6 +171,8 @@ private:
     QMdiArea* mdi_ = nullptr;
     QTabBar* cpcform_ = nullptr;
     QWidget* panwin_ = nullptr;
+    QLabel* lblwinhint_ = nullptr;
+    QTimer* timerunwth_ = nullptr;
     QList<QLabel*> panels_;
     QList<QAction*> act_;
     bool shown_ = false;

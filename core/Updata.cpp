@@ -374,3 +374,7 @@ void TFdata::OpenProjectQueries() {
                      {itemfile});
     qy_state->open();
 }
+
+bool TFdata::ReopenDatabase(QString* error) {
+    return openDatabase(error);
+}

@@ -84,6 +84,10 @@ public:
     // Opens the current project's query and the per-level counts (project opening).
     void OpenProjectQueries();
 
+    // Opens the program's database again, as the start opened it (after the compaction
+    // replaced the file). False with the reason in `error` when it cannot be opened.
+    bool ReopenDatabase(QString* error);
+
 private:
     void declareFields();
     bool openDatabase(QString* error);

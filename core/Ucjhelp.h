@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+class QCheckBox;
+class QPushButton;
+class TFmain;
+namespace Ui {
+class TFcjhelp;
+}
+
+// The help window: a static page of operating steps, and the switch that decides
+// whether it follows the creation of a project. Dragged by its background.
+class TFcjhelp : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFcjhelp(QWidget* owner);
+    ~TFcjhelp() override;
+
+    QCheckBox* ckbhint = nullptr;
+    QPushButton* btnno = nullptr;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void FormCreate();
+    std::unique_ptr<Ui::TFcjhelp> ui_;
+};
+
+extern TFcjhelp* Fcjhelp;
+
+// The main window's help action (also run after a project is created while the main
+// window's hinthelpadd is set): the window, modal; a changed switch goes to hinthelpadd
+// and [hint] hint_help_add of djstp.ini, an unchanged one writes nothing.
+void RunHelpWindow(TFmain* main);

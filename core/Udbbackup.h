@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDateTime>
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+namespace Ui {
+class TFdbbackup;
+}
+
+// Backup and compaction of the program's database (the file the data link names): a
+// time-stamped backup file in a chosen folder, with its progress, and the compaction
+// of the database file in place.
+class TFdbbackup : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFdbbackup(QWidget* owner);
+    ~TFdbbackup() override;
+
+    QLabel* lbldir = nullptr;
+    QLineEdit* btebackup = nullptr;
+    QToolButton* btebackupbutton = nullptr;
+    QProgressBar* backpb = nullptr;
+    QLabel* Label5 = nullptr;
+    QPushButton* btnprior = nullptr;
+    QPushButton* btnbackup = nullptr;
+    QPushButton* btncancel = nullptr;
+
+    // The clock that names the backup files (tests set it).
+    static std::function<QDateTime()> clock;
+
+public slots:
+    void btebackupPropertiesButtonClick();
+    void btnbackupClick();
+    void btnpriorClick();
+
+private:
+    void FormCreate();
+    std::unique_ptr<Ui::TFdbbackup> ui_;
+};
+
+extern TFdbbackup* Fdbbackup;
+
+// The main window's backup action (after its rights check): the dialog, modal, freed.
+void RunBackupDialog(QWidget* owner);

@@ -1,0 +1,66 @@
+#include "Ulanguage.h"
+
+#include "IniFile.h"
+#include "Prompt.h"
+#include "Updata.h"
+#include "ui_Ulanguage.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+TFlanguage* Flanguage = nullptr;
+
+namespace {
+const QString kSetup = QStringLiteral("Setup");
+const QString kLanguage = QStringLiteral("Language");
+} // namespace
+
+TFlanguage::TFlanguage(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TFlanguage>()) {
+    ui_->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+    cicbtype = ui_->cicbtype;
+    btnOk = ui_->btnOk;
+    BtnCancel = ui_->BtnCancel;
+    connect(btnOk, &QPushButton::clicked, this, &TFlanguage::btnOkClick);
+    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    FormCreate();
+}
+
+TFlanguage::~TFlanguage() {
+    if (Flanguage == this)
+        Flanguage = nullptr;
+}
+
+void TFlanguage::FormCreate() {
+    Fdata->LocalizeForm(this);
+    cicbtype->clear();
+    cicbtype->addItem(Fdata->GetMsg(QStringLiteral("0003")), QStringLiteral("gb"));
+    cicbtype->addItem(Fdata->GetMsg(QStringLiteral("0004")), QStringLiteral("big5"));
+    cicbtype->setCurrentIndex(0);
+}
+
+void TFlanguage::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFlanguage::FormShow() {
+    const QString stored = Fdata->cntdj().readString(kSetup, kLanguage, QStringLiteral("gb"));
+    const int index = cicbtype->findData(stored);
+    cicbtype->setCurrentIndex(index >= 0 ? index : 0);
+}
+
+void TFlanguage::btnOkClick() {
+    Fdata->cntdj().writeString(kSetup, kLanguage, cicbtype->currentData().toString());
+    Fdata->MsgBox(QStringLiteral("0002"), QStringLiteral("010"), Prompt::InfoOk);
+    accept();
+}
+
+void RunLanguageDialog(QWidget* owner) {
+    if (!Flanguage)
+        Flanguage = new TFlanguage(owner);
+    std::unique_ptr<TFlanguage> dialog(Flanguage);
+    dialog->exec();
+}

@@ -1,0 +1,135 @@
+#include "Usubtitle.h"
+
+#include "ItemActions.h"
+#include "Prompt.h"
+#include "Query.h"
+#include "Subtitles.h"
+#include "Umain.h"
+#include "Updata.h"
+#include "ui_Usubtitle.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+TFsubtitle* Fsubtitle = nullptr;
+
+TFsubtitle::TFsubtitle(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TFsubtitle>()) {
+    ui_->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+    cpctitle = ui_->cpctitle;
+    mm1 = ui_->mm1;
+    mm2 = ui_->mm2;
+    mm3 = ui_->mm3;
+    ckbs1 = ui_->ckbs1;
+    ckbs2 = ui_->ckbs2;
+    ckbs3 = ui_->ckbs3;
+    lblcount = ui_->lblcount;
+    btnok = ui_->btnok;
+    btnno = ui_->btnno;
+
+    for (int page = 0; page < 3; ++page) {
+        QPlainTextEdit* m = memo(page);
+        connect(m, &QPlainTextEdit::textChanged, this, [this, page] {
+            if (cpctitle->currentIndex() == page)
+                showCount();
+        });
+    }
+    connect(cpctitle, &QTabWidget::currentChanged, this, [this] { showCount(); });
+    connect(btnok, &QPushButton::clicked, this, &TFsubtitle::btnokClick);
+    connect(btnno, &QPushButton::clicked, this, &TFsubtitle::btnnoClick);
+    FormCreate();
+}
+
+TFsubtitle::~TFsubtitle() {
+    if (Fsubtitle == this)
+        Fsubtitle = nullptr;
+}
+
+void TFsubtitle::FormCreate() {
+    Fdata->LocalizeForm(this);
+    cpctitle->setCurrentIndex(0);
+}
+
+QPlainTextEdit* TFsubtitle::memo(int page) const {
+    switch (page) {
+    case 0:
+        return mm1;
+    case 1:
+        return mm2;
+    default:
+        return mm3;
+    }
+}
+
+void TFsubtitle::showCount() {
+    const int page = cpctitle->currentIndex();
+    const int lines = page < 0 ? 0 : Subtitles::lineCount(memo(page)->toPlainText());
+    lblcount->setText(QStringLiteral("Count:") + QString::number(lines));
+}
+
+void TFsubtitle::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    FormShow();
+}
+
+void TFsubtitle::FormShow() {
+    const Query* q = Fdata->qy_dj_item;
+    QPlainTextEdit* memos[] = {mm1, mm2, mm3};
+    QCheckBox* switches[] = {ckbs1, ckbs2, ckbs3};
+    for (int i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 1);
+        memos[i]->setPlainText(Subtitles::toMemo(q->text(QStringLiteral("lt_subtitle") + n)));
+        switches[i]->setChecked(q->field(QStringLiteral("lt_subckb") + n)->asBoolean());
+    }
+    showCount();
+}
+
+void TFsubtitle::btnokClick() {
+    Query* q = Fdata->qy_dj_item;
+    const QPlainTextEdit* memos[] = {mm1, mm2, mm3};
+    const QCheckBox* switches[] = {ckbs1, ckbs2, ckbs3};
+    q->edit();
+    for (int i = 0; i < 3; ++i) {
+        const QString n = QString::number(i + 1);
+        q->setValue(QStringLiteral("lt_subtitle") + n, Subtitles::toStored(memos[i]->toPlainText()));
+        q->setValue(QStringLiteral("lt_subckb") + n, switches[i]->isChecked());
+    }
+    q->post();
+    try {
+        q->applyBatch();
+    } catch (...) {
+        // The row shows what is stored; the dialog keeps what was typed.
+        q->cancelBatch();
+        throw;
+    }
+    accept();
+}
+
+void TFsubtitle::btnnoClick() {
+    if (Fdata->MsgBox(QStringLiteral("0060"), QStringLiteral("011"), Prompt::QuestionYesNo) != Prompt::IdYes)
+        return;
+    done(QDialog::Rejected);
+}
+
+void RunSubtitleDialog(TFmain* main) {
+    // Without a current project there are no subtitles to edit.
+    const Query* q = Fdata->qy_dj_item;
+    if (!q->isActive() || q->isEmpty())
+        return;
+    if (!Fsubtitle)
+        Fsubtitle = new TFsubtitle(main);
+    std::unique_ptr<TFsubtitle> dialog(Fsubtitle);
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    main->subtitletext = subtitleTextOf(q);
+    if (main->subtitleopen)
+        main->ShowSubtitleText();
+}

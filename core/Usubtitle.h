@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class TFmain;
+namespace Ui {
+class TFsubtitle;
+}
+
+// The current project's three subtitle texts and their switches (its row in the data
+// module's qy_dj_item), on three pages with the line count of the page shown.
+class TFsubtitle : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFsubtitle(QWidget* owner);
+    ~TFsubtitle() override;
+
+    QTabWidget* cpctitle = nullptr;
+    QPlainTextEdit* mm1 = nullptr;
+    QPlainTextEdit* mm2 = nullptr;
+    QPlainTextEdit* mm3 = nullptr;
+    QCheckBox* ckbs1 = nullptr;
+    QCheckBox* ckbs2 = nullptr;
+    QCheckBox* ckbs3 = nullptr;
+    QLabel* lblcount = nullptr;
+    QPushButton* btnok = nullptr;
+    QPushButton* btnno = nullptr;
+
+public slots:
+    void FormShow();
+    void btnokClick();
+    void btnnoClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+    // "Count:" and the line count of the memo on the active page.
+    void showCount();
+    QPlainTextEdit* memo(int page) const;
+
+    std::unique_ptr<Ui::TFsubtitle> ui_;
+    bool shown_ = false;
+};
+
+extern TFsubtitle* Fsubtitle;
+
+// The main window's subtitle action (after its rights check): the dialog over the current
+// project (nothing without one); on OK the main window's subtitle line is built again and,
+// while the strip runs, shown at once.
+void RunSubtitleDialog(TFmain* main);

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+class QPushButton;
+class QTableView;
+class QueryModel;
+class QWidget;
+class UserDelegate;
+namespace Ui {
+class TFuser;
+}
+
+// The users: the administrator keeps the users, their passwords and their two rights
+// in a grid over the data module's qy_user. Every change stays in the query's cache
+// until btnok writes the whole batch; any other end of the dialog drops it.
+class TFuser : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFuser(QWidget* owner);
+    ~TFuser() override;
+
+    QTableView* cguser = nullptr;
+    QPushButton* btnok = nullptr;
+    QPushButton* btnno = nullptr;
+    QPushButton* btnadd = nullptr;
+    QPushButton* btndel = nullptr;
+
+    // The grid's columns, in order.
+    static const QStringList columns;
+    // What a password cell shows for a stored password: never the hash, nor its length.
+    static const QString passwordMask;
+
+public slots:
+    void btnaddClick();
+    void btndelClick();
+    void btnokClick();
+
+private:
+    void FormCreate();
+    // Writes what the open cell editor holds into the cache.
+    void commitEditor();
+    // Every user number filled in and used once; false after the refusal has been shown.
+    bool numbersUsable();
+
+    std::unique_ptr<Ui::TFuser> ui_;
+    QueryModel* model_ = nullptr;
+    UserDelegate* delegate_ = nullptr;
+};
+
+extern TFuser* Fuser;
+
+// The main window's user action (after its rights check): the dialog over qy_user,
+// modal; any end but OK cancels every unsaved change.
+void RunUserDialog(QWidget* owner);

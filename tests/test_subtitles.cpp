@@ -1,0 +1,269 @@
+#include "AppTestMain.h"
+#include "Djstp.h"
+#include "IniFile.h"
+#include "ItemActions.h"
+#include "Prompt.h"
+#include "Query.h"
+#include "Sql.h"
+#include "Subtitles.h"
+#include "TestSupport.h"
+#include "Umain.h"
+#include "Updata.h"
+#include "Usubtitle.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+static void initCoreResources() {
+    Q_INIT_RESOURCE(core);
+}
+
+namespace {
+
+QVariant stored(const QString& column) {
+    return Sql::scalar(TFdata::ado,
+                       QStringLiteral("select %1 from dj_item where lt_file = '2024001'").arg(column));
+}
+
+void typeLines(QPlainTextEdit* memo, const QStringList& lines) {
+    memo->setFocus();
+    memo->selectAll();
+    QTest::keyClick(memo, Qt::Key_Delete);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(memo, Qt::Key_Return);
+        QTest::keyClicks(memo, lines.at(i));
+    }
+}
+
+} // namespace
+
+class TestSubtitles : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestProgramFolder> folder;
+
+    // Runs `fn` in the subtitle dialog opened by the main window's action; `close` ends it
+    // afterwards when it is still open.
+    void runDialog(
+        std::function<void(TFsubtitle*)> fn,
+        std::function<void(TFsubtitle*)> close = [](TFsubtitle* d) { d->reject(); }) {
+        QTimer::singleShot(0, [fn] {
+            if (Fsubtitle)
+                fn(Fsubtitle);
+        });
+        QTimer::singleShot(0, [close] {
+            if (Fsubtitle && Fsubtitle->isVisible())
+                close(Fsubtitle);
+        });
+        Fmain->action(QStringLiteral("at_file_subtitle"))->trigger();
+        QCOMPARE(Fsubtitle, nullptr);
+    }
+
+private slots:
+    void initTestCase() {
+        initCoreResources();
+        registerProjectActions();
+    }
+    void init() {
+        folder = std::make_unique<TestProgramFolder>();
+        folder->start();
+        Sql::exec(
+            TFdata::ado,
+            QStringLiteral("insert into dj_item (lt_file, lt_name, lt_subtitle1, lt_subckb1, lt_subtitle2, "
+                           "lt_subckb2, lt_subtitle3, lt_subckb3) values ('2024001', 'one', 'old', 1, "
+                           "'two\r\nlines', 0, 'x\r\ny\r\nz', 0)"));
+        Sql::exec(TFdata::ado,
+                  QStringLiteral("insert into dj_item (lt_file, lt_name, lt_subtitle1, lt_subckb1) "
+                                 "values ('2024002', 'two', 'next', 1)"));
+        folder->writeFile(QStringLiteral("djstp.ini"), QByteArray("[speed]\nspeed_sub=20\n"));
+        folder->login(QStringLiteral("ADMIN"), QStringLiteral("2024001"));
+        Fmain = new TFmain;
+        Fmain->resize(800, 600);
+        Fmain->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Fmain));
+        Prompt::clearAsked();
+    }
+    void cleanup() {
+        delete Fmain;
+        folder.reset();
+    }
+
+    void lineCount_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("empty") << QString() << 0;
+        QTest::newRow("one") << QStringLiteral("ab") << 1;
+        QTest::newRow("two") << QStringLiteral("a\nb") << 2;
+        QTest::newRow("break at the end") << QStringLiteral("a\nb\n") << 2;
+        QTest::newRow("only a break") << QStringLiteral("\n") << 1;
+        QTest::newRow("empty lines") << QStringLiteral("\n\nc") << 3;
+        QTest::newRow("CR LF") << QStringLiteral("a\r\nb\r\nc") << 3;
+    }
+    void lineCount() {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        QCOMPARE(Subtitles::lineCount(text), lines);
+    }
+
+    // 10 pixels a tick; the text starts again at the right edge on the tick that brings its
+    // left to minus its width or below.
+    void nextPosition_data() {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("next");
+        QTest::newRow("moves") << 20 << 10;
+        QTest::newRow("into the left edge") << 5 << -5;
+        QTest::newRow("not yet out") << -280 << -290;
+        QTest::newRow("just out") << -290 << 800;
+        QTest::newRow("past out") << -295 << 800;
+    }
+    void nextPosition() {
+        QFETCH(int, position);
+        QFETCH(int, next);
+        QCOMPARE(Subtitles::nextPosition(position, 300, 800), next);
+    }
+
+    // The dialog shows the project's texts and switches, counts the lines of the active
+    // page, stores what OK holds (line breaks as CR LF) and builds the line at once: AB
+    // on, CD off, E and F on two lines on give " AB E F".
+    void dialogStoresAndJoins() {
+        Fmain->SwitchSubtitles();
+        Fmain->timerunwth()->stop(); // the strip stands still for the comparison
+        const QPoint before = Fmain->lblwinhint()->pos();
+        QStringList counts;
+        QString memo2;
+        bool switch1 = false;
+        runDialog(
+            [&](TFsubtitle* d) {
+                memo2 = d->mm2->toPlainText();
+                switch1 = d->ckbs1->isChecked();
+                counts << d->lblcount->text();
+                d->cpctitle->setCurrentIndex(2);
+                counts << d->lblcount->text();
+                typeLines(d->mm3, {QStringLiteral("E"), QStringLiteral("F")});
+                counts << d->lblcount->text();
+                typeLines(d->mm1, {QStringLiteral("AB")}); // not the active page
+                counts << d->lblcount->text();
+                typeLines(d->mm2, {QStringLiteral("CD")});
+                d->ckbs3->setChecked(true);
+                d->btnok->click();
+            },
+            [](TFsubtitle* d) { d->reject(); });
+        QCOMPARE(memo2, QStringLiteral("two\nlines"));
+        QVERIFY(switch1);
+        QCOMPARE(counts, (QStringList{QStringLiteral("Count:1"), QStringLiteral("Count:3"),
+                                      QStringLiteral("Count:2"), QStringLiteral("Count:2")}));
+        QCOMPARE(stored(QStringLiteral("lt_subtitle3")).toString(), QStringLiteral("E\r\nF"));
+        QCOMPARE(stored(QStringLiteral("lt_subtitle1")).toString(), QStringLiteral("AB"));
+        QCOMPARE(stored(QStringLiteral("lt_subckb3")).toInt(), 1);
+        QCOMPARE(stored(QStringLiteral("lt_subckb2")).toInt(), 0);
+        QCOMPARE(Fmain->subtitletext, QStringLiteral(" AB E F"));
+        // The running strip shows the new line where it stood.
+        QCOMPARE(Fmain->lblwinhint()->text(), QStringLiteral(" AB E F"));
+        QCOMPARE(Fmain->lblwinhint()->pos(), before);
+        QVERIFY(Prompt::asked().isEmpty());
+    }
+
+    // Cancel asks "0060": No keeps the dialog with its edits, Yes leaves without storing;
+    // the close box leaves without asking.
+    void cancelAndCloseBox() {
+        QString kept;
+        bool open = false;
+        Prompt::setNextAnswer(Prompt::IdNo);
+        Prompt::setNextAnswer(Prompt::IdYes);
+        runDialog([&](TFsubtitle* d) {
+            typeLines(d->mm1, {QStringLiteral("changed")});
+            d->btnno->click();
+            open = d->isVisible();
+            kept = d->mm1->toPlainText();
+            d->btnno->click();
+        });
+        QVERIFY(open);
+        QCOMPARE(kept, QStringLiteral("changed"));
+        QCOMPARE(Prompt::askedTexts(),
+                 (QStringList{Fdata->GetMsg(QStringLiteral("0060")), Fdata->GetMsg(QStringLiteral("0060"))}));
+        QCOMPARE(Prompt::asked().at(0).flags, int(Prompt::QuestionYesNo));
+        QCOMPARE(stored(QStringLiteral("lt_subtitle1")).toString(), QStringLiteral("old"));
+
+        Prompt::clearAsked();
+        runDialog([&](TFsubtitle* d) {
+            typeLines(d->mm1, {QStringLiteral("changed")});
+            d->close();
+        });
+        QVERIFY(Prompt::asked().isEmpty());
+        QCOMPARE(stored(QStringLiteral("lt_subtitle1")).toString(), QStringLiteral("old"));
+    }
+
+    // Ctrl+W switches the strip: shown at left 20 with the line, the timer at [speed]
+    // speed_sub, the button down; ticks move it and wrap it at the window's right edge;
+    // switching again hides it; each switch-on starts at 20 again.
+    void stripRunsAndWraps() {
+        Fmain->LoadMainSettings();
+        OpenCurrentItem(Fmain);
+        QAction* w = Fmain->action(QStringLiteral("at_subtitleopen"));
+        QVERIFY(w->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W)));
+        w->trigger();
+        QLabel* label = Fmain->lblwinhint();
+        QVERIFY(Fmain->subtitleopen);
+        QVERIFY(w->isChecked());
+        QVERIFY(Fmain->panwin()->isVisible());
+        QCOMPARE(label->text(), QStringLiteral(" old"));
+        QCOMPARE(label->pos(), QPoint(20, 2));
+        QCOMPARE(Fmain->timerunwth()->interval(), 20);
+        QVERIFY(Fmain->timerunwth()->isActive());
+        QCOMPARE(Fmain->panwin()->height(), 24);
+
+        Fmain->timerunwth()->stop(); // ticks by hand from here
+        QList<int> lefts;
+        for (int i = 0; i < 3; ++i) {
+            Fmain->timerunwthTimer();
+            lefts << label->x();
+        }
+        QCOMPARE(lefts, (QList<int>{10, 0, -10}));
+        while (label->x() > -label->width() + 10)
+            Fmain->timerunwthTimer();
+        Fmain->timerunwthTimer();
+        QCOMPARE(label->x(), Fmain->width());
+        QCOMPARE(Fmain->subtitlepos, Fmain->width());
+
+        w->trigger();
+        QVERIFY(!Fmain->subtitleopen);
+        QVERIFY(!w->isChecked());
+        QVERIFY(!Fmain->panwin()->isVisible());
+        QVERIFY(!Fmain->timerunwth()->isActive());
+        w->trigger();
+        QCOMPARE(label->pos(), QPoint(20, 2));
+        QVERIFY(Fmain->timerunwth()->isActive());
+
+        // The timer itself moves the text.
+        QTRY_VERIFY(label->x() < 0);
+    }
+
+    // Opening another project switches the strip off; the next switch-on shows its line.
+    void projectChangeSwitchesOff() {
+        OpenCurrentItem(Fmain);
+        QAction* w = Fmain->action(QStringLiteral("at_subtitleopen"));
+        w->trigger();
+        QVERIFY(Fmain->panwin()->isVisible());
+        Fdata->itemfile = QStringLiteral("2024002");
+        OpenCurrentItem(Fmain);
+        QVERIFY(!Fmain->subtitleopen);
+        QVERIFY(!w->isChecked());
+        QVERIFY(!Fmain->panwin()->isVisible());
+        QVERIFY(!Fmain->timerunwth()->isActive());
+        QCOMPARE(Fmain->lblwinhint()->text(), QStringLiteral(" old"));
+        w->trigger();
+        QCOMPARE(Fmain->lblwinhint()->text(), QStringLiteral(" next"));
+    }
+};
+
+MVDJ_TEST_MAIN(TestSubtitles)
+#include "test_subtitles.moc"

@@ -1,0 +1,370 @@
+#include "AppTestMain.h"
+#include "Djstp.h"
+#include "IniFile.h"
+#include "ItemActions.h"
+#include "Password.h"
+#include "Prompt.h"
+#include "Query.h"
+#include "Sql.h"
+#include "TestSupport.h"
+#include "Ucjhelp.h"
+#include "Ulanguage.h"
+#include "Umain.h"
+#include "Updata.h"
+#include "Usysabout.h"
+#include "Uuser.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+static void initCoreResources() {
+    Q_INIT_RESOURCE(core);
+}
+
+namespace {
+
+QVariant scalar(const QString& sql, const QVariantList& params = {}) {
+    return Sql::scalar(TFdata::ado, sql, params);
+}
+
+// Runs `fn` once the modal dialog `*instance` is shown; `close` ends it afterwards when
+// `fn` left it open.
+template <class Dialog>
+void whenShown(Dialog** instance, std::function<void(Dialog*)> fn, std::function<void(Dialog*)> close) {
+    QTimer::singleShot(0, [=] {
+        if (*instance)
+            fn(*instance);
+        if (*instance && (*instance)->isVisible())
+            close(*instance);
+    });
+}
+
+// The open cell editor of the grid.
+QWidget* cellEditor(QTableView* grid) {
+    for (QWidget* w : grid->viewport()->findChildren<QWidget*>())
+        if ((qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget())) ||
+            qobject_cast<QComboBox*>(w))
+            if (w->isVisible())
+                return w;
+    return nullptr;
+}
+
+// Opens the cell editor at (row, column), types `text` (nothing when null) and presses Enter.
+void typeInCell(QTableView* grid, int row, int column, const char* text) {
+    const QModelIndex index = grid->model()->index(row, column);
+    grid->setCurrentIndex(index);
+    if (!cellEditor(grid))
+        grid->edit(index);
+    QWidget* editor = cellEditor(grid);
+    QVERIFY2(editor, "no cell editor");
+    if (text) {
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            edit->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(text));
+    }
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+int rowOf(QTableView* grid, const QString& number) {
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (grid->model()->index(r, 0).data().toString() == number)
+            return r;
+    return -1;
+}
+
+QString cell(QTableView* grid, int row, int column, int role = Qt::DisplayRole) {
+    return grid->model()->index(row, column).data(role).toString();
+}
+
+} // namespace
+
+class TestUsers : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestProgramFolder> folder;
+    QString bobHash;
+
+    void runUsers(std::function<void(TFuser*)> fn) {
+        whenShown<TFuser>(&Fuser, fn, [](TFuser* d) { d->btnno->click(); });
+        Fmain->action(QStringLiteral("at_file_user"))->trigger();
+        QCOMPARE(Fuser, nullptr);
+    }
+
+private slots:
+    void initTestCase() {
+        initCoreResources();
+        registerProjectActions();
+    }
+    void init() {
+        folder = std::make_unique<TestProgramFolder>();
+        folder->start();
+        bobHash = Password::hash(QStringLiteral("secret"));
+        Sql::exec(
+            TFdata::ado,
+            QStringLiteral("insert into sys_user (ur_no, ur_name, ur_pw, ur_flagdj, ur_flagjk, ur_stop) "
+                           "values ('BOB', 'Bob', ?, 1, 1, 0)"),
+            {bobHash});
+        folder->login();
+        Fmain = new TFmain;
+        Fdata->qy_user->open();
+        Prompt::clearAsked();
+    }
+    void cleanup() {
+        delete Fmain;
+        folder.reset();
+    }
+
+    // A new user: redemption right on, import right off; its number in upper case, its
+    // password masked in the grid and stored as a hash; Enter moves to the next cell.
+    void newUserIsSavedWithHashedPassword() {
+        QString shownPassword, editPassword;
+        QList<QString> rights;
+        int columnAfterEnter = -1;
+        runUsers([&](TFuser* d) {
+            d->btnadd->click();
+            const int row = d->cguser->currentIndex().row();
+            rights = {cell(d->cguser, row, 3), cell(d->cguser, row, 4), cell(d->cguser, row, 6)};
+            typeInCell(d->cguser, row, 0, "carol");
+            columnAfterEnter = d->cguser->currentIndex().column();
+            typeInCell(d->cguser, row, 1, "Carol");
+            typeInCell(d->cguser, row, 2, "pw 1");
+            shownPassword = cell(d->cguser, row, 2);
+            editPassword = cell(d->cguser, row, 2, Qt::EditRole);
+            d->btnok->click();
+        });
+        QCOMPARE(rights, (QList<QString>{QStringLiteral("Y"), QString(), QString()}));
+        QCOMPARE(columnAfterEnter, 1);
+        QCOMPARE(shownPassword, TFuser::passwordMask);
+        QCOMPARE(editPassword, QString());
+        const QString stored =
+            scalar(QStringLiteral("select ur_pw from sys_user where ur_no = 'CAROL'")).toString();
+        QVERIFY(stored.startsWith(QLatin1String("$argon2")));
+        QVERIFY(Password::matches(stored, QStringLiteral("pw 1")));
+        QCOMPARE(scalar(QStringLiteral("select ur_name || ur_flagdj || ur_flagjk from sys_user "
+                                       "where ur_no = 'CAROL'"))
+                     .toString(),
+                 QStringLiteral("Carol10"));
+        QVERIFY(Prompt::asked().isEmpty());
+    }
+
+    // Passing through a password cell without typing keeps the stored hash; the grid never
+    // shows it; clearing it by typing stores the empty password.
+    void untouchedPasswordKeepsItsHash() {
+        runUsers([&](TFuser* d) {
+            const int row = rowOf(d->cguser, QStringLiteral("BOB"));
+            QCOMPARE(cell(d->cguser, row, 2), TFuser::passwordMask);
+            for (int role : {Qt::EditRole, Qt::ToolTipRole, Qt::StatusTipRole, Qt::WhatsThisRole})
+                QVERIFY(!cell(d->cguser, row, 2, role).contains(QLatin1String("argon")));
+            typeInCell(d->cguser, row, 1, "Robert");
+            typeInCell(d->cguser, row, 2, nullptr);
+            d->btnok->click();
+        });
+        QCOMPARE(scalar(QStringLiteral("select ur_pw from sys_user where ur_no = 'BOB'")).toString(),
+                 bobHash);
+        QCOMPARE(scalar(QStringLiteral("select ur_name from sys_user where ur_no = 'BOB'")).toString(),
+                 QStringLiteral("Robert"));
+
+        runUsers([&](TFuser* d) {
+            const int row = rowOf(d->cguser, QStringLiteral("BOB"));
+            d->cguser->setCurrentIndex(d->cguser->model()->index(row, 2));
+            auto* edit = qobject_cast<QLineEdit*>(cellEditor(d->cguser));
+            QVERIFY(edit);
+            QCOMPARE(edit->echoMode(), QLineEdit::Password);
+            QTest::keyClick(edit, Qt::Key_A);
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            QTest::keyClick(edit, Qt::Key_Return);
+            d->btnok->click();
+        });
+        QCOMPARE(scalar(QStringLiteral("select ur_pw from sys_user where ur_no = 'BOB'")).toString(),
+                 QString());
+    }
+
+    // Deleting needs a Yes and reaches the database only with the save; any other end of
+    // the dialog brings every change back. ADMIN is never deleted and keeps its number.
+    void deletionTakesEffectOnlyWithSave() {
+        runUsers([&](TFuser* d) {
+            d->cguser->setCurrentIndex(d->cguser->model()->index(rowOf(d->cguser, QStringLiteral("BOB")), 0));
+            Prompt::setNextAnswer(Prompt::IdYes);
+            d->btndel->click();
+            QCOMPARE(rowOf(d->cguser, QStringLiteral("BOB")), -1);
+            typeInCell(d->cguser, rowOf(d->cguser, QStringLiteral("ADMIN")), 1, "Boss");
+        });
+        QCOMPARE(Prompt::askedTexts(),
+                 QStringList{Fdata->FormatMsg(QStringLiteral("0038"), {QStringLiteral("BOB")})});
+        QCOMPARE(Prompt::asked().at(0).flags, int(Prompt::QuestionYesNo));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from sys_user where ur_no = 'BOB'")).toInt(), 1);
+        QCOMPARE(scalar(QStringLiteral("select ur_name from sys_user where ur_no = 'ADMIN'")).toString(),
+                 QStringLiteral("ADMIN"));
+        // The cache shows the stored users again.
+        QVERIFY(!Fdata->qy_user->hasPendingChanges());
+        QCOMPARE(Fdata->qy_user->recordCount(), 2);
+
+        Prompt::clearAsked();
+        runUsers([&](TFuser* d) {
+            const int admin = rowOf(d->cguser, QStringLiteral("ADMIN"));
+            d->cguser->setCurrentIndex(d->cguser->model()->index(admin, 0));
+            d->btndel->click();
+            typeInCell(d->cguser, admin, 0, "ROOT");
+            QCOMPARE(cell(d->cguser, admin, 0), QStringLiteral("ADMIN"));
+            d->cguser->setCurrentIndex(d->cguser->model()->index(rowOf(d->cguser, QStringLiteral("BOB")), 0));
+            Prompt::setNextAnswer(Prompt::IdNo);
+            d->btndel->click();
+            QVERIFY(rowOf(d->cguser, QStringLiteral("BOB")) >= 0);
+            Prompt::setNextAnswer(Prompt::IdYes);
+            d->btndel->click();
+            d->btnok->click();
+        });
+        QCOMPARE(Prompt::asked().at(0).text, Fdata->GetMsg(QStringLiteral("0037")));
+        QCOMPARE(Prompt::asked().at(0).flags, int(Prompt::WarningOk));
+        QCOMPARE(scalar(QStringLiteral("select group_concat(ur_no) from sys_user")).toString(),
+                 QStringLiteral("ADMIN"));
+    }
+
+    // An empty or repeated number is refused before saving; the dialog stays open with
+    // the entries, and nothing is written.
+    void unusableNumbersAreRefused_data() {
+        QTest::addColumn<QByteArray>("number");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("empty") << QByteArray() << QStringLiteral("0160");
+        QTest::newRow("blank") << QByteArray("  ") << QStringLiteral("0160");
+        QTest::newRow("repeated") << QByteArray("bob") << QStringLiteral("0161");
+    }
+    void unusableNumbersAreRefused() {
+        QFETCH(QByteArray, number);
+        QFETCH(QString, code);
+        bool stayedOpen = false;
+        runUsers([&](TFuser* d) {
+            d->btnadd->click();
+            const int row = d->cguser->currentIndex().row();
+            if (!number.isEmpty())
+                typeInCell(d->cguser, row, 0, number.constData());
+            d->btnok->click();
+            stayedOpen = d->isVisible();
+            QCOMPARE(d->cguser->currentIndex().row(), row);
+        });
+        QVERIFY(stayedOpen);
+        QCOMPARE(Prompt::asked().size(), 1);
+        QVERIFY(Prompt::asked().at(0).text.startsWith(Fdata->GetMsg(code).section(QLatin1Char('%'), 0, 0)));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from sys_user")).toInt(), 2);
+    }
+
+    // The language: the stored value preset, OK writes the choice and says "0002",
+    // Cancel writes nothing; the running program keeps its language.
+    void languageChoice_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("preset");
+        QTest::newRow("gb") << QStringLiteral("gb") << 0;
+        QTest::newRow("big5") << QStringLiteral("big5") << 1;
+        QTest::newRow("other") << QStringLiteral("utf8") << 0;
+    }
+    void languageChoice() {
+        QFETCH(QString, stored);
+        QFETCH(int, preset);
+        Fdata->cntdj().writeString(QStringLiteral("Setup"), QStringLiteral("Language"), stored);
+        int shown = -1;
+        QStringList items;
+        whenShown<TFlanguage>(
+            &Flanguage,
+            [&](TFlanguage* d) {
+                shown = d->cicbtype->currentIndex();
+                for (int i = 0; i < d->cicbtype->count(); ++i)
+                    items << d->cicbtype->itemText(i) + QLatin1Char('=') +
+                                 d->cicbtype->itemData(i).toString();
+                d->BtnCancel->click();
+            },
+            [](TFlanguage* d) { d->reject(); });
+        Fmain->action(QStringLiteral("at_file_language"))->trigger();
+        QCOMPARE(shown, preset);
+        QCOMPARE(items, (QStringList{Fdata->GetMsg(QStringLiteral("0003")) + QStringLiteral("=gb"),
+                                     Fdata->GetMsg(QStringLiteral("0004")) + QStringLiteral("=big5")}));
+        QCOMPARE(Fdata->cntdj().readString(QStringLiteral("Setup"), QStringLiteral("Language")), stored);
+        QVERIFY(Prompt::asked().isEmpty());
+
+        whenShown<TFlanguage>(
+            &Flanguage,
+            [&](TFlanguage* d) {
+                d->cicbtype->setCurrentIndex(1);
+                d->btnOk->click();
+            },
+            [](TFlanguage* d) { d->reject(); });
+        Fmain->action(QStringLiteral("at_file_language"))->trigger();
+        QCOMPARE(Flanguage, nullptr);
+        QCOMPARE(Fdata->cntdj().readString(QStringLiteral("Setup"), QStringLiteral("Language")),
+                 QStringLiteral("big5"));
+        QCOMPARE(Prompt::askedTexts(), QStringList{Fdata->GetMsg(QStringLiteral("0002"))});
+        QCOMPARE(Prompt::asked().at(0).flags, int(Prompt::InfoOk));
+        QCOMPARE(Fdata->language, QStringLiteral("gb"));
+    }
+
+    // The help window's switch: shown from hinthelpadd; a change goes to the field and to
+    // [hint] hint_help_add, an unchanged switch writes nothing.
+    void helpSwitchIsWrittenOnlyWhenChanged() {
+        const QString ini = Djstp::path(Fdata->apppath);
+        Fmain->hinthelpadd = true;
+        bool checkedAtShow = false;
+        auto run = [&](std::function<void(TFcjhelp*)> fn) {
+            whenShown<TFcjhelp>(
+                &Fcjhelp,
+                [&, fn](TFcjhelp* d) {
+                    checkedAtShow = d->ckbhint->isChecked();
+                    fn(d);
+                },
+                [](TFcjhelp* d) { d->btnno->click(); });
+            Fmain->action(QStringLiteral("at_help_use"))->trigger();
+            QCOMPARE(Fcjhelp, nullptr);
+        };
+        run([](TFcjhelp*) {});
+        QVERIFY(checkedAtShow);
+        QVERIFY(!QFile::exists(ini));
+
+        run([](TFcjhelp* d) { d->ckbhint->setChecked(false); });
+        QCOMPARE(Fmain->hinthelpadd, false);
+        QVERIFY(!mainWindowHooks().hintHelpAdd(Fmain)); // the next new project shows no help
+        QCOMPARE(IniFile(ini).readBool(Djstp::hintSection, QStringLiteral("hint_help_add"), true), false);
+
+        run([](TFcjhelp* d) { QVERIFY(!d->ckbhint->isChecked()); });
+        QVERIFY(!checkedAtShow);
+        QFile::remove(ini);
+        run([](TFcjhelp* d) { d->ckbhint->setChecked(true); });
+        QCOMPARE(Fmain->hinthelpadd, true);
+        QCOMPARE(IniFile(ini).readBool(Djstp::hintSection, QStringLiteral("hint_help_add"), false), true);
+    }
+
+    // Each action of these windows opens its window, titled by its caption, and frees it.
+    void actionsOpenTheirWindows_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("user") << QStringLiteral("at_file_user") << QStringLiteral("用戶管理");
+        QTest::newRow("language") << QStringLiteral("at_file_language") << QStringLiteral("語言切換");
+        QTest::newRow("help") << QStringLiteral("at_help_use") << QStringLiteral("抽獎幫助");
+        QTest::newRow("about") << QStringLiteral("at_help_about") << QStringLiteral("關於軟件");
+    }
+    void actionsOpenTheirWindows() {
+        QFETCH(QString, action);
+        QFETCH(QString, title);
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                shown = d->windowTitle();
+                d->reject();
+            }
+        });
+        Fmain->action(action)->trigger();
+        QCOMPARE(shown, title);
+        QCOMPARE(Fuser, nullptr);
+        QCOMPARE(Flanguage, nullptr);
+        QCOMPARE(Fcjhelp, nullptr);
+        QCOMPARE(Fsysabout, nullptr);
+    }
+};
+
+MVDJ_TEST_MAIN(TestUsers)
+#include "test_users.moc"
