@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
 class QFont;
 class QWidget;
 
@@ -23,15 +24,22 @@ enum Flags {
 // Answers, with the Windows values.
 enum Answer { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
 
-// A message box with text, caption and flags; returns the button pressed.
-int messageBox(const QString& text, const QString& caption, int flags);
+// A message box with text, caption and flags; returns the button pressed. `details`, when
+// given, is shown behind the box's details button.
+int messageBox(const QString& text, const QString& caption, int flags, const QString& details = QString());
 
 // An input box; returns false when cancelled. `value` holds the default on entry.
 bool inputQuery(const QString& caption, const QString& prompt, QString* value);
 
+// File and folder choosers. They are Qt's own dialogs with an icon and type provider that
+// never reads a file's contents: only SQLite may open the database files, since closing
+// any descriptor of a file drops every POSIX lock the process holds on it.
 QString openFileName(const QString& caption, const QString& dir, const QString& filter);
 QString saveFileName(const QString& caption, const QString& dir, const QString& filter);
 QString existingFolder(const QString& caption, const QString& dir);
+
+// Sets up a chooser as the three above do (non-native, the provider that reads no file).
+void prepareChooser(QFileDialog* dialog);
 
 // A font dialog over a copy of `font`; true when confirmed, `font` then holds the choice.
 bool chooseFont(const QString& caption, QFont* font);
@@ -48,6 +56,7 @@ struct Asked {
     QString text;
     QString caption;
     int flags = 0;
+    QString details; // a message box's details
 };
 void setScripted(bool on);
 bool isScripted();
