@@ -314,6 +314,12 @@ bool TFdata::openDatabase(QString* error) {
     return true;
 }
 
+void TFdata::setIntegrityForTests(const QString& problems) {
+    std::promise<QString> answer;
+    answer.set_value(problems);
+    integrity_ = answer.get_future();
+}
+
 bool TFdata::CheckIntegrity() {
     if (!integrity_.valid())
         return true;

@@ -33,6 +33,9 @@ public:
     // connection closed, false returned. True when the file is sound or was just made.
     bool CheckIntegrity();
 
+    // Tests: the answer of the integrity check, as if it had found `problems` ("" = sound).
+    void setIntegrityForTests(const QString& problems);
+
     // The failure box of the database open, the reason and the file in its details.
     void showOpenFailure(const QString& reason) const;
 
