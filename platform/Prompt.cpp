@@ -68,7 +68,24 @@ QString nextFile() {
 class PlainIconProvider : public QAbstractFileIconProvider {
 public:
     PlainIconProvider() { setOptions(DontUseCustomDirectoryIcons); }
-    QIcon icon(IconType type) const override { return standard(type == Folder ? folderIcon : fileIcon); }
+    QIcon icon(IconType type) const override {
+        switch (type) {
+        case Computer:
+            return standard(QStyle::SP_ComputerIcon);
+        case Desktop:
+            return standard(QStyle::SP_DesktopIcon);
+        case Trashcan:
+            return standard(QStyle::SP_TrashIcon);
+        case Network:
+            return standard(QStyle::SP_DriveNetIcon);
+        case Drive:
+            return standard(QStyle::SP_DriveHDIcon);
+        case Folder:
+            return standard(folderIcon);
+        default:
+            return standard(fileIcon);
+        }
+    }
     QIcon icon(const QFileInfo& info) const override {
         if (info.isRoot())
             return standard(QStyle::SP_DriveHDIcon);
