@@ -9,6 +9,7 @@
 #include "Prompt.h"
 #include "Schema.h"
 #include "Sql.h"
+#include "TextLimit.h"
 #include "WindowTexts.h"
 
 #include <QDir>
@@ -192,8 +193,8 @@ bool TFdata::DataModuleCreate() {
     }
 
     // 4: language and data-link file name.
-    language =
-        cntdj_->readString(QStringLiteral("Setup"), QStringLiteral("Language"), QStringLiteral("gb")).left(5);
+    language = TextLimit::left(
+        cntdj_->readString(QStringLiteral("Setup"), QStringLiteral("Language"), QStringLiteral("gb")), 5);
     cntdj_->setLegacy(TextCodec::legacyOf(language));
 
     // 5: the database.
@@ -240,9 +241,8 @@ void TFdata::showOpenFailure(const QString& reason) const {
 
 bool TFdata::openDatabase(QString* error) {
     dbFile_.clear();
-    const QString udl =
-        cntdj_->readString(QStringLiteral("Setup"), QStringLiteral("UDLDJ"), QStringLiteral("mvdj.udl"))
-            .left(30);
+    const QString udl = TextLimit::left(
+        cntdj_->readString(QStringLiteral("Setup"), QStringLiteral("UDLDJ"), QStringLiteral("mvdj.udl")), 30);
     DataLink link;
     if (!DataLink::read(apppath + udl, &link, error))
         return false;
