@@ -21,7 +21,7 @@
 namespace {
 
 const QString kItem = QStringLiteral("P");
-constexpr int kWinners = 4000;
+constexpr int kWinners = 60000;
 
 // The writer: starts as the program does in the folder and records the project's winners
 // not yet redeemed, one transaction each, printing each number once its write returned
@@ -95,11 +95,11 @@ private slots:
             QVERIFY(writer.waitForStarted());
             // A moment from the start-up to well into the stream of redemptions.
             QTest::qWait(static_cast<int>(random.bounded(50, 800)));
-            const bool running = writer.state() == QProcess::Running;
-            writer.kill();
-            QVERIFY(writer.waitForFinished(10000));
-            if (running)
+            if (writer.state() != QProcess::NotRunning) {
                 ++killedMidway;
+                writer.kill();
+                QVERIFY(writer.waitForFinished(10000));
+            }
             for (const QByteArray& line : writer.readAllStandardOutput().split('\n'))
                 if (!line.trimmed().isEmpty())
                     shown.insert(QString::fromLatin1(line.trimmed()));
