@@ -268,7 +268,12 @@ bool TFdata::openDatabase(QString* error) {
             Schema::createDefault(ado);
             return true;
         }
-        Sql::openSqlitePlain(ado, file, true);
+        // Without a -wal file everything is in the file itself: it is read without a lock
+        // and without making -wal and -shm files beside another program's database.
+        if (QFileInfo::exists(file + QStringLiteral("-wal")))
+            Sql::openSqlitePlain(ado, file, true);
+        else
+            Sql::openSqliteImmutable(ado, file);
         const Schema::Verdict verdict = Schema::inspect(ado);
         QSqlDatabase::database(ado, false).close();
         if (verdict.kind == Schema::Verdict::Refused) {

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSqlError>
+#include <QUrl>
 
 namespace Sql {
 namespace {
@@ -82,6 +83,21 @@ QSqlDatabase openSqlitePlain(const QString& connection, const QString& file, boo
     if (readOnly)
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     db.setConnectOptions(options);
+    if (!db.open())
+        throw DbError(describe(db.lastError(), QString()));
+    return db;
+}
+
+QSqlDatabase openSqliteImmutable(const QString& connection, const QString& file) {
+    if (QSqlDatabase::contains(connection)) {
+        QSqlDatabase::database(connection, false).close();
+    }
+    QSqlDatabase db = QSqlDatabase::contains(connection)
+                          ? QSqlDatabase::database(connection, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) +
+                       QStringLiteral("?immutable=1"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
     if (!db.open())
         throw DbError(describe(db.lastError(), QString()));
     return db;

@@ -34,6 +34,11 @@ QSqlDatabase openSqlite(const QString& connection, const QString& file, bool rea
 // to the file. `readOnly` opens it so that SQLite cannot write to it at all.
 QSqlDatabase openSqlitePlain(const QString& connection, const QString& file, bool readOnly);
 
+// Opens a SQLite file that nothing writes to while the connection is open (SQLite's
+// "immutable" mode): no lock is taken and no -wal or -shm file is made beside it. Only for a
+// file without a -wal file, whose contents are then all in the file itself.
+QSqlDatabase openSqliteImmutable(const QString& connection, const QString& file);
+
 // Switches an open connection to WAL with synchronous=FULL.
 void useWal(const QString& connection);
 

@@ -1,3 +1,4 @@
+#include "DataLink.h"
 #include "Errors.h"
 #include "Prompt.h"
 #include "Schema.h"
@@ -5,6 +6,7 @@
 #include "TestSupport.h"
 #include "Updata.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
@@ -94,6 +96,7 @@ enum class Fixture {
     Missing,
     Empty,
     Current,
+    CurrentAwkwardName,
     Older,
     Foreign,
     ForeignWal,
@@ -121,6 +124,7 @@ private slots:
         QTest::newRow("no file: a new database") << Fixture::Missing << QString();
         QTest::newRow("empty file: a new database") << Fixture::Empty << QString();
         QTest::newRow("the program's database") << Fixture::Current << QString();
+        QTest::newRow("the program's database, awkward name") << Fixture::CurrentAwkwardName << QString();
         QTest::newRow("earlier version: brought forward") << Fixture::Older << QString();
         QTest::newRow("another program's database")
             << Fixture::Foreign << s("not a database of this program");
@@ -140,7 +144,7 @@ private slots:
         QFETCH(Fixture, fixture);
         QFETCH(QString, refusal);
         TestProgramFolder folder;
-        const QString db = folder.file(QStringLiteral("mvdj.db"));
+        QString db = folder.file(QStringLiteral("mvdj.db"));
         switch (fixture) {
         case Fixture::Missing:
             break;
@@ -150,6 +154,18 @@ private slots:
         case Fixture::Current:
             programDatabase(folder, {});
             break;
+        case Fixture::CurrentAwkwardName: {
+            // Characters that have a meaning in a file URI.
+            const QString name = s("a b#%?中/m;1.db");
+            QVERIFY(QDir(folder.path()).mkpath(name.section(QLatin1Char('/'), 0, 0)));
+            DataLink link;
+            link.provider = s("SQLite");
+            link.dataSource = name;
+            DataLink::write(folder.file(QStringLiteral("mvdj.udl")), link);
+            db = folder.file(name);
+            programDatabase(folder, {});
+            break;
+        }
         case Fixture::Older:
             programDatabase(folder, earlierVersion);
             break;
@@ -211,7 +227,8 @@ private slots:
             QCOMPARE(Sql::scalar(TFdata::ado, s("select count(*) from sys_user where ur_no='ADMIN'")).toInt(),
                      1);
             // Counts kept from the rows, the unique number index in place.
-            if (fixture == Fixture::Current || fixture == Fixture::Older) {
+            if (fixture == Fixture::Current || fixture == Fixture::CurrentAwkwardName ||
+                fixture == Fixture::Older) {
                 QCOMPARE(
                     Sql::scalar(TFdata::ado, s("select cntwin || '/' || cntdj from state_jx")).toString(),
                     s("2/1"));
@@ -238,8 +255,12 @@ private slots:
         QVERIFY(!QSqlDatabase::database(TFdata::ado, false).isOpen());
         // Nothing was written to the file.
         QCOMPARE(bytesOf(db), before);
-        if (fixture == Fixture::Foreign)
+        // No file is made beside it.
+        if (fixture == Fixture::Foreign || fixture == Fixture::ForeignWal ||
+            fixture == Fixture::OtherApplication) {
             QVERIFY(!QFile::exists(db + s("-wal")));
+            QVERIFY(!QFile::exists(db + s("-shm")));
+        }
     }
 
     // The reason of a failure that is not about the file is in the details too.
