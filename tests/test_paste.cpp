@@ -1,7 +1,7 @@
 #include "Application.h"
-#include "ListWindowSupport.h"
 #include "Basedata.h"
 #include "ListForm.h"
+#include "ListWindowSupport.h"
 #include "PasteParser.h"
 #include "Prompt.h"
 #include "QueryModel.h"
