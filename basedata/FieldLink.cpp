@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "Query.h"
 #include "Updata.h"
+#include "TextLimit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,6 +45,7 @@ FieldLink::FieldLink(Query* query, const QString& fieldName, QWidget* editor)
         connect(e, &QLineEdit::textEdited, this, &FieldLink::userChanged);
         if (const QueryField* f = query->findField(fieldName); f && f->size() > 0 && !f->isNumeric())
             e->setMaxLength(f->size());
+        TextLimit::guard(e);
     } else if (auto* m = qobject_cast<QPlainTextEdit*>(editor)) {
         connect(m, &QPlainTextEdit::textChanged, this, [this] {
             if (!showing_)

@@ -9,6 +9,7 @@
 #include "PasteParser.h"
 #include "Prompt.h"
 #include "QueryModel.h"
+#include "TextLimit.h"
 #include "Umain.h"
 #include "Updata.h"
 #include "Utemp.h"
@@ -811,6 +812,15 @@ void TListForm::qryv4PropertiesChange() {
 
 // ---------------------------------------------------------------- paste
 
+// A pasted cell obeys the field's size as typing in the edit panel does: a text field
+// keeps its first characters up to the size (never half a character), the rest is cut.
+QString TListForm::pastedText(const QString& fieldName, const QString& cell) const {
+    const QueryField* f = qy->findField(fieldName);
+    if (!f || f->size() <= 0 || f->isNumeric())
+        return cell;
+    return TextLimit::left(cell, f->size());
+}
+
 void TListForm::at_PasteExecute() {
     if (!editing_ || pastefields.isEmpty())
         return;
@@ -828,7 +838,7 @@ void TListForm::at_PasteExecute() {
             for (const QStringList& cells : parsed.rows) {
                 appendRow();
                 for (int i = 0; i < cells.size(); ++i)
-                    setFieldText(qy, pastefields.at(i), cells.at(i));
+                    setFieldText(qy, pastefields.at(i), pastedText(pastefields.at(i), cells.at(i)));
                 pasteRowComplete();
                 postRow();
                 qy->applyBatch();

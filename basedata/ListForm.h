@@ -169,6 +169,8 @@ protected:
     // Paste: before the first row, and for each complete row before it is posted.
     virtual void beforePaste() {}
     virtual void pasteRowComplete() {}
+    // A pasted cell cut to its field's size, as the edit panel's box cuts typing.
+    QString pastedText(const QString& fieldName, const QString& cell) const;
     // After cancel closed the host, and after a find opened its rows.
     virtual void afterCancel() {}
     virtual void afterFind() {}

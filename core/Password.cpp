@@ -32,6 +32,10 @@ QString hash(const QString& password) {
     return QString::fromLatin1(out);
 }
 
+bool needsUpgrade(const QString& stored) {
+    return !stored.isEmpty() && !stored.startsWith(QLatin1String("$argon2id$"));
+}
+
 bool matches(const QString& stored, const QString& typed) {
     if (stored.isEmpty())
         return typed.isEmpty();

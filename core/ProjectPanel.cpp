@@ -5,6 +5,7 @@
 #include "ItemActions.h"
 #include "Projects.h"
 #include "Prompt.h"
+#include "TextLimit.h"
 #include "Umain.h"
 #include "Updata.h"
 #include "Utemp.h"
@@ -42,6 +43,7 @@ QLineEdit* edit(QWidget* parent, const char* name, int maxLength) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     e->setMaxLength(maxLength);
+    TextLimit::guard(e);
     return e;
 }
 
@@ -240,7 +242,7 @@ void TProjectPanel::saveNew() {
     }
     // The project exists: the panel closes before anything else can fail, so that OK
     // is not pressed again for a project already made.
-    Fdata->itemfile = p.key.left(20);
+    Fdata->itemfile = TextLimit::left(p.key, 20);
     closeHost(QDialog::Accepted);
     OpenCurrentItem(main_);
     // The project list shows the new row and stands on it, as if the row had been appended there.

@@ -2,11 +2,38 @@
 
 #include <QString>
 
-// Creates what is missing of the program's tables, indexes and views on a connection.
+// The program's database: making a new one, recognising one at open, and bringing one of
+// an earlier version forward. A database of the program carries the application id below
+// and its schema version (SQLite's user_version); databases written before the mark
+// existed carry application id 0 and version 0.
 namespace Schema {
 
-void apply(const QString& connection);
-// A new database: the schema and the built-in user "ADMIN" with an empty password.
+constexpr int applicationId = 0x4D56444A; // "MVDJ"
+constexpr int currentVersion = 1;
+
+// What an open file is, found without writing to it.
+struct Verdict {
+    enum Kind {
+        Current, // the program's database at the current version
+        Older,   // the program's database at an earlier version (0: written before the mark)
+        Refused, // anything else: `reason` says why
+    };
+    Kind kind = Refused;
+    int version = 0;
+    QString reason;
+};
+Verdict inspect(const QString& connection);
+
+// A new database (a missing or empty file): the tables, what is built over them, the
+// built-in user "ADMIN" with an empty password, and the mark, in one transaction.
 void createDefault(const QString& connection);
+
+// Brings a database of version `from` forward to the current version and marks it, in
+// one transaction; throws DbError (and leaves the file as it was) when a step fails.
+void upgrade(const QString& connection, int from);
+
+// SQLite's quick check of the whole file; an empty text when it is sound, else the first
+// problems it found.
+QString quickCheck(const QString& connection);
 
 } // namespace Schema

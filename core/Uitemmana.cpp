@@ -5,6 +5,7 @@
 #include "Prompt.h"
 #include "Query.h"
 #include "QueryModel.h"
+#include "TextLimit.h"
 #include "Updata.h"
 
 #include <QHeaderView>
@@ -152,7 +153,7 @@ void TFitemmana::btnopenitemClick() {
     if (Fdata->MsgBox(QStringLiteral("0031"), QStringLiteral("011"), Prompt::QuestionYesNo, {key}) !=
         Prompt::IdYes)
         return;
-    Fdata->itemfile = key.left(20);
+    Fdata->itemfile = TextLimit::left(key, 20);
     accept();
 }
 

@@ -3,7 +3,9 @@
 #include "Password.h"
 #include "Pictures.h"
 #include "Prompt.h"
+#include "Sql.h"
 #include "SystemLanguage.h"
+#include "TextLimit.h"
 #include "Umain.h"
 #include "Updata.h"
 
@@ -240,6 +242,13 @@ void TFlogin::btnokClick() {
     TFdata* d = Fdata;
     const QString& language = d->language;
 
+    // The database's integrity check has run while this window showed; a damaged file
+    // ends the program before anything is written to it.
+    if (!d->CheckIntegrity()) {
+        BtnCancelClick();
+        return;
+    }
+
     // 1: switching to the other character version ends the program; it starts in that
     // version next time.
     const bool toBig5 = language == QLatin1String("gb") && rbl2->isChecked();
@@ -259,7 +268,7 @@ void TFlogin::btnokClick() {
     // 2: the user number is the text before the first "-" of a list item.
     const QString text = ckbuser->currentText();
     QString number = text.contains(QLatin1Char('-')) ? text.section(QLatin1Char('-'), 0, 0).trimmed() : text;
-    number = number.left(50);
+    number = TextLimit::left(number, 50);
     if (number.isEmpty()) {
         refuse(QStringLiteral("0010"), ckbuser);
         return;
@@ -284,18 +293,23 @@ void TFlogin::btnokClick() {
     }
 
     // 5: the password, compared exactly against the stored hash.
-    if (!Password::matches(q->field(QStringLiteral("ur_pw"))->asString(), ctepw->text())) {
+    const QString stored = q->field(QStringLiteral("ur_pw"))->asString();
+    if (!Password::matches(stored, ctepw->text())) {
         refuse(QStringLiteral("0013"), ctepw);
         return;
     }
+    // A password carried over in the clear from an older database is stored hashed now.
+    if (Password::needsUpgrade(stored))
+        Sql::exec(TFdata::ado, QStringLiteral("update sys_user set ur_pw = ? where ur_no = ?"),
+                  {Password::hash(ctepw->text()), q->field(QStringLiteral("ur_no"))->asString()});
 
     // 6: the login state.
-    d->userno = q->field(QStringLiteral("ur_no"))->asString().left(20);
-    d->username = q->field(QStringLiteral("ur_name"))->asString().left(20);
+    d->userno = TextLimit::left(q->field(QStringLiteral("ur_no"))->asString(), 20);
+    d->username = TextLimit::left(q->field(QStringLiteral("ur_name"))->asString(), 20);
     d->flagdj = q->field(QStringLiteral("ur_flagdj"))->asBoolean();
     d->flagjk = q->field(QStringLiteral("ur_flagjk"))->asBoolean();
     const int item = cbcbzt->currentIndex();
-    d->itemfile = item >= 0 ? cbcbzt->itemData(item).toString().left(20) : QString();
+    d->itemfile = item >= 0 ? TextLimit::left(cbcbzt->itemData(item).toString(), 20) : QString();
     if (d->qy_itemmana->isActive())
         d->qy_itemmana->locate(QStringLiteral("lt_file"), d->itemfile);
 

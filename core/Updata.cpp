@@ -9,6 +9,7 @@
 #include "Prompt.h"
 #include "Schema.h"
 #include "Sql.h"
+#include "TextLimit.h"
 #include "WindowTexts.h"
 
 #include <QDir>
@@ -16,6 +17,8 @@
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QWidget>
+
+#include <atomic>
 
 TFdata* Fdata = nullptr;
 
@@ -196,22 +199,26 @@ bool TFdata::DataModuleCreate() {
     }
 
     // 4: language and data-link file name.
-    language =
-        cntdj_->readString(QStringLiteral("Setup"), QStringLiteral("Language"), QStringLiteral("gb")).left(5);
+    language = TextLimit::left(
+        cntdj_->readString(QStringLiteral("Setup"), QStringLiteral("Language"), QStringLiteral("gb")), 5);
     cntdj_->setLegacy(TextCodec::legacyOf(language));
 
     // 5: the database.
     QString why;
     if (!openDatabase(&why)) {
-        Prompt::messageBox(QStringLiteral("Open the basic database failure!"), QStringLiteral("System tip"),
-                           Prompt::WarningOk);
-        if (!why.isEmpty())
-            qWarning("%s", qPrintable(why));
+        showOpenFailure(why);
         return false;
     }
 
     // 6: the message catalogue.
-    LoadMessages();
+    try {
+        LoadMessages();
+    } catch (const DbError& e) {
+        // A database that holds the program's tables but cannot be read.
+        showOpenFailure(e.message());
+        QSqlDatabase::database(ado, false).close();
+        return false;
+    }
 
     // 7: the window-text file, open for the whole run.
     inilangFile_ = std::make_unique<IniFile>(
@@ -229,10 +236,18 @@ bool TFdata::DataModuleCreate() {
     return true;
 }
 
+void TFdata::showOpenFailure(const QString& reason) const {
+    QString details = reason;
+    if (!dbFile_.isEmpty() && !details.contains(dbFile_))
+        details += QStringLiteral("\n\n") + QDir::toNativeSeparators(dbFile_);
+    Prompt::messageBox(QStringLiteral("Open the basic database failure!"), QStringLiteral("System tip"),
+                       Prompt::WarningOk, details);
+}
+
 bool TFdata::openDatabase(QString* error) {
-    const QString udl =
-        cntdj_->readString(QStringLiteral("Setup"), QStringLiteral("UDLDJ"), QStringLiteral("mvdj.udl"))
-            .left(30);
+    dbFile_.clear();
+    const QString udl = TextLimit::left(
+        cntdj_->readString(QStringLiteral("Setup"), QStringLiteral("UDLDJ"), QStringLiteral("mvdj.udl")), 30);
     DataLink link;
     if (!DataLink::read(apppath + udl, &link, error))
         return false;
@@ -246,23 +261,84 @@ bool TFdata::openDatabase(QString* error) {
         return false;
     }
     const QString file = Paths::absolute(apppath, link.dataSource.trimmed());
-    // A missing or empty file (SQLite takes an empty file for an empty database) is a new one.
+    dbFile_ = file;
+    // Only a missing or empty file becomes a new database. Any other file is looked at
+    // through a read-only connection first, so that a file that is not the program's
+    // database is left exactly as it was.
     const QFileInfo info(file);
     const bool fresh = !info.exists() || (info.isFile() && info.size() == 0);
     try {
-        Sql::openSqlite(ado, file);
-        if (fresh)
+        if (fresh) {
+            Sql::openSqlite(ado, file);
             Schema::createDefault(ado);
+            return true;
+        }
+        // Without a -wal file everything is in the file itself: it is read without a lock
+        // and without making -wal and -shm files beside another program's database.
+        if (QFileInfo::exists(file + QStringLiteral("-wal")))
+            Sql::openSqlitePlain(ado, file, true);
         else
-            Schema::apply(ado);
-        // Reading a table proves the file is a database of ours and not locked away.
-        Sql::scalar(ado, QStringLiteral("select count(*) from sys_user"));
+            Sql::openSqliteImmutable(ado, file);
+        const Schema::Verdict verdict = Schema::inspect(ado);
+        QSqlDatabase::database(ado, false).close();
+        if (verdict.kind == Schema::Verdict::Refused) {
+            *error = verdict.reason;
+            return false;
+        }
+        if (verdict.kind == Schema::Verdict::Older) {
+            // The steps write, so the file is checked before them.
+            Sql::openSqlitePlain(ado, file, true);
+            const QString problems = Schema::quickCheck(ado);
+            QSqlDatabase::database(ado, false).close();
+            if (!problems.isEmpty()) {
+                *error = QStringLiteral("the database is damaged: %1").arg(problems);
+                return false;
+            }
+            Sql::openSqlitePlain(ado, file, false);
+            Schema::upgrade(ado, verdict.version);
+            Sql::useWal(ado);
+            return true;
+        }
+        Sql::openSqlite(ado, file);
     } catch (const AppError& e) {
         *error = e.message();
         QSqlDatabase::database(ado, false).close();
         return false;
     }
+    // The check reads the whole file: it runs on its own connection while the login window
+    // shows, and CheckIntegrity() waits for it before anything is written.
+    integrity_ = std::async(std::launch::async, [file] {
+        static std::atomic<int> serial{0};
+        const QString name = QStringLiteral("ado_check%1").arg(++serial);
+        QString problems;
+        try {
+            Sql::openSqlitePlain(name, file, true);
+            problems = Schema::quickCheck(name);
+        } catch (const AppError& e) {
+            problems = e.message();
+        }
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+        return problems;
+    });
     return true;
+}
+
+void TFdata::setIntegrityForTests(const QString& problems) {
+    std::promise<QString> answer;
+    answer.set_value(problems);
+    integrity_ = answer.get_future();
+}
+
+bool TFdata::CheckIntegrity() {
+    if (!integrity_.valid())
+        return true;
+    const QString problems = integrity_.get();
+    if (problems.isEmpty())
+        return true;
+    showOpenFailure(QStringLiteral("the database is damaged: %1").arg(problems));
+    QSqlDatabase::database(ado, false).close();
+    return false;
 }
 
 QString TFdata::GetAbsPath(QChar mode, const QString& path) const {

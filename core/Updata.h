@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <future>
 #include <memory>
 
 class QWidget;
@@ -25,6 +26,18 @@ public:
     // could not be opened, or the program folder cannot be written); the reason has
     // been shown then.
     bool DataModuleCreate();
+
+    // The integrity check of the program's database, begun when it was opened, runs while
+    // the login window shows; this waits for its answer. A damaged database is refused as
+    // at the open: the failure box (its details naming the fault and the file), the
+    // connection closed, false returned. True when the file is sound or was just made.
+    bool CheckIntegrity();
+
+    // Tests: the answer of the integrity check, as if it had found `problems` ("" = sound).
+    void setIntegrityForTests(const QString& problems);
+
+    // The failure box of the database open, the reason and the file in its details.
+    void showOpenFailure(const QString& reason) const;
 
     // Connections, by name.
     static const QString ado;   // the program's database
@@ -92,6 +105,8 @@ private:
     void declareFields();
     bool openDatabase(QString* error);
 
+    QString dbFile_;
+    std::future<QString> integrity_; // the problems the quick check found, "" when none
     std::unique_ptr<IniFile> cntdj_;
     std::unique_ptr<IniFile> inilangFile_;
 };

@@ -23,13 +23,27 @@ bool DataLink::parseInitString(const QString& init, DataLink* out, QString* erro
             ++i;
         if (i >= n)
             break;
-        const qsizetype eq = init.indexOf(QLatin1Char('='), i);
-        if (eq < 0) {
-            *error = QStringLiteral("a property without \"=\": %1").arg(init.mid(i));
+        // The name runs to the first single "="; a doubled "==" stands for "=" in the name.
+        QString name;
+        bool named = false;
+        while (i < n) {
+            if (init.at(i) == QLatin1Char('=')) {
+                if (i + 1 < n && init.at(i + 1) == QLatin1Char('=')) {
+                    name += QLatin1Char('=');
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                named = true;
+                break;
+            }
+            name += init.at(i++);
+        }
+        if (!named) {
+            *error = QStringLiteral("a property without \"=\": %1").arg(name);
             return false;
         }
-        const QString key = init.mid(i, eq - i).trimmed().toLower();
-        i = eq + 1;
+        const QString key = name.trimmed().toLower();
         while (i < n && init.at(i) == QLatin1Char(' '))
             ++i;
         QString value;
@@ -113,33 +127,58 @@ bool DataLink::read(const QString& path, DataLink* out, QString* error) {
     return false;
 }
 
+namespace {
+
+// A value as a data-link file holds it: plain when it reads back as it is, otherwise in
+// double quotes with any double quote doubled (in single quotes when it holds only double
+// quotes, as Windows writes it).
+QString quotedValue(const QString& v) {
+    const bool plain = !v.contains(QLatin1Char(';')) && !v.contains(QLatin1Char('"')) &&
+                       !v.contains(QLatin1Char('\'')) && v.trimmed() == v &&
+                       !v.startsWith(QLatin1Char('=')); // "Name==" reads as a name holding "="
+    if (plain)
+        return v;
+    if (!v.contains(QLatin1Char('\'')))
+        return QLatin1Char('\'') + v + QLatin1Char('\'');
+    QString q = v;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// A property name with every "=" doubled.
+QString escapedName(const QString& name) {
+    QString out = name;
+    out.replace(QLatin1Char('='), QLatin1String("=="));
+    return out;
+}
+
+} // namespace
+
 QString DataLink::initString() const {
-    auto quoted = [](const QString& v) {
-        if (!v.contains(QLatin1Char(';')) && !v.contains(QLatin1Char('"')) && v.trimmed() == v)
-            return v;
-        QString q = v;
-        q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-        return QStringLiteral("\"%1\"").arg(q);
-    };
-    QString s = QStringLiteral("Provider=") + quoted(provider);
+    QString s = QStringLiteral("Provider=") + quotedValue(provider);
     if (!dataSource.isEmpty())
-        s += QStringLiteral(";Data Source=") + quoted(dataSource);
+        s += QStringLiteral(";Data Source=") + quotedValue(dataSource);
     if (!password.isEmpty())
         s += (isJet() ? QStringLiteral(";Jet OLEDB:Database Password=") : QStringLiteral(";Password=")) +
-             quoted(password);
+             quotedValue(password);
     for (auto it = properties.begin(); it != properties.end(); ++it) {
         if (it.key() == QLatin1String("provider") || it.key() == QLatin1String("data source") ||
             it.key() == QLatin1String("password") || it.key() == QLatin1String("jet oledb:database password"))
             continue;
-        s += QLatin1Char(';') + it.key() + QLatin1Char('=') + quoted(it.value());
+        s += QLatin1Char(';') + escapedName(it.key()) + QLatin1Char('=') + quotedValue(it.value());
     }
     return s;
 }
 
 void DataLink::write(const QString& path, const DataLink& link) {
+    const QString init = link.initString();
+    // The init string is one line of the file.
+    if (init.contains(QLatin1Char('\n')) || init.contains(QLatin1Char('\r')))
+        throw IoError(
+            QStringLiteral("Cannot write the data-link file %1: a value holds a line break.").arg(path));
     const QString text =
-        QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n") +
-        link.initString() + QStringLiteral("\r\n");
+        QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n") + init +
+        QStringLiteral("\r\n");
     QByteArray data("\xFF\xFE", 2);
     for (QChar c : text) {
         data.append(static_cast<char>(c.unicode() & 0xFF));

@@ -2,13 +2,17 @@
 
 #include "Application.h"
 
+#include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QQueue>
+#include <QStyle>
 
 namespace Prompt {
 namespace {
@@ -58,6 +62,71 @@ void record(const QString& kind, const QString& text, const QString& caption, in
 
 QString nextFile() {
     return script().files.isEmpty() ? QString() : script().files.dequeue();
+}
+
+// Icons and type names by the kind of entry only. Qt's own provider asks the MIME database,
+// which opens and reads any file whose name does not settle its type (a database's -wal
+// and -shm files among them).
+class PlainIconProvider : public QAbstractFileIconProvider {
+public:
+    PlainIconProvider() { setOptions(DontUseCustomDirectoryIcons); }
+    QIcon icon(IconType type) const override {
+        switch (type) {
+        case Computer:
+            return standard(QStyle::SP_ComputerIcon);
+        case Desktop:
+            return standard(QStyle::SP_DesktopIcon);
+        case Trashcan:
+            return standard(QStyle::SP_TrashIcon);
+        case Network:
+            return standard(QStyle::SP_DriveNetIcon);
+        case Drive:
+            return standard(QStyle::SP_DriveHDIcon);
+        case Folder:
+            return standard(folderIcon);
+        default:
+            return standard(fileIcon);
+        }
+    }
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isRoot())
+            return standard(QStyle::SP_DriveHDIcon);
+        return standard(info.isDir() ? folderIcon : fileIcon);
+    }
+    QString type(const QFileInfo& info) const override {
+        if (info.isRoot())
+            return QCoreApplication::translate("QAbstractFileIconProvider", "Drive");
+        if (info.isDir())
+            return QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms");
+        // By the name alone: the MIME database does not open the file for it.
+        const QMimeType mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    static constexpr QStyle::StandardPixmap folderIcon = QStyle::SP_DirIcon;
+    static constexpr QStyle::StandardPixmap fileIcon = QStyle::SP_FileIcon;
+    static QIcon standard(QStyle::StandardPixmap pixmap) {
+        return QApplication::style()->standardIcon(pixmap);
+    }
+};
+
+PlainIconProvider* iconProvider() {
+    static PlainIconProvider provider;
+    return &provider;
+}
+
+QString runChooser(QFileDialog::FileMode mode, QFileDialog::AcceptMode accept, const QString& caption,
+                   const QString& dir, const QString& filter) {
+    QFileDialog dialog(parent(), caption, dir, filter);
+    prepareChooser(&dialog);
+    dialog.setFileMode(mode);
+    dialog.setAcceptMode(accept);
+    if (mode == QFileDialog::Directory)
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 } // namespace
@@ -140,7 +209,7 @@ QString openFileName(const QString& caption, const QString& dir, const QString& 
         record(QStringLiteral("open"), dir, caption);
         return nextFile();
     }
-    return QFileDialog::getOpenFileName(parent(), caption, dir, filter);
+    return runChooser(QFileDialog::ExistingFile, QFileDialog::AcceptOpen, caption, dir, filter);
 }
 
 QString saveFileName(const QString& caption, const QString& dir, const QString& filter) {
@@ -148,7 +217,7 @@ QString saveFileName(const QString& caption, const QString& dir, const QString& 
         record(QStringLiteral("save"), dir, caption);
         return nextFile();
     }
-    return QFileDialog::getSaveFileName(parent(), caption, dir, filter);
+    return runChooser(QFileDialog::AnyFile, QFileDialog::AcceptSave, caption, dir, filter);
 }
 
 QString existingFolder(const QString& caption, const QString& dir) {
@@ -156,7 +225,14 @@ QString existingFolder(const QString& caption, const QString& dir) {
         record(QStringLiteral("folder"), dir, caption);
         return nextFile();
     }
-    return QFileDialog::getExistingDirectory(parent(), caption, dir);
+    return runChooser(QFileDialog::Directory, QFileDialog::AcceptOpen, caption, dir, QString());
+}
+
+void prepareChooser(QFileDialog* dialog) {
+    // The desktop's own dialogs look at file contents by themselves.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons);
+    dialog->setIconProvider(iconProvider());
 }
 
 bool chooseFont(const QString& caption, QFont* font) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
 class QFont;
 class QWidget;
 
@@ -30,9 +31,15 @@ int messageBox(const QString& text, const QString& caption, int flags, const QSt
 // An input box; returns false when cancelled. `value` holds the default on entry.
 bool inputQuery(const QString& caption, const QString& prompt, QString* value);
 
+// File and folder choosers. They are Qt's own dialogs with an icon and type provider that
+// never reads a file's contents: only SQLite may open the database files, since closing
+// any descriptor of a file drops every POSIX lock the process holds on it.
 QString openFileName(const QString& caption, const QString& dir, const QString& filter);
 QString saveFileName(const QString& caption, const QString& dir, const QString& filter);
 QString existingFolder(const QString& caption, const QString& dir);
+
+// Sets up a chooser as the three above do (non-native, the provider that reads no file).
+void prepareChooser(QFileDialog* dialog);
 
 // A font dialog over a copy of `font`; true when confirmed, `font` then holds the choice.
 bool chooseFont(const QString& caption, QFont* font);

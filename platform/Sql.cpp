@@ -1,10 +1,12 @@
 #include "Sql.h"
 
 #include "Errors.h"
+#include "TextLimit.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QSqlError>
+#include <QUrl>
 
 namespace Sql {
 namespace {
@@ -38,6 +40,11 @@ QVariant toDb(const QVariant& value) {
         return QString(value.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
     case QMetaType::Bool:
         return value.toBool() ? 1 : 0;
+    case QMetaType::QString:
+        // Half a surrogate pair would be stored as bytes that are not UTF-8.
+        if (TextLimit::hasLoneSurrogate(value.toString()))
+            return TextLimit::withoutLoneSurrogates(value.toString());
+        return value;
     default:
         return value;
     }
@@ -64,7 +71,7 @@ QVariant scalar(const QString& connection, const QString& sql, const QVariantLis
     return q.next() ? q.value(0) : QVariant();
 }
 
-QSqlDatabase openSqlite(const QString& connection, const QString& file, bool readOnly) {
+QSqlDatabase openSqlitePlain(const QString& connection, const QString& file, bool readOnly) {
     if (QSqlDatabase::contains(connection)) {
         QSqlDatabase::database(connection, false).close();
     }
@@ -78,11 +85,43 @@ QSqlDatabase openSqlite(const QString& connection, const QString& file, bool rea
     db.setConnectOptions(options);
     if (!db.open())
         throw DbError(describe(db.lastError(), QString()));
+    return db;
+}
+
+QSqlDatabase openSqliteImmutable(const QString& connection, const QString& file) {
+    if (QSqlDatabase::contains(connection)) {
+        QSqlDatabase::database(connection, false).close();
+    }
+    QSqlDatabase db = QSqlDatabase::contains(connection)
+                          ? QSqlDatabase::database(connection, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) +
+                       QStringLiteral("?immutable=1"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+    if (!db.open())
+        throw DbError(describe(db.lastError(), QString()));
+    return db;
+}
+
+void useWal(const QString& connection) {
+    const QString mode = scalar(connection, QStringLiteral("PRAGMA journal_mode=WAL")).toString();
+    if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        throw DbError(
+            QStringLiteral("The database cannot be switched to WAL mode (it stays in %1 mode).").arg(mode));
+    // FULL: in WAL mode the log is synced at every commit, so a redemption shown as done
+    // survives a power cut or a system crash, not only the end of the program.
+    exec(connection, QStringLiteral("PRAGMA synchronous=FULL"));
+}
+
+QSqlDatabase openSqlite(const QString& connection, const QString& file, bool readOnly) {
+    QSqlDatabase db = openSqlitePlain(connection, file, readOnly);
     if (!readOnly) {
-        QSqlQuery pragma(db);
-        if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
-            throw DbError(describe(pragma.lastError(), QStringLiteral("PRAGMA journal_mode=WAL")));
-        pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        try {
+            useWal(connection);
+        } catch (...) {
+            db.close();
+            throw;
+        }
     }
     return db;
 }

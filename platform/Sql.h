@@ -21,12 +21,26 @@ int exec(const QString& connection, const QString& sql, const QVariantList& para
 // The first column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QString& connection, const QString& sql, const QVariantList& params = {});
 
-// Converts a value for binding: dates to "yyyy-MM-dd HH:mm:ss" text, Booleans to 0/1.
+// Converts a value for binding: dates to "yyyy-MM-dd HH:mm:ss" text, Booleans to 0/1, a
+// text without any unpaired half of a surrogate pair.
 QVariant toDb(const QVariant& value);
 
-// Opens a SQLite file under a connection name: WAL, foreign keys off, a busy timeout so
-// that two programs on one database wait for each other instead of failing.
+// Opens a SQLite file under a connection name: WAL with synchronous=FULL (a committed
+// write is on disk before COMMIT returns), foreign keys off, a busy timeout so that two
+// programs on one database wait for each other instead of failing.
 QSqlDatabase openSqlite(const QString& connection, const QString& file, bool readOnly = false);
+
+// Opens a SQLite file with the busy timeout only: no pragma is run, so nothing is written
+// to the file. `readOnly` opens it so that SQLite cannot write to it at all.
+QSqlDatabase openSqlitePlain(const QString& connection, const QString& file, bool readOnly);
+
+// Opens a SQLite file that nothing writes to while the connection is open (SQLite's
+// "immutable" mode): no lock is taken and no -wal or -shm file is made beside it. Only for a
+// file without a -wal file, whose contents are then all in the file itself.
+QSqlDatabase openSqliteImmutable(const QString& connection, const QString& file);
+
+// Switches an open connection to WAL with synchronous=FULL.
+void useWal(const QString& connection);
 
 // True while a Transaction is open on the connection.
 bool inTransaction(const QString& connection);

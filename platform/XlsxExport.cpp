@@ -1,6 +1,7 @@
 #include "XlsxExport.h"
 
 #include "Errors.h"
+#include "TextLimit.h"
 
 #include <QFileInfo>
 
@@ -15,7 +16,7 @@ QString sheetName(const QString& wanted) {
     for (QChar& c : name)
         if (QStringLiteral("[]:*?/\\").contains(c))
             c = QLatin1Char('_');
-    name = name.left(31);
+    name = TextLimit::left(name, 31);
     return name.isEmpty() ? QStringLiteral("Sheet1") : name;
 }
 

@@ -7,6 +7,7 @@
 #include "QueryModel.h"
 #include "Redeem.h"
 #include "Sound.h"
+#include "TextLimit.h"
 #include "Umain.h"
 #include "Updata.h"
 #include "VerifyRule.h"
@@ -31,6 +32,8 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <functional>
+
 TFwdws* Fwdws = nullptr;
 
 const QColor TFwdws::clNavy(0x00, 0x00, 0x80);
@@ -52,8 +55,14 @@ MainSettings redemptionSettings() {
     return Fmain ? Fmain->settings() : MainSettings();
 }
 
+// A catalogue text filled with its arguments. A pattern that does not fit them (a damaged
+// catalogue) must not stop the counter: the arguments are shown plainly instead.
 QString msg(const char* code, const QStringList& args = {}) {
-    return Fdata->FormatMsg(QString::fromLatin1(code), args);
+    try {
+        return Fdata->FormatMsg(QString::fromLatin1(code), args);
+    } catch (const FormatError&) {
+        return args.isEmpty() ? Fdata->GetMsg(QString::fromLatin1(code)) : args.join(QLatin1Char(' '));
+    }
 }
 
 // The window's key preview: every key press meant for a control of the window reaches
@@ -184,6 +193,7 @@ void TFwdws::buildRedemptionPanel() {
         auto* edit = new QLineEdit(gb1);
         edit->setObjectName(QString::fromLatin1(name));
         edit->setMaxLength(kBoxLength);
+        TextLimit::guard(edit);
         edit->setFont(boxFont);
         QPalette p = edit->palette();
         p.setColor(QPalette::Text, Qt::blue);
@@ -510,6 +520,8 @@ void TFwdws::refuseRedeemed() {
     cteverify->clear();
     numberTyped_ = false;
     cteno->setFocus();
+    // Another station may have recorded it: its counts are shown too.
+    reloadCounts();
 }
 
 // ---------------------------------------------------------------- recording
@@ -601,25 +613,40 @@ void TFwdws::recordRedemption(const Redeem& redeem) {
         return;
     case Redeem::Refusal::NotAWinner:
         refuseNotWinner(cteno->text());
+        reloadCounts();
         throw Abort();
     default:
         refuseRedeemed();
         throw Abort();
     }
-    try {
-        Sound::playOnce(Fdata->GetAbsPath(QLatin1Char('1'), settings.sounddj));
+    // The redemption is committed. Whatever fails from here on is shown as what it is,
+    // never as a failed save, and the window still clears and shows the new counts.
+    QStringList failures;
+    auto step = [&failures](const std::function<void()>& run) {
+        try {
+            run();
+        } catch (const std::exception& e) {
+            const auto* app = dynamic_cast<const AppError*>(&e);
+            failures << (app ? app->message() : QString::fromLocal8Bit(e.what()));
+        }
+    };
+    step([&] { Sound::playOnce(Fdata->GetAbsPath(QLatin1Char('1'), settings.sounddj)); });
+    step([&] {
         lbllast->setText(
             msg("0027", {written.number, written.level,
                          QLocale::system().toString(written.date, QLocale::ShortFormat), written.time}));
-        QThread::msleep(10);
-        // Read back: the record must be stored.
-        if (!redeem.isStored(written.number))
-            Fdata->MsgBox(QStringLiteral("0028"), QStringLiteral("010"), Prompt::WarningOk);
-        reloadCounts();
-        at_clearExecute();
-    } catch (const std::exception&) {
-        Fdata->MsgBox(QStringLiteral("0007"), QStringLiteral("010"), Prompt::WarningOk);
-    }
+    });
+    QThread::msleep(10);
+    bool stored = true;
+    // Read back: the record must be stored.
+    step([&] { stored = redeem.isStored(written.number); });
+    step([&] { reloadCounts(); });
+    at_clearExecute();
+    if (!stored)
+        Fdata->MsgBox(QStringLiteral("0028"), QStringLiteral("010"), Prompt::WarningOk);
+    if (!failures.isEmpty())
+        Prompt::messageBox(msg("0115", {written.number, failures.join(QLatin1Char('\n'))}),
+                           Fdata->GetMsg(QStringLiteral("010")), Prompt::WarningOk);
 }
 
 // ---------------------------------------------------------------- keystroke commands

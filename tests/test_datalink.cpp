@@ -1,6 +1,7 @@
 #include "DataLink.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -139,6 +140,52 @@ private slots:
         QCOMPARE(back.provider, provider);
         QCOMPARE(back.dataSource, source);
         QCOMPARE(back.password, password);
+    }
+
+    // Random names and values built from the characters that matter to the format (quotes,
+    // ";", "=", blanks) and a few others: whatever is written reads back the same.
+    void randomRoundTrips() {
+        QRandomGenerator random(20261213);
+        const QString alphabet = QString::fromUtf8("\"';= ab.\\:抽😀");
+        auto text = [&](int maxLength) {
+            QString out;
+            const int length = random.bounded(maxLength + 1);
+            for (int i = 0; i < length; ++i) {
+                const int pick = random.bounded(static_cast<int>(alphabet.size()));
+                out += alphabet.at(pick);
+                if (alphabet.at(pick).isHighSurrogate())
+                    out += alphabet.at(pick + 1);
+                else if (alphabet.at(pick).isLowSurrogate())
+                    out.chop(1);
+            }
+            return out;
+        };
+        const QString path = dir_.filePath(QStringLiteral("random.udl"));
+        for (int round = 0; round < 400; ++round) {
+            DataLink link;
+            link.provider = QStringLiteral("P") + text(6);
+            link.dataSource = text(10);
+            link.password = text(10);
+            for (int i = random.bounded(3); i > 0; --i) {
+                // Names are kept trimmed and in lower case, and cannot begin with ";".
+                QString name = text(6).trimmed().toLower();
+                while (name.startsWith(QLatin1Char(';')))
+                    name.remove(0, 1);
+                name = name.trimmed();
+                if (!name.isEmpty())
+                    link.properties.insert(QStringLiteral("x") + name, text(8));
+            }
+            DataLink::write(path, link);
+            DataLink back;
+            QString error;
+            const QString written = link.initString();
+            QVERIFY2(DataLink::read(path, &back, &error), qPrintable(written + QLatin1Char('\n') + error));
+            QCOMPARE(back.provider, link.provider);
+            QCOMPARE(back.dataSource, link.dataSource);
+            QCOMPARE(back.password, link.password);
+            for (auto it = link.properties.begin(); it != link.properties.end(); ++it)
+                QVERIFY2(back.properties.value(it.key()) == it.value(), qPrintable(written));
+        }
     }
 };
 

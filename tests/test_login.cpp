@@ -249,6 +249,41 @@ private slots:
         QVERIFY(Prompt::asked().isEmpty());
     }
 
+    // A password an older database kept in the clear: a wrong one changes nothing, the right
+    // one logs in and leaves its hash in place of the clear text.
+    void clearPasswordHashedAtLogin() {
+        start();
+        Sql::exec(TFdata::ado, QStringLiteral("update sys_user set ur_pw = 'Old pw' where ur_no = 'U1'"));
+        const auto stored = [] {
+            return Sql::scalar(TFdata::ado, QStringLiteral("select ur_pw from sys_user where ur_no = 'U1'"))
+                .toString();
+        };
+        logIn(QStringLiteral("U1"), QStringLiteral("old pw"));
+        QVERIFY(!loggedIn());
+        QCOMPARE(stored(), QStringLiteral("Old pw"));
+        logIn(QStringLiteral("U1"), QStringLiteral("Old pw"));
+        QVERIFY(loggedIn());
+        QVERIFY2(stored().startsWith(QStringLiteral("$argon2id$")), qPrintable(stored()));
+        QVERIFY(Password::matches(stored(), QStringLiteral("Old pw")));
+        QVERIFY(!Password::matches(stored(), QStringLiteral("old pw")));
+    }
+
+    // A damaged database is refused at the login, before anything is written.
+    void damagedDatabaseEndsTheLogin() {
+        start();
+        const QString db = folder->file(QStringLiteral("mvdj.db"));
+        // Another check found damage: the answer the login waits for.
+        Fdata->setIntegrityForTests(QStringLiteral("Tree 2 page 9: btreeInitPage() returns error code 11"));
+        logIn(QStringLiteral("U1"), QStringLiteral("Secret"));
+        QVERIFY(dlg->endedProgram());
+        QCOMPARE(Prompt::asked().size(), 1);
+        QCOMPARE(Prompt::asked().at(0).text, QStringLiteral("Open the basic database failure!"));
+        QVERIFY(Prompt::asked().at(0).detail.contains(QStringLiteral("btreeInitPage")));
+        QVERIFY(Prompt::asked().at(0).detail.contains(db));
+        QCOMPARE(Fdata->userno, QString());
+        QCOMPARE(ini(QStringLiteral("Login"), QStringLiteral("User")), QStringLiteral("ADMIN"));
+    }
+
     void stoppedAdminLogsIn() {
         start();
         Sql::exec(TFdata::ado, QStringLiteral("update sys_user set ur_stop = 1 where ur_no = 'ADMIN'"));

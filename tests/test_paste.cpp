@@ -2,6 +2,7 @@
 #include "Basedata.h"
 #include "Clipboard.h"
 #include "ListForm.h"
+#include "ListWindowSupport.h"
 #include "PasteParser.h"
 #include "Prompt.h"
 #include "QueryModel.h"
@@ -12,6 +13,8 @@
 #include "Upsnteam.h"
 
 #include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -155,6 +158,47 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("Red\nBlue\nGreen\n"));
         Fpsnteam->at_Paste->trigger();
         QCOMPARE(teamNames(), (L({"01/01/Default", "02/02/Red", "03/03/Blue", "04/04/Green"})));
+    }
+
+    // Paste obeys the field sizes that typing in the edit panel obeys: a cell longer than its
+    // field (team names hold 20 characters) keeps its first characters, never half of one.
+    void pastedCellsAreCutToTheFieldSize() {
+        const QString emoji = QString::fromUtf8("😀");
+        QApplication::clipboard()->setText(QString(10000, QLatin1Char('x')) + QStringLiteral("\r\n") +
+                                           QString(19, QLatin1Char('y')) + emoji + QStringLiteral("z\r\n") +
+                                           QString(18, QLatin1Char('w')) + emoji + QStringLiteral("\r\n"));
+        Fpsnteam->at_Paste->trigger();
+        QCOMPARE(teamNames(),
+                 (QStringList{QStringLiteral("01/01/Default"),
+                              QStringLiteral("02/02/") + QString(20, QLatin1Char('x')),
+                              QStringLiteral("03/03/") + QString(19, QLatin1Char('y')),
+                              QStringLiteral("04/04/") + QString(18, QLatin1Char('w')) + emoji}));
+        QCOMPARE(Fpsnteam->ctename->maxLength(), 20);
+    }
+
+    // Every box of the edit panel with a length limit drops a character that would not fit
+    // whole, and what is saved is whole characters.
+    void editBoxesKeepWholeCharacters() {
+        const QString emoji = QString::fromUtf8("😀");
+        int checked = 0;
+        whileHosted([&] {
+            for (QLineEdit* box : Fpsnteam->PanTmp->findChildren<QLineEdit*>()) {
+                if (box->isReadOnly() || box->maxLength() >= 32767)
+                    continue;
+                ++checked;
+                const int limit = box->maxLength();
+                box->clear();
+                box->insert(QString(limit - 1, QLatin1Char('a')) + emoji);
+                QCOMPARE(box->text(), QString(limit - 1, QLatin1Char('a')));
+                box->clear();
+                box->insert(QString(limit - 2, QLatin1Char('b')) + emoji);
+                QCOMPARE(box->text(), QString(limit - 2, QLatin1Char('b')) + emoji);
+            }
+            Fpsnteam->btnSave->click();
+        });
+        Fpsnteam->at_new->trigger();
+        QVERIFY(checked > 0);
+        QVERIFY(teamNames().last().endsWith(QLatin1Char('/') + QString(18, QLatin1Char('b')) + emoji));
     }
 
     // The question comes first; No, or an empty clipboard after Yes, changes nothing.

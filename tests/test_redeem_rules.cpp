@@ -514,8 +514,11 @@ private slots:
         const QStringList before = rows(counted);
         QVERIFY(before.join(QString()).contains(QStringLiteral("P1/01:")));
 
-        // A database written without the triggers gets its counts at the next open.
+        // A database of an earlier version (no mark, counts not kept) gets its counts when
+        // it is brought forward at the next open.
         exec(QStringLiteral("update state_cnt set sc_win = 999, sc_dj = 999"));
+        exec(QStringLiteral("PRAGMA application_id=0"));
+        exec(QStringLiteral("PRAGMA user_version=0"));
         folder_->start();
         QCOMPARE(rows(counted), before);
     }

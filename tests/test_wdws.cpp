@@ -11,6 +11,7 @@
 #include "Uwdws.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -112,6 +113,15 @@ QStringList listedNumbers(TFwdws* form) {
     for (int r = 0; r < form->cgdtv->model()->rowCount(); ++r)
         out << form->cgdtv->model()->index(r, column).data().toString();
     return out;
+}
+
+// Replaces a text of the loaded catalogue (as a damaged catalogue file would give it).
+void setCatalogueText(const QString& code, const QString& text) {
+    Query* q = Fdata->qy_msg;
+    QVERIFY(q->locate(QStringLiteral("msg_index"), code));
+    q->edit();
+    q->setValue(QStringLiteral("msg_destion"), text);
+    q->post();
 }
 
 int countOf(const QString& level, const QString& column) {
@@ -508,6 +518,99 @@ private slots:
         QCOMPARE(form->qy->recordCount(), 1);
         QCOMPARE(form->cteno->text(), QString());
         QVERIFY(!form->lbllast->text().isEmpty());
+    }
+
+    // After the commit nothing may say that the save failed: a catalogue text that does not
+    // fit its values, or a count reload that fails. The record is stored, the boxes are
+    // cleared for the next number, and what failed is shown as what it is.
+    void failureAfterTheCommit_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("malformed 0027") << s("0027");
+        QTest::newRow("count reload fails") << s("counts");
+    }
+    void failureAfterTheCommit() {
+        QFETCH(QString, fault);
+        TFwdws* form = open();
+        if (fault == QLatin1String("0027"))
+            setCatalogueText(QStringLiteral("0027"), QStringLiteral("%s %s %s %s %s %s"));
+        type(QStringLiteral("A001"));
+        key(Qt::Key_Return);
+        if (fault == QLatin1String("counts"))
+            exec(QStringLiteral("drop view state_jx"));
+        key(Qt::Key_Return);
+        QCOMPARE(newRecords(), QStringList{s("A001||Gold|8")});
+        QVERIFY(!Prompt::askedTexts().contains(Fdata->GetMsg(QStringLiteral("0007"))));
+        QCOMPARE(form->cteno->text(), QString());
+        QCOMPARE(form->cteverify->text(), QString());
+        QCOMPARE(form->qy->recordCount(), 1);
+        QCOMPARE(Sound::recorded().size(), 1);
+        if (fault == QLatin1String("0027")) {
+            // The last operation shown plainly; the counts include the new redemption.
+            QVERIFY(Prompt::asked().isEmpty());
+            QVERIFY2(form->lbllast->text().startsWith(s("A001 Gold ")), qPrintable(form->lbllast->text()));
+            QCOMPARE(countOf(s("Gold"), QStringLiteral("cntdj")), 2);
+        } else {
+            QCOMPARE(Prompt::asked().size(), 1);
+            const QString text = Prompt::asked().at(0).text;
+            QVERIFY2(
+                text.startsWith(Fdata->GetMsg(QStringLiteral("0115")).section(QStringLiteral("%s"), 0, 0) +
+                                s("A001")) &&
+                    text.contains(s("state_jx")),
+                qPrintable(text));
+            QVERIFY(!form->lbllast->text().isEmpty());
+        }
+    }
+
+    // A malformed "0092" does not stop the number check: the number and level are shown.
+    void malformedFoundTextStillChecks() {
+        TFwdws* form = open();
+        setCatalogueText(QStringLiteral("0092"), QStringLiteral("%d %s %s"));
+        type(QStringLiteral("A001"));
+        key(Qt::Key_Return);
+        QCOMPARE(shownHint(), s("A001 Gold maroon"));
+        key(Qt::Key_Return);
+        QCOMPARE(newRecords(), QStringList{s("A001||Gold|8")});
+        QCOMPARE(form->cteno->text(), QString());
+    }
+
+    // The other station recorded the number between the check and OK: the refusal shows the
+    // counts with that redemption.
+    void refusalReloadsTheCounts() {
+        TFwdws* form = open();
+        type(QStringLiteral("A001"));
+        key(Qt::Key_Return);
+        QCOMPARE(countOf(s("Gold"), QStringLiteral("cntdj")), 1);
+        addRedemption(kItem, 20, QStringLiteral("A001"), QString());
+        key(Qt::Key_Return);
+        QCOMPARE(shownHint(), hint(QStringLiteral("0074"), {s("A001")}, s("red")));
+        QCOMPARE(countOf(s("Gold"), QStringLiteral("cntdj")), 2);
+        QCOMPARE(form->stateFooterText(QStringLiteral("cntdj")), QStringLiteral("2"));
+    }
+
+    // A character outside the Basic Multilingual Plane at the boxes' limit of 18 units is
+    // dropped whole, by typing, pasting or a scanner, and never stored in halves.
+    void boxesKeepWholeCharacters() {
+        TFwdws* form = open();
+        const QString emoji = QString::fromUtf8("😀");
+        const QString rare = QString::fromUtf8("𠀋");
+        for (QLineEdit* box : {form->cteno, form->cteverify}) {
+            QCOMPARE(box->maxLength(), 18);
+            for (int before = 15; before <= 18; ++before) {
+                box->clear();
+                box->insert(QString(before, QLatin1Char('1')) + emoji + rare);
+                QString expected(before, QLatin1Char('1'));
+                if (before <= 16)
+                    expected += emoji;
+                if (before <= 14)
+                    expected += rare;
+                QCOMPARE(box->text(), expected);
+            }
+            box->clear();
+            QApplication::clipboard()->setText(QString(17, QLatin1Char('2')) + emoji);
+            box->paste();
+            QCOMPARE(box->text(), QString(17, QLatin1Char('2')));
+            box->clear();
+        }
     }
 
     // Keystroke commands typed into the focused box; the number box's text, the focus, the

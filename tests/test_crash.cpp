@@ -1,0 +1,155 @@
+#include "Query.h"
+#include "Redeem.h"
+#include "Sql.h"
+#include "TestSupport.h"
+#include "Updata.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QTest>
+
+#include <cstdio>
+
+// The writer is killed (SIGKILL) at random moments while it records redemptions as fast
+// as it can. Every redemption it reported as done must be stored, the file must pass the
+// integrity check, and no number may be stored twice.
+
+namespace {
+
+const QString kItem = QStringLiteral("P");
+constexpr int kWinners = 60000;
+
+// The writer: starts as the program does in the folder and records the project's winners
+// not yet redeemed, one transaction each, printing each number once its write returned
+// (the moment the redemption window shows it as done).
+int runWriter(const QString& folder) {
+    TFdata data(folder);
+    Fdata = &data;
+    if (!data.DataModuleCreate() || !data.CheckIntegrity())
+        return 2;
+    QStringList numbers;
+    {
+        QSqlQuery q =
+            Sql::run(TFdata::ado,
+                     QStringLiteral("select jw_num from win_rut where jw_file = ? and not exists "
+                                    "(select 1 from dj_rut where dr_file = jw_file and dr_num = jw_num) "
+                                    "order by jw_num"),
+                     {kItem});
+        while (q.next())
+            numbers << q.value(0).toString();
+    }
+    Query qy(nullptr, QStringLiteral("qy"), TFdata::ado);
+    qy.setSql(QStringLiteral("select * from dj_rut where dr_file = ? and dr_index = 0"), {kItem});
+    qy.setUpdateTable(QStringLiteral("dj_rut"), {QStringLiteral("dr_file"), QStringLiteral("dr_index")});
+    qy.open();
+    const Redeem redeem(TFdata::ado, kItem);
+    for (const QString& number : numbers) {
+        const Redeem::Written written =
+            redeem.write(&qy, {number, QString(), QStringLiteral("crash"), true, {}});
+        if (written.check.refusal == Redeem::Refusal::None) {
+            std::printf("%s\n", qPrintable(number));
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestCrash : public QObject {
+    Q_OBJECT
+private slots:
+    void killedWriterLosesNothingShown() {
+        TestProgramFolder folder;
+        folder.start();
+        Sql::exec(TFdata::ado,
+                  QStringLiteral("insert into jianpin (jx_file, jx_index, jx_level, jx_qty) "
+                                 "values (?, '01', 'Gold', 9999)"),
+                  {kItem});
+        {
+            Transaction t(TFdata::ado);
+            for (int i = 0; i < kWinners; ++i)
+                Sql::exec(
+                    TFdata::ado,
+                    QStringLiteral("insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, jw_invalid) "
+                                   "values (?, ?, '01', 'Gold', '')"),
+                    {kItem, QStringLiteral("N%1").arg(i, 5, 10, QLatin1Char('0'))});
+            t.commit();
+        }
+        QSqlDatabase::database(TFdata::ado, false).close();
+
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        const QString note = QStringLiteral("seed %1").arg(seed);
+        QSet<QString> shown;
+        int killedMidway = 0;
+        for (int round = 0; round < 15; ++round) {
+            QProcess writer;
+            writer.setProcessChannelMode(QProcess::SeparateChannels);
+            writer.start(QCoreApplication::applicationFilePath(),
+                         {QStringLiteral("--writer"), folder.path()});
+            QVERIFY(writer.waitForStarted());
+            // A moment from the start-up to well into the stream of redemptions.
+            QTest::qWait(static_cast<int>(random.bounded(50, 800)));
+            if (writer.state() != QProcess::NotRunning) {
+                ++killedMidway;
+                writer.kill();
+                QVERIFY(writer.waitForFinished(10000));
+            }
+            for (const QByteArray& line : writer.readAllStandardOutput().split('\n'))
+                if (!line.trimmed().isEmpty())
+                    shown.insert(QString::fromLatin1(line.trimmed()));
+
+            Sql::openSqlite(TFdata::ado, folder.file(QStringLiteral("mvdj.db")));
+            QCOMPARE(Sql::scalar(TFdata::ado, QStringLiteral("PRAGMA integrity_check")).toString(),
+                     QStringLiteral("ok"));
+            QSet<QString> stored;
+            QSqlQuery q =
+                Sql::run(TFdata::ado, QStringLiteral("select dr_num from dj_rut where dr_file = ?"), {kItem});
+            int rows = 0;
+            while (q.next()) {
+                stored.insert(q.value(0).toString());
+                ++rows;
+            }
+            QVERIFY2(rows == stored.size(), qPrintable(note));
+            for (const QString& number : std::as_const(shown))
+                QVERIFY2(stored.contains(number), qPrintable(number + QStringLiteral(" lost, ") + note));
+            // The running numbers stay unique and the counts match the rows.
+            QCOMPARE(Sql::scalar(TFdata::ado, QStringLiteral("select count(distinct dr_index) from dj_rut"))
+                         .toInt(),
+                     rows);
+            QCOMPARE(Sql::scalar(TFdata::ado, QStringLiteral("select cntdj from state_jx where jx_file = ?"),
+                                 {kItem})
+                         .toInt(),
+                     rows);
+            q = QSqlQuery();
+            QSqlDatabase::database(TFdata::ado, false).close();
+        }
+        qInfo("%d redemptions shown as done over 15 rounds, %d writers killed while running (%s)",
+              static_cast<int>(shown.size()), killedMidway, qPrintable(note));
+        QVERIFY2(!shown.isEmpty(), qPrintable(note));
+        QVERIFY2(killedMidway > 0, qPrintable(note));
+    }
+};
+
+int main(int argc, char** argv) {
+    if (argc == 3 && qstrcmp(argv[1], "--writer") == 0) {
+        QCoreApplication app(argc, argv);
+        try {
+            return runWriter(QString::fromLocal8Bit(argv[2]));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 3;
+        }
+    }
+    QCoreApplication app(argc, argv);
+    TestCrash tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "test_crash.moc"

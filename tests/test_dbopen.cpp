@@ -1,0 +1,282 @@
+#include "DataLink.h"
+#include "Errors.h"
+#include "Prompt.h"
+#include "Schema.h"
+#include "Sql.h"
+#include "TestSupport.h"
+#include "Updata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QTest>
+
+// What the program does with the file its data link names: which files it takes as its
+// database, which it brings forward, and which it refuses without writing to them.
+
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void closeProgramConnection() {
+    if (QSqlDatabase::contains(TFdata::ado))
+        QSqlDatabase::database(TFdata::ado, false).close();
+}
+
+// Runs statements on a file through a connection of its own, then closes it.
+void onFile(const QString& path, const QStringList& statements) {
+    const QString name = QStringLiteral("fixture");
+    {
+        Sql::openSqlitePlain(name, path, false);
+        for (const QString& sql : statements)
+            Sql::exec(name, sql);
+        QSqlDatabase::database(name, false).close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// A database made by the program in the folder, with a winner and a redemption, then
+// changed by `statements` (with the program's connection closed again).
+void programDatabase(const TestProgramFolder& folder, const QStringList& statements) {
+    {
+        TFdata data(folder.path());
+        QVERIFY(data.DataModuleCreate());
+        QVERIFY(data.CheckIntegrity());
+        Sql::exec(TFdata::ado, QStringLiteral("insert into jianpin (jx_file, jx_index, jx_level, jx_qty) "
+                                              "values ('P1', '01', 'Gold', 3)"));
+        Sql::exec(TFdata::ado, QStringLiteral("insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, "
+                                              "jw_invalid) values ('P1', 'A1', '01', 'Gold', ''), "
+                                              "('P1', 'A2', '01', 'Gold', '')"));
+        Sql::exec(TFdata::ado, QStringLiteral("insert into dj_rut (dr_file, dr_index, dr_num) values "
+                                              "('P1', 1, 'A1')"));
+        for (const QString& sql : statements)
+            Sql::exec(TFdata::ado, sql);
+        closeProgramConnection();
+    }
+    Prompt::clearAsked();
+}
+
+// What a version of the program before the mark left: the same tables, no per-level
+// counts, a password kept in the clear, application id and schema version 0.
+const QStringList earlierVersion{
+    QStringLiteral("drop trigger tr_win_rut_ins"),
+    QStringLiteral("drop trigger tr_win_rut_del"),
+    QStringLiteral("drop trigger tr_win_rut_upd"),
+    QStringLiteral("drop trigger tr_dj_rut_ins"),
+    QStringLiteral("drop trigger tr_dj_rut_del"),
+    QStringLiteral("drop trigger tr_dj_rut_upd"),
+    QStringLiteral("drop view state_jx"),
+    QStringLiteral("drop table state_cnt"),
+    QStringLiteral("create view state_jx as select jx_file, jx_level, jx_index, jx_qty, 0 as cntwin, "
+                   "0 as cntdj from jianpin"),
+    QStringLiteral("insert into sys_user (ur_no, ur_name, ur_pw) values ('OLD', 'Old', 'clear')"),
+    QStringLiteral("PRAGMA application_id=0"),
+    QStringLiteral("PRAGMA user_version=0"),
+};
+
+// Random bytes over four pages near the end of the file (the participants' rows).
+void damage(const QString& path) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const qint64 pages = f.size() / 4096;
+    QVERIFY(pages > 12);
+    QByteArray noise(4 * 4096, '\0');
+    QRandomGenerator random(7);
+    for (char& c : noise)
+        c = static_cast<char>(random.bounded(256));
+    f.seek((pages - 6) * 4096);
+    f.write(noise);
+}
+
+enum class Fixture {
+    Missing,
+    Empty,
+    Current,
+    CurrentAwkwardName,
+    Older,
+    Foreign,
+    ForeignWal,
+    OtherApplication,
+    OlderWithoutUsers,
+    CurrentWithoutWinners,
+    MissingColumn,
+    OlderWithTwiceRedeemed,
+    Newer,
+    Damaged,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fixture)
+
+class TestDbOpen : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Prompt::clearAsked(); }
+
+    void open_data() {
+        QTest::addColumn<Fixture>("fixture");
+        QTest::addColumn<QString>("refusal"); // a part of the box's details; empty: taken
+        QTest::newRow("no file: a new database") << Fixture::Missing << QString();
+        QTest::newRow("empty file: a new database") << Fixture::Empty << QString();
+        QTest::newRow("the program's database") << Fixture::Current << QString();
+        QTest::newRow("the program's database, awkward name") << Fixture::CurrentAwkwardName << QString();
+        QTest::newRow("earlier version: brought forward") << Fixture::Older << QString();
+        QTest::newRow("another program's database")
+            << Fixture::Foreign << s("not a database of this program");
+        QTest::newRow("another program's database in WAL mode")
+            << Fixture::ForeignWal << s("not a database of this program");
+        QTest::newRow("another application id") << Fixture::OtherApplication << s("another application");
+        QTest::newRow("earlier version without sys_user")
+            << Fixture::OlderWithoutUsers << s("table sys_user");
+        QTest::newRow("without win_rut") << Fixture::CurrentWithoutWinners << s("table win_rut");
+        QTest::newRow("a column missing") << Fixture::MissingColumn << s("column dj_rut.dr_verify");
+        QTest::newRow("earlier version with a number redeemed twice")
+            << Fixture::OlderWithTwiceRedeemed << s("UNIQUE");
+        QTest::newRow("newer version") << Fixture::Newer << s("newer version");
+        QTest::newRow("damaged") << Fixture::Damaged << s("damaged");
+    }
+    void open() {
+        QFETCH(Fixture, fixture);
+        QFETCH(QString, refusal);
+        TestProgramFolder folder;
+        QString db = folder.file(QStringLiteral("mvdj.db"));
+        switch (fixture) {
+        case Fixture::Missing:
+            break;
+        case Fixture::Empty:
+            folder.writeFile(QStringLiteral("mvdj.db"), QByteArray());
+            break;
+        case Fixture::Current:
+            programDatabase(folder, {});
+            break;
+        case Fixture::CurrentAwkwardName: {
+            // Characters that have a meaning in a file URI.
+            const QString name = s("a b#%?中/m;1.db");
+            QVERIFY(QDir(folder.path()).mkpath(name.section(QLatin1Char('/'), 0, 0)));
+            DataLink link;
+            link.provider = s("SQLite");
+            link.dataSource = name;
+            DataLink::write(folder.file(QStringLiteral("mvdj.udl")), link);
+            db = folder.file(name);
+            programDatabase(folder, {});
+            break;
+        }
+        case Fixture::Older:
+            programDatabase(folder, earlierVersion);
+            break;
+        case Fixture::Foreign:
+            onFile(db, {s("create table notes (id integer primary key, body text)"),
+                        s("insert into notes (body) values ('keep me')")});
+            break;
+        case Fixture::ForeignWal:
+            onFile(db,
+                   {s("PRAGMA journal_mode=WAL"), s("create table notes (id integer primary key, body text)"),
+                    s("insert into notes (body) values ('keep me')")});
+            break;
+        case Fixture::OtherApplication:
+            onFile(db, {s("PRAGMA application_id=1234"), s("create table t (x)")});
+            break;
+        case Fixture::OlderWithoutUsers:
+            programDatabase(folder, earlierVersion + QStringList{s("drop table sys_user")});
+            break;
+        case Fixture::CurrentWithoutWinners:
+            programDatabase(folder, {s("drop table win_rut")});
+            break;
+        case Fixture::MissingColumn:
+            programDatabase(
+                folder, {s("drop index ix_dj_rut_verify"), s("alter table dj_rut drop column dr_verify")});
+            break;
+        case Fixture::OlderWithTwiceRedeemed:
+            programDatabase(folder,
+                            earlierVersion + QStringList{s("drop index ux_dj_rut_num"),
+                                                         s("insert into dj_rut (dr_file, dr_index, dr_num) "
+                                                           "values ('P1', 2, 'A1')")});
+            break;
+        case Fixture::Newer:
+            programDatabase(folder, {s("PRAGMA user_version=2")});
+            break;
+        case Fixture::Damaged: {
+            QStringList rows;
+            for (int i = 0; i < 40; ++i)
+                rows << s("insert into psnperson (pn_file, pn_num, pn_remark) select 'P1', '%1-' || value, "
+                          "hex(randomblob(60)) from (with recursive c(value) as (select 1 union all "
+                          "select value + 1 from c where value < 100) select value from c)")
+                            .arg(i);
+            programDatabase(folder, rows);
+            damage(db);
+            break;
+        }
+        }
+        const QByteArray before = bytesOf(db);
+
+        TFdata data(folder.path());
+        const bool taken = data.DataModuleCreate() && data.CheckIntegrity();
+        if (refusal.isEmpty()) {
+            QVERIFY2(taken, qPrintable(Prompt::askedTexts().join(QLatin1Char('\n'))));
+            QVERIFY(Prompt::asked().isEmpty());
+            // The mark, and a write reported as done is on disk when COMMIT returns.
+            QCOMPARE(Sql::scalar(TFdata::ado, s("PRAGMA application_id")).toInt(), Schema::applicationId);
+            QCOMPARE(Sql::scalar(TFdata::ado, s("PRAGMA user_version")).toInt(), Schema::currentVersion);
+            QCOMPARE(Sql::scalar(TFdata::ado, s("PRAGMA journal_mode")).toString(), s("wal"));
+            QCOMPARE(Sql::scalar(TFdata::ado, s("PRAGMA synchronous")).toInt(), 2); // FULL
+            QCOMPARE(Sql::scalar(TFdata::ado, s("select count(*) from sys_user where ur_no='ADMIN'")).toInt(),
+                     1);
+            // Counts kept from the rows, the unique number index in place.
+            if (fixture == Fixture::Current || fixture == Fixture::CurrentAwkwardName ||
+                fixture == Fixture::Older) {
+                QCOMPARE(
+                    Sql::scalar(TFdata::ado, s("select cntwin || '/' || cntdj from state_jx")).toString(),
+                    s("2/1"));
+                Sql::exec(TFdata::ado,
+                          s("insert into dj_rut (dr_file, dr_index, dr_num) values ('P1', 2, 'A2')"));
+                QCOMPARE(Sql::scalar(TFdata::ado, s("select cntdj from state_jx")).toInt(), 2);
+                QVERIFY_THROWS_EXCEPTION(
+                    DbError, Sql::exec(TFdata::ado, s("insert into dj_rut (dr_file, dr_index, dr_num) "
+                                                      "values ('P1', 3, 'A2')")));
+            }
+            if (fixture == Fixture::Older)
+                QCOMPARE(
+                    Sql::scalar(TFdata::ado, s("select ur_pw from sys_user where ur_no='OLD'")).toString(),
+                    s("clear"));
+            return;
+        }
+        QVERIFY(!taken);
+        QCOMPARE(Prompt::asked().size(), 1);
+        const Prompt::Asked box = Prompt::asked().at(0);
+        QCOMPARE(box.text, s("Open the basic database failure!"));
+        QCOMPARE(box.caption, s("System tip"));
+        QCOMPARE(box.flags, int(Prompt::WarningOk));
+        QVERIFY2(box.detail.contains(refusal) && box.detail.contains(db), qPrintable(box.detail));
+        QVERIFY(!QSqlDatabase::database(TFdata::ado, false).isOpen());
+        // Nothing was written to the file.
+        QCOMPARE(bytesOf(db), before);
+        // No file is made beside it.
+        if (fixture == Fixture::Foreign || fixture == Fixture::ForeignWal ||
+            fixture == Fixture::OtherApplication) {
+            QVERIFY(!QFile::exists(db + s("-wal")));
+            QVERIFY(!QFile::exists(db + s("-shm")));
+        }
+    }
+
+    // The reason of a failure that is not about the file is in the details too.
+    void missingDataLinkNamedInTheDetails() {
+        TestProgramFolder folder;
+        QVERIFY(QFile::remove(folder.file(QStringLiteral("mvdj.udl"))));
+        TFdata data(folder.path());
+        QVERIFY(!data.DataModuleCreate());
+        QCOMPARE(Prompt::asked().size(), 1);
+        QCOMPARE(Prompt::asked().at(0).text, s("Open the basic database failure!"));
+        QVERIFY(Prompt::asked().at(0).detail.contains(folder.file(QStringLiteral("mvdj.udl"))));
+    }
+
+private:
+    static QString s(const char* text) { return QString::fromUtf8(text); }
+};
+
+QTEST_GUILESS_MAIN(TestDbOpen)
+#include "test_dbopen.moc"
