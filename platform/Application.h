@@ -23,7 +23,10 @@ template <typename Fn>
 bool runGuarded(Fn&& fn);
 
 #include "Errors.h"
+
 #include <exception>
+#include <functional>
+#include <type_traits>
 
 template <typename Fn>
 bool runGuarded(Fn&& fn) {
@@ -39,4 +42,19 @@ bool runGuarded(Fn&& fn) {
         Application::showError(QString::fromLocal8Bit(e.what()));
         return false;
     }
+}
+
+// Connects `signal` of `sender` to `slot` (a member function of `receiver`) so that the slot
+// runs under runGuarded: an error it throws is reported there and never crosses Qt's signal
+// dispatch. The slot may take the signal's arguments or none.
+template <typename Sender, typename Signal, typename Receiver, typename Slot>
+QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, Receiver* receiver, Slot slot) {
+    return QObject::connect(sender, signal, receiver, [receiver, slot](const auto&... args) {
+        runGuarded([&] {
+            if constexpr (std::is_invocable_v<Slot, Receiver*, decltype(args)...>)
+                std::invoke(slot, receiver, args...);
+            else
+                std::invoke(slot, receiver);
+        });
+    });
 }

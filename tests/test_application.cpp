@@ -3,8 +3,8 @@
 #include "Prompt.h"
 
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 
@@ -101,6 +101,30 @@ private slots:
         QVERIFY(Prompt::asked().isEmpty());
         QVERIFY(!runGuarded([] { throw AppError(QStringLiteral("shown")); }));
         QCOMPARE(Prompt::askedTexts(), QStringList{QStringLiteral("shown")});
+    }
+
+    // A slot connected through connectGuarded reports its error; the emit returns normally
+    // and the slots after it still run.
+    void guardedSlotsKeepErrorsOutOfTheDispatch() {
+        struct Target : QObject {
+            QStringList got;
+            void withValue(int v) {
+                got << QString::number(v);
+                throw AppError(QStringLiteral("failed"));
+            }
+            void withoutValue() { got << QStringLiteral("none"); }
+        } target;
+        QPushButton source;
+        connectGuarded(&source, &QPushButton::clicked, &target, &Target::withoutValue);
+        QSpinBox spin;
+        connectGuarded(&spin, &QSpinBox::valueChanged, &target, &Target::withValue);
+        connectGuarded(&spin, &QSpinBox::valueChanged, &target, &Target::withoutValue);
+        Prompt::clearAsked();
+        spin.setValue(7);
+        source.click();
+        QCOMPARE(target.got,
+                 (QStringList{QStringLiteral("7"), QStringLiteral("none"), QStringLiteral("none")}));
+        QCOMPARE(Prompt::askedTexts(), QStringList{QStringLiteral("failed")});
     }
 };
 
