@@ -6,6 +6,7 @@
 #include "Format.h"
 #include "MsgCipher.h"
 #include "Paths.h"
+#include "PlatformText.h"
 #include "Prompt.h"
 #include "Schema.h"
 #include "Sql.h"
@@ -84,6 +85,7 @@ TFdata::TFdata(const QString& appPath, QObject* parent) : QObject(parent) {
 }
 
 TFdata::~TFdata() {
+    PlatformText::setLookup({});
     if (Fdata == this)
         Fdata = nullptr;
 }
@@ -393,6 +395,8 @@ void TFdata::LoadMessages() {
         load(QStringLiteral("dialogue"), QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
     for (int i = 1; i <= 300; ++i)
         load(QStringLiteral("msg"), QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')));
+    // The platform layer's own texts (its dialogs' labels, its file errors) come from here too.
+    PlatformText::setLookup([this](const QString& code) { return GetMsg(code); });
 }
 
 QString TFdata::GetMsg(const QString& code) const {

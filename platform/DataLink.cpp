@@ -1,5 +1,7 @@
 #include "DataLink.h"
 
+#include "PlatformText.h"
+
 #include "Errors.h"
 
 #include <QFile>
@@ -174,8 +176,9 @@ void DataLink::write(const QString& path, const DataLink& link) {
     const QString init = link.initString();
     // The init string is one line of the file.
     if (init.contains(QLatin1Char('\n')) || init.contains(QLatin1Char('\r')))
-        throw IoError(
-            QStringLiteral("Cannot write the data-link file %1: a value holds a line break.").arg(path));
+        throw IoError(PlatformText::text(
+            "0225", QStringLiteral("Cannot write the data-link file %1: %2"),
+            {path, PlatformText::text("0113", QStringLiteral("a value holds a line break"))}));
     const QString text =
         QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n") + init +
         QStringLiteral("\r\n");
@@ -186,5 +189,6 @@ void DataLink::write(const QString& path, const DataLink& link) {
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) < 0 || !file.commit())
-        throw IoError(QStringLiteral("Cannot write the data-link file %1: %2").arg(path, file.errorString()));
+        throw IoError(PlatformText::text("0225", QStringLiteral("Cannot write the data-link file %1: %2"),
+                                         {path, file.errorString()}));
 }

@@ -1,6 +1,7 @@
 #include "DataLinkDialog.h"
 
 #include "DataLink.h"
+#include "PlatformText.h"
 #include "Prompt.h"
 
 #include <QComboBox>
@@ -38,9 +39,9 @@ DataLinkDialog::DataLinkDialog(QWidget* parent, const QString& path) : QDialog(p
     source->addWidget(edtsource, 1);
     source->addWidget(btnsource);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Provider:"), cbxprovider);
-    form->addRow(QStringLiteral("Data Source:"), source);
-    form->addRow(QStringLiteral("Password:"), edtpassword);
+    form->addRow(PlatformText::text("0220", QStringLiteral("Provider:")), cbxprovider);
+    form->addRow(PlatformText::text("0221", QStringLiteral("Data Source:")), source);
+    form->addRow(PlatformText::text("0222", QStringLiteral("Password:")), edtpassword);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->setObjectName(QStringLiteral("buttons"));
     auto* column = new QVBoxLayout(this);
@@ -60,7 +61,8 @@ DataLinkDialog::DataLinkDialog(QWidget* parent, const QString& path) : QDialog(p
         edtsource->setText(link.dataSource);
         edtpassword->setText(link.password);
     } else {
-        lblproblem->setText(why);
+        lblproblem->setText(
+            PlatformText::text("0224", QStringLiteral("The data-link file cannot be read: %1"), {why}));
         lblproblem->show();
     }
 }
@@ -90,7 +92,7 @@ void DataLinkDialog::save() {
 
 void DataLinkDialog::accept() {
     if (cbxprovider->currentText().trimmed().isEmpty()) {
-        lblproblem->setText(QStringLiteral("A data link needs a provider."));
+        lblproblem->setText(PlatformText::text("0223", QStringLiteral("A data link needs a provider.")));
         lblproblem->show();
         cbxprovider->setFocus();
         return;

@@ -5,6 +5,7 @@
 #include "IniFile.h"
 
 #include "Errors.h"
+#include "PlatformText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -64,10 +65,12 @@ IniFile::Data& IniFile::load() const {
 
 void IniFile::save(Data& d) {
     if (d.unreadable)
-        throw IoError(QStringLiteral("The file %1 cannot be read, so it is not written either.").arg(path_));
+        throw IoError(PlatformText::text(
+            "0226", QStringLiteral("The file %1 cannot be read, so it is not written either."), {path_}));
     std::string out;
     if (d.ini.Save(out, false) < 0)
-        throw IoError(QStringLiteral("Cannot write the file %1.").arg(path_));
+        throw IoError(
+            PlatformText::text("0227", QStringLiteral("Cannot write the file %1: %2"), {path_, QString()}));
     QSaveFile file(path_);
     file.setDirectWriteFallback(true);
     // Unbuffered, so that a short write (a full disk, a size limit) is seen here: Qt's buffered
@@ -79,7 +82,8 @@ void IniFile::save(Data& d) {
         file.cancelWriting();
     if (!written || !file.commit()) {
         data_.reset(); // the parsed copy holds the unwritten change: read the file again next time
-        throw IoError(QStringLiteral("Cannot write the file %1: %2").arg(path_, file.errorString()));
+        throw IoError(PlatformText::text("0227", QStringLiteral("Cannot write the file %1: %2"),
+                                         {path_, file.errorString()}));
     }
     d.present = true;
     d.bytes = QByteArray(out.data(), static_cast<qsizetype>(out.size()));

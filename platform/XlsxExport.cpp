@@ -1,6 +1,7 @@
 #include "XlsxExport.h"
 
 #include "Errors.h"
+#include "PlatformText.h"
 #include "TextLimit.h"
 
 #include <QFileInfo>
@@ -51,7 +52,8 @@ void write(const QString& fileName, const Sheet& sheet) {
     const QByteArray path = fileName.toUtf8();
     lxw_workbook* book = workbook_new(path.constData());
     if (!book)
-        throw IoError(QStringLiteral("Cannot create the workbook %1.").arg(fileName));
+        throw IoError(PlatformText::text("0228", QStringLiteral("Cannot write the workbook %1: %2"),
+                                         {fileName, QString()}));
     const QByteArray name = sheetName(sheet.name).toUtf8();
     lxw_worksheet* ws = workbook_add_worksheet(book, name.constData());
     lxw_format* bold = workbook_add_format(book);
@@ -87,8 +89,8 @@ void write(const QString& fileName, const Sheet& sheet) {
     if (error == LXW_NO_ERROR)
         error = closed;
     if (error != LXW_NO_ERROR)
-        throw IoError(QStringLiteral("Cannot write the workbook %1: %2")
-                          .arg(fileName, QString::fromUtf8(lxw_strerror(error))));
+        throw IoError(PlatformText::text("0228", QStringLiteral("Cannot write the workbook %1: %2"),
+                                         {fileName, QString::fromUtf8(lxw_strerror(error))}));
 }
 
 } // namespace XlsxExport

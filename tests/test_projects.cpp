@@ -15,6 +15,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
@@ -534,17 +536,27 @@ private slots:
         DataLink::write(folder->file(QStringLiteral("mvcj.udl")), link);
         panel->edtcjport->setText(QStringLiteral("mvcj.udl"));
         QString shownSource;
+        QStringList labels;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<DataLinkDialog*>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
             shownSource = dialog->edtsource->text();
+            auto* form = dialog->findChild<QFormLayout*>();
+            for (QWidget* field :
+                 {static_cast<QWidget*>(dialog->cbxprovider), static_cast<QWidget*>(dialog->edtpassword)})
+                if (auto* label = qobject_cast<QLabel*>(form->labelForField(field)))
+                    labels << label->text();
             dialog->edtsource->setText(QStringLiteral("/data/draw's.mdb"));
             dialog->edtpassword->setText(QStringLiteral("pw;1"));
             dialog->accept();
         });
         panel->btntestClick();
         QCOMPARE(shownSource, QStringLiteral("old.mdb"));
+        // The editor's labels are the catalogue's texts, not the platform's English stand-ins.
+        QCOMPARE(labels,
+                 (QStringList{Fdata->GetMsg(QStringLiteral("0220")), Fdata->GetMsg(QStringLiteral("0222"))}));
+        QVERIFY(labels.first() != QStringLiteral("0220"));
         DataLink back;
         QString why;
         QVERIFY2(DataLink::read(folder->file(QStringLiteral("mvcj.udl")), &back, &why), qPrintable(why));

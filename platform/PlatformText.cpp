@@ -1,0 +1,41 @@
+#include "PlatformText.h"
+
+#include "Errors.h"
+#include "Format.h"
+
+namespace PlatformText {
+namespace {
+
+Lookup& lookup() {
+    static Lookup l;
+    return l;
+}
+
+QString filledFallback(QString fallback, const QStringList& args) {
+    for (const QString& a : args)
+        fallback = fallback.arg(a);
+    return fallback;
+}
+
+} // namespace
+
+void setLookup(Lookup l) {
+    lookup() = std::move(l);
+}
+
+QString text(const char* code, const QString& fallback, const QStringList& args) {
+    const QString key = QLatin1String(code);
+    if (lookup()) {
+        const QString pattern = lookup()(key);
+        if (!pattern.isEmpty() && pattern != key) {
+            try {
+                return Format(pattern, args);
+            } catch (const FormatError&) {
+                // A catalogue text that does not fit its values: the values still show.
+            }
+        }
+    }
+    return filledFallback(fallback, args);
+}
+
+} // namespace PlatformText
