@@ -98,6 +98,7 @@ enum class Fixture {
     Current,
     CurrentAwkwardName,
     Older,
+    Version1,
     Foreign,
     ForeignWal,
     OtherApplication,
@@ -126,6 +127,7 @@ private slots:
         QTest::newRow("the program's database") << Fixture::Current << QString();
         QTest::newRow("the program's database, awkward name") << Fixture::CurrentAwkwardName << QString();
         QTest::newRow("earlier version: brought forward") << Fixture::Older << QString();
+        QTest::newRow("version 1: the list indexes replaced") << Fixture::Version1 << QString();
         QTest::newRow("another program's database")
             << Fixture::Foreign << s("not a database of this program");
         QTest::newRow("another program's database in WAL mode")
@@ -197,8 +199,18 @@ private slots:
                                                          s("insert into dj_rut (dr_file, dr_index, dr_num) "
                                                            "values ('P1', 2, 'A1')")});
             break;
+        case Fixture::Version1:
+            // Its counts are deliberately off: a current mark means they are taken as they are.
+            programDatabase(folder, {s("drop index ux_psnteam_sort"), s("drop index ix_psnperson_teamnum"),
+                                     s("drop index ix_win_rut_batchnum"),
+                                     s("create index ix_psnteam_sort on psnteam (ct_file, ct_sort)"),
+                                     s("create index ix_psnperson_team on psnperson (pn_file, pn_team)"),
+                                     s("create index ix_win_rut_batch on win_rut (jw_file, jw_idxtime, "
+                                       "jw_idxsort)"),
+                                     s("update state_cnt set sc_dj = 7"), s("PRAGMA user_version=1")});
+            break;
         case Fixture::Newer:
-            programDatabase(folder, {s("PRAGMA user_version=2")});
+            programDatabase(folder, {s("PRAGMA user_version=%1").arg(Schema::currentVersion + 1)});
             break;
         case Fixture::Damaged: {
             QStringList rows;
@@ -238,6 +250,20 @@ private slots:
                 QVERIFY_THROWS_EXCEPTION(
                     DbError, Sql::exec(TFdata::ado, s("insert into dj_rut (dr_file, dr_index, dr_num) "
                                                       "values ('P1', 3, 'A2')")));
+            }
+            if (fixture == Fixture::Version1) {
+                const QString indexes =
+                    Sql::scalar(TFdata::ado, s("select group_concat(name, ' ') from (select name from "
+                                               "sqlite_master where type = 'index' and name like 'i%' "
+                                               "order by name)"))
+                        .toString();
+                QCOMPARE(indexes, s("ix_dj_rut_verify ix_jianpin_level ix_jianpin_md ix_psnperson_teamnum "
+                                    "ix_win_rut_batchnum ix_win_rut_level"));
+                QCOMPARE(Sql::scalar(TFdata::ado, s("select count(*) from sqlite_master where name = "
+                                                    "'ux_psnteam_sort'"))
+                             .toInt(),
+                         1);
+                QCOMPARE(Sql::scalar(TFdata::ado, s("select cntdj from state_jx")).toInt(), 7);
             }
             if (fixture == Fixture::Older)
                 QCOMPARE(
