@@ -289,6 +289,36 @@ private slots:
         }
     }
 
+    // A commit leaves its pages in the log (SQLite does not copy them at the commit); the
+    // log is copied into the database file once the program is idle.
+    void logCopiedWhenIdle() {
+        TestProgramFolder folder;
+        TFdata data(folder.path());
+        QVERIFY(data.DataModuleCreate());
+        QCOMPARE(Sql::scalar(TFdata::ado, s("PRAGMA wal_autocheckpoint")).toInt(), 0);
+        const QString db = folder.file(s("mvdj.db"));
+        // The projects in the database file alone, read without its log (-1: no table yet).
+        auto inFile = [&db] {
+            const QString name = s("fileonly");
+            int count = -1;
+            QFile::copy(db, db + s(".copy"));
+            try {
+                Sql::openSqliteImmutable(name, db + s(".copy"));
+                count = Sql::scalar(name, s("select count(*) from dj_item")).toInt();
+            } catch (const DbError&) {
+            }
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+            QFile::remove(db + s(".copy"));
+            return count;
+        };
+        QCOMPARE(inFile(), -1);
+        QTRY_COMPARE_WITH_TIMEOUT(inFile(), 0, 5000);
+        Sql::exec(TFdata::ado, s("insert into dj_item (lt_file) values ('P9')"));
+        QCOMPARE(inFile(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(inFile(), 1, 5000);
+    }
+
     // The reason of a failure that is not about the file is in the details too.
     void missingDataLinkNamedInTheDetails() {
         TestProgramFolder folder;
