@@ -6,6 +6,7 @@
 #include "MainSettings.h"
 #include "Prompt.h"
 #include "QueryModel.h"
+#include "RecordFields.h"
 #include "Redeem.h"
 #include "Sound.h"
 #include "TextLimit.h"
@@ -95,14 +96,8 @@ TFwdws::TFwdws(QWidget* parent) : TListForm(QStringLiteral("Fwdws"), parent) {
     setTable(QStringLiteral("dj_rut"), {QStringLiteral("dr_file"), QStringLiteral("dr_index")},
              QStringLiteral("dr_file"));
     setStatements(QStringLiteral("select * from dj_rut "), QStringLiteral(" order by dr_index"));
-    addField(QStringLiteral("dr_file"), FieldKind::Text, 20);
-    addField(QStringLiteral("dr_index"), FieldKind::SmallInt, 0, QStringLiteral("序號"));
-    addField(QStringLiteral("dr_num"), FieldKind::Text, 20, QStringLiteral("兌獎號碼"), 3);
-    addField(QStringLiteral("dr_verify"), FieldKind::Text, 30, QStringLiteral("檢驗碼"));
-    addField(QStringLiteral("dr_level"), FieldKind::Text, 20, QStringLiteral("中獎等級"));
-    addField(QStringLiteral("dr_createname"), FieldKind::Text, 20, QStringLiteral("制表"));
-    addField(QStringLiteral("dr_createdate"), FieldKind::DateTime, 0, QStringLiteral("制表日期"));
-    addField(QStringLiteral("dr_createtime"), FieldKind::Text, 5, QStringLiteral("時間"));
+    for (const RecordFields::Field& f : RecordFields::all())
+        addField(f.column, f.kind, f.size, f.label, f.tag);
 
     addGridColumn(QStringLiteral("dr_num"), 120);
     addGridColumn(QStringLiteral("dr_verify"), 120);
