@@ -17,6 +17,7 @@
 #include "Uwdws.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
