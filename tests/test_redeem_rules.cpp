@@ -384,6 +384,21 @@ private slots:
         QCOMPARE(wd.index, wa.index + 1);
     }
 
+    // The rules keep their statements prepared; the database opened anew (as after the
+    // compaction) they prepare them again instead of failing.
+    void statementsSurviveTheDatabaseOpenedAnew() {
+        const Redeem redeem(TFdata::ado, P1);
+        QVERIFY(redeem.validWinner(QStringLiteral("A001")).found);
+        QCOMPARE(redeem.redemptionCount(QStringLiteral("A006")), 1);
+        Sql::openSqlite(TFdata::ado, folder_->file(QStringLiteral("mvdj.db")));
+        QCOMPARE(redeem.validWinner(QStringLiteral("a001")).number, QStringLiteral("A001"));
+        QCOMPARE(redeem.redemptionCount(QStringLiteral("A006")), 1);
+        QCOMPARE(redeem.write({QStringLiteral("A001"), QString(), QStringLiteral("Clerk"), false, {}})
+                     .check.refusal,
+                 Redeem::Refusal::None);
+        QCOMPARE(storedCount(P1, QStringLiteral("A001")), 1);
+    }
+
     // The database itself refuses a second redemption of a number in a project.
     void uniqueIndexRefusesASecondRecord() {
         QVERIFY_THROWS_EXCEPTION(DbError, addRedemption(P1, 99, QStringLiteral("a006"), QString()));
