@@ -134,8 +134,8 @@ void BM_Redemption_Window(benchmark::State& state) {
         type(number);
         key(Qt::Key_Return);
         key(Qt::Key_Return);
-        // The window repainted with the new counts.
-        Fwdws->repaint();
+        // What the changes asked to repaint is painted (the new counts, hint, last operation).
+        QCoreApplication::processEvents();
         ms.push_back(msSince(t0));
         if (!Fwdws->lbllast->text().contains(number))
             state.SkipWithError("the redemption was not recorded");
