@@ -127,20 +127,38 @@ void BM_Redemption_Window(benchmark::State& state) {
     QApplication::setActiveWindow(Fmain);
     QCoreApplication::processEvents();
     std::vector<double> ms;
+    // The parts: typing, the number check (first Enter), the recording (second Enter, with
+    // its 10 ms pause), the painting.
+    std::vector<double> typing, checking, recording, painting;
     for (auto _ : state) {
         const QString number = env->unredeemed.at(env->next++);
         Fwdws->cteno->setFocus();
         const auto t0 = std::chrono::steady_clock::now();
         type(number);
+        const auto t1 = std::chrono::steady_clock::now();
         key(Qt::Key_Return);
+        const auto t2 = std::chrono::steady_clock::now();
         key(Qt::Key_Return);
+        const auto t3 = std::chrono::steady_clock::now();
         // What the changes asked to repaint is painted (the new counts, hint, last operation).
         QCoreApplication::processEvents();
         ms.push_back(msSince(t0));
+        typing.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        checking.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        recording.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
+        painting.push_back(msSince(t3));
         if (!Fwdws->lbllast->text().contains(number))
             state.SkipWithError("the redemption was not recorded");
     }
     report(state, ms);
+    auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["type_p50"] = median(typing);
+    state.counters["check_p50"] = median(checking);
+    state.counters["record_p50"] = median(recording);
+    state.counters["paint_p50"] = median(painting);
     closeWindows();
 }
 BENCHMARK(BM_Redemption_Window)->Iterations(300)->Unit(benchmark::kMillisecond);
