@@ -87,6 +87,24 @@ private:
     TFwdws* form_;
 };
 
+// Holds a label of one line at its own full size, outside any layout: a new text repaints
+// the label only. (A label in a layout asks the layouts up to the window to be worked out
+// again at every new text, and the window is then painted whole.)
+class LabelHolder : public QWidget {
+public:
+    LabelHolder(QLabel* label, int height, QWidget* parent) : QWidget(parent), label_(label) {
+        label->setParent(this);
+        setFixedHeight(height);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { label_->setGeometry(rect()); }
+
+private:
+    QLabel* label_;
+};
+
 } // namespace
 
 TFwdws::TFwdws(QWidget* parent) : TListForm(QStringLiteral("Fwdws"), parent) {
@@ -229,11 +247,7 @@ void TFwdws::buildRedemptionPanel() {
     QFont hintFont = font();
     hintFont.setPointSize(14);
     lblhint->setFont(hintFont);
-    // A fixed height and a width taken from the layout: a new hint repaints the line
-    // without laying the window out again.
-    lblhint->setFixedHeight(QFontMetrics(hintFont).height() + 6);
-    lblhint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    g1->addWidget(lblhint, 1, 0, 1, 7);
+    g1->addWidget(new LabelHolder(lblhint, QFontMetrics(hintFont).height() + 6, gb1), 1, 0, 1, 7);
     setHint(QString(), clMaroon);
     box->addWidget(gb1);
 
@@ -261,9 +275,7 @@ void TFwdws::buildRedemptionPanel() {
     stripLayout->setContentsMargins(6, 2, 6, 2);
     lbllast = new QLabel(strip);
     lbllast->setObjectName(QStringLiteral("lbllast"));
-    lbllast->setFixedHeight(lbllast->fontMetrics().height() + 4);
-    lbllast->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    stripLayout->addWidget(lbllast, 1);
+    stripLayout->addWidget(new LabelHolder(lbllast, lbllast->fontMetrics().height() + 4, strip), 1);
     box->addWidget(strip);
 }
 
