@@ -160,11 +160,10 @@ void BM_Redemption(benchmark::State& state) {
 
         const auto t0 = std::chrono::steady_clock::now();
         const Redeem::NumberCheck check = redeem.checkNumber(typed);
-        const PrizeInfo prize = Redeem::prizeOf(Fdata->qy_jianpin, check.level);
+        const PrizeInfo prize = redeem.prizeOfLevel(check.level);
         const Redeem::Check before = redeem.checkRecording(check.number, code, verifyvalue, false);
         const Redeem::Written w =
-            redeem.write(fixture->qy.get(),
-                         {check.number, code, QStringLiteral("bench"), false, QDateTime::currentDateTime()});
+            redeem.write({check.number, code, QStringLiteral("bench"), false, QDateTime::currentDateTime()});
         const bool stored = redeem.isStored(w.number);
         Fdata->qy_state->close();
         Fdata->qy_state->open();

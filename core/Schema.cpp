@@ -98,6 +98,33 @@ void upgradeFrom0(const QString& connection) {
     runAll(connection, statements(QStringLiteral(":/derived.sql")));
 }
 
+// The statement of derived.sql that makes the object `name`.
+QString derivedStatement(const QString& name) {
+    const QRegularExpression nameRe(
+        QStringLiteral("^create (?:unique )?(?:index|table|trigger|view) (\\w+)"));
+    for (const QString& statement : statements(QStringLiteral(":/derived.sql")))
+        if (nameRe.match(statement).captured(1).compare(name, Qt::CaseInsensitive) == 0)
+            return statement;
+    throw DbError(QStringLiteral("The database schema makes no %1.").arg(name));
+}
+
+bool hasObject(const QString& connection, const QString& name) {
+    return Sql::scalar(connection, QStringLiteral("select count(*) from sqlite_master where name = ?"),
+                       {name})
+               .toInt() > 0;
+}
+
+// Version 1 to 2: indexes that give the status lists their rows in the lists' order, so
+// that the first rows come without sorting the whole project. They replace the indexes on
+// the same leading columns.
+void upgradeFrom1(const QString& connection) {
+    for (const char* old : {"ix_psnteam_sort", "ix_psnperson_team", "ix_win_rut_batch"})
+        Sql::exec(connection, QStringLiteral("drop index if exists %1").arg(QLatin1String(old)));
+    for (const char* name : {"ux_psnteam_sort", "ix_psnperson_teamnum", "ix_win_rut_batchnum"})
+        if (!hasObject(connection, QLatin1String(name)))
+            Sql::exec(connection, derivedStatement(QLatin1String(name)));
+}
+
 } // namespace
 
 Verdict inspect(const QString& connection) {
@@ -181,6 +208,9 @@ void upgrade(const QString& connection, int from) {
         switch (version) {
         case 0:
             upgradeFrom0(connection);
+            break;
+        case 1:
+            upgradeFrom1(connection);
             break;
         default:
             throw DbError(QStringLiteral("No step brings schema version %1 forward.").arg(version));

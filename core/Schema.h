@@ -9,7 +9,7 @@
 namespace Schema {
 
 constexpr int applicationId = 0x4D56444A; // "MVDJ"
-constexpr int currentVersion = 1;
+constexpr int currentVersion = 2;
 
 // What an open file is, found without writing to it.
 struct Verdict {

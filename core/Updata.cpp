@@ -4,6 +4,7 @@
 #include "DataLink.h"
 #include "Errors.h"
 #include "Format.h"
+#include "IdleCheckpoint.h"
 #include "MsgCipher.h"
 #include "Paths.h"
 #include "PlatformText.h"
@@ -247,6 +248,21 @@ void TFdata::showOpenFailure(const QString& reason) const {
 }
 
 bool TFdata::openDatabase(QString* error) {
+    checkpoint_.reset();
+    if (!openDatabaseFile(error))
+        return false;
+    // The log is copied into the database while the program is idle, not inside a write.
+    try {
+        checkpoint_ = std::make_unique<IdleCheckpoint>(ado, nullptr);
+    } catch (const AppError& e) {
+        *error = e.message();
+        QSqlDatabase::database(ado, false).close();
+        return false;
+    }
+    return true;
+}
+
+bool TFdata::openDatabaseFile(QString* error) {
     dbFile_.clear();
     const QString udl = TextLimit::left(
         cntdj_->readString(QStringLiteral("Setup"), QStringLiteral("UDLDJ"), QStringLiteral("mvdj.udl")), 30);

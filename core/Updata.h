@@ -4,6 +4,8 @@
 #include "Query.h"
 
 #include <QObject>
+
+class IdleCheckpoint;
 #include <QString>
 
 #include <future>
@@ -104,9 +106,11 @@ public:
 private:
     void declareFields();
     bool openDatabase(QString* error);
+    bool openDatabaseFile(QString* error);
 
     QString dbFile_;
     std::future<QString> integrity_; // the problems the quick check found, "" when none
+    std::unique_ptr<IdleCheckpoint> checkpoint_;
     std::unique_ptr<IniFile> cntdj_;
     std::unique_ptr<IniFile> inilangFile_;
 };

@@ -262,6 +262,54 @@ void Query::refresh() {
         setCurrent(qBound(0, previous, recordCount() - 1));
 }
 
+void Query::reread() {
+    if (!isActive() || hasPendingChanges() || state_ != State::Browse) {
+        open();
+        return;
+    }
+    QSqlQuery q = Sql::run(connection_, limitedSql(sql_, maxRecords_), params_);
+    const QSqlRecord record = q.record();
+    bool same = record.count() == columnNames_.size();
+    for (int i = 0; same && i < record.count(); ++i)
+        same = record.fieldName(i) == columnNames_.at(i);
+    QVector<QVector<QVariant>> values;
+    while (same && (maxRecords_ <= 0 || values.size() < maxRecords_) && q.next()) {
+        QVector<QVariant> row(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            row[i] = q.value(i);
+        values.append(std::move(row));
+    }
+    q.finish();
+    if (!same || values.size() != rows_.size()) {
+        const QVariantList mark = bookmark();
+        open();
+        if (!mark.isEmpty())
+            gotoBookmark(mark);
+        return;
+    }
+    for (int r = 0; r < rows_.size(); ++r) {
+        if (rows_[r].values == values.at(r))
+            continue;
+        rows_[r].values = values.at(r);
+        emit rowChanged(r);
+    }
+}
+
+void Query::appendStored(const QVariantMap& values) {
+    requireBrowse();
+    Row row;
+    row.values.resize(columns_.size());
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const int column = columnIndex(it.key());
+        if (column >= 0)
+            row.values[column] = it.value();
+    }
+    emit rowAboutToBeInserted(recordCount());
+    rows_.append(std::move(row));
+    emit rowInserted(recordCount() - 1);
+    setCurrent(recordCount() - 1);
+}
+
 int Query::execSql() {
     return Sql::exec(connection_, sql_, params_);
 }

@@ -95,6 +95,10 @@ public:
     bool isActive() const { return state_ != State::Inactive; }
     // Reads the rows again and returns to the row with the same key values, when there is one.
     void refresh();
+    // Reads the rows again; when they are as many as before, with the same columns, only
+    // the values change (each changed row is announced by rowChanged, no reset), else the
+    // query is opened anew.
+    void reread();
     // Runs the statement as a command; returns the number of rows it changed.
     int execSql();
 
@@ -128,6 +132,9 @@ public:
     // Editing the current row.
     State state() const { return state_; }
     void append(); // a new row at the end becomes current, in Insert state
+    // A row already stored in the database by other means, added at the end as if read
+    // (column name -> value; missing columns are NULL); it becomes current.
+    void appendStored(const QVariantMap& values);
     void edit();
     void setValue(const QString& name, const QVariant& value);
     void post();

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QUrl>
 
 namespace Sql {
@@ -124,6 +125,58 @@ QSqlDatabase openSqlite(const QString& connection, const QString& file, bool rea
         }
     }
     return db;
+}
+
+Prepared::Prepared(const QString& connection, const QString& sql) : connection_(connection), sql_(sql) {}
+
+QSqlQuery& Prepared::run(const QVariantList& params) {
+    auto attempt = [&] {
+        if (!prepared_) {
+            query_ = QSqlQuery(database(connection_));
+            query_.setForwardOnly(true);
+            if (!query_.prepare(sql_))
+                throw DbError(describe(query_.lastError(), sql_));
+            prepared_ = true;
+        }
+        for (int i = 0; i < params.size(); ++i)
+            query_.bindValue(i, toDb(params.at(i)));
+        return query_.exec();
+    };
+    if (attempt())
+        return query_;
+    // A statement of a connection closed since is gone: prepare it again once. A statement
+    // that failed changed nothing, so running it again is safe.
+    const QSqlError first = query_.lastError();
+    prepared_ = false;
+    if (attempt())
+        return query_;
+    const QSqlError error = query_.lastError();
+    query_.finish();
+    throw DbError(describe(error.type() == QSqlError::NoError ? first : error, sql_));
+}
+
+QVariantList Prepared::row(const QVariantList& params) {
+    QSqlQuery& q = run(params);
+    QVariantList out;
+    if (q.next())
+        for (int i = 0; i < q.record().count(); ++i)
+            out << q.value(i);
+    q.finish();
+    return out;
+}
+
+QVariant Prepared::scalar(const QVariantList& params) {
+    QSqlQuery& q = run(params);
+    const QVariant out = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return out;
+}
+
+int Prepared::exec(const QVariantList& params) {
+    QSqlQuery& q = run(params);
+    const int out = q.numRowsAffected();
+    q.finish();
+    return out;
 }
 
 bool inTransaction(const QString& connection) {

@@ -45,6 +45,29 @@ void useWal(const QString& connection);
 // True while a Transaction is open on the connection.
 bool inTransaction(const QString& connection);
 
+// A statement prepared once on a connection and run again with new values: SQLite parses
+// and plans it only the first time. Each run reads what it needs and resets the statement,
+// so that no read stays open between runs. When the connection was closed and opened again
+// since, the statement is prepared anew.
+class Prepared {
+public:
+    Prepared(const QString& connection, const QString& sql);
+    const QString& sql() const { return sql_; }
+    // The first row's values (empty when there is no row).
+    QVariantList row(const QVariantList& params);
+    // The first column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(const QVariantList& params);
+    // Runs a command; returns the number of rows it changed.
+    int exec(const QVariantList& params);
+
+private:
+    QSqlQuery& run(const QVariantList& params);
+    QString connection_;
+    QString sql_;
+    QSqlQuery query_;
+    bool prepared_ = false;
+};
+
 } // namespace Sql
 
 // A write transaction (BEGIN IMMEDIATE, so the write lock is taken at once). A

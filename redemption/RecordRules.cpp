@@ -1,35 +1,35 @@
 #include "RecordRules.h"
 
+#include "Redeem.h"
 #include "Sql.h"
 
 #include <QSqlQuery>
 
 namespace RecordRules {
 
+namespace {
+
+Prize toPrize(const PrizeInfo& p) {
+    return Prize{p.level, p.caption, p.qty, p.remark};
+}
+
+} // namespace
+
 Winner validWinner(const QString& connection, const QString& itemfile, const QString& typed) {
+    const Redeem rules(connection, itemfile);
+    const Redeem::Winner w = rules.validWinner(typed);
     Winner out;
-    QSqlQuery q =
-        Sql::run(connection,
-                 QStringLiteral("select jw_num, jw_level, jx_caption, jx_qty, jx_remark from win_jn "
-                                "where jw_file=? and jw_num=? and jw_invalid<>?"),
-                 {itemfile, typed.trimmed(), QStringLiteral("Y")});
-    if (!q.next())
+    if (!w.found)
         return out;
     out.found = true;
-    out.number = q.value(0).toString();
-    out.level = q.value(1).toString();
-    out.prize = Prize{out.level, q.value(2).toString(), q.value(3).toString(), q.value(4).toString()};
+    out.number = w.number;
+    out.level = w.level;
+    out.prize = toPrize(rules.prizeOfLevel(w.level));
     return out;
 }
 
 Prize prizeOfLevel(const QString& connection, const QString& itemfile, const QString& level) {
-    QSqlQuery q = Sql::run(connection,
-                           QStringLiteral("select jx_level, jx_caption, jx_qty, jx_remark from jianpin "
-                                          "where jx_file=? and jx_level=? order by jx_index limit 1"),
-                           {itemfile, level});
-    if (!q.next())
-        return Prize{};
-    return Prize{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+    return toPrize(Redeem(connection, itemfile).prizeOfLevel(level));
 }
 
 QVariant recordedIndex(const QString& connection, const QString& itemfile, const QString& number,

@@ -3,7 +3,9 @@
 #include <QString>
 #include <QVariant>
 
-// The look-ups of the redemption records window, without widgets. Every value is bound.
+// The look-ups of the redemption records window, without widgets: the answers of Redeem in
+// the records window's terms, and the records window's own question (another record of a
+// number). Every value is bound.
 namespace RecordRules {
 
 // A prize level as the records window's prize group shows it.
@@ -14,9 +16,8 @@ struct Prize {
     QString remark;
 };
 
-// A valid winner of the project (its invalid flag is not "Y"; a NULL flag is no valid
-// winner either) found by number in win_jn: the number as the winners list holds it, its
-// level and its prize.
+// A valid winner of the project (Redeem::validWinner): the number as the winners list
+// holds it, its level and the prize of that level (Redeem::prizeOfLevel).
 struct Winner {
     bool found = false;
     QString number;
@@ -27,7 +28,8 @@ struct Winner {
 // `typed` is trimmed before the look-up; the comparison ignores letter case.
 Winner validWinner(const QString& connection, const QString& itemfile, const QString& typed);
 
-// The first prize of the project whose level is `level` (empty when there is none).
+// The first prize of the project whose level is `level` (Redeem::prizeOfLevel; empty when
+// there is none).
 Prize prizeOfLevel(const QString& connection, const QString& itemfile, const QString& level);
 
 // The running number of a stored record of the project that holds `number`, leaving out

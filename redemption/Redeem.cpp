@@ -5,8 +5,6 @@
 #include "Sql.h"
 #include "VerifyRule.h"
 
-#include <QSqlQuery>
-
 namespace {
 
 const QString winnerSql = QStringLiteral(
@@ -15,7 +13,14 @@ const QString countSql = QStringLiteral("select count(*) from dj_rut where dr_fi
 const QString verifySql =
     QStringLiteral("select dr_num from dj_rut where dr_file = ? and dr_verify = ? limit 1");
 const QString maxSql = QStringLiteral("select max(dr_index) from dj_rut where dr_file = ?");
+// The level is compared exactly; the index on the level (without letter case) finds the candidates.
+const QString prizeSql = QStringLiteral(
+    "select jx_level, jx_caption, jx_qty, jx_per, jx_jiabin, jx_remark from jianpin where jx_file = ? and "
+    "jx_level = ? and jx_level = ? collate binary order by jx_index limit 1");
 const QString prizesSql = QStringLiteral("select * from jianpin where jx_file = ? order by jx_index");
+const QString insertSql =
+    QStringLiteral("insert into dj_rut (dr_file, dr_index, dr_num, dr_verify, dr_level, dr_createname, "
+                   "dr_createdate, dr_createtime) values (?, ?, ?, ?, ?, ?, ?, ?)");
 
 const QString invalidFlag = QStringLiteral("Y");
 
@@ -26,26 +31,55 @@ QString emptyIfNull(const QString& s) {
 
 } // namespace
 
+struct Redeem::Statements {
+    explicit Statements(const QString& connection)
+        : winner(connection, winnerSql), count(connection, countSql), verify(connection, verifySql),
+          max(connection, maxSql), prize(connection, prizeSql), insert(connection, insertSql) {}
+    Sql::Prepared winner;
+    Sql::Prepared count;
+    Sql::Prepared verify;
+    Sql::Prepared max;
+    Sql::Prepared prize;
+    Sql::Prepared insert;
+};
+
 Redeem::Redeem(const QString& connection, const QString& itemfile)
     : connection_(connection), itemfile_(itemfile) {}
 
+Redeem::~Redeem() = default;
+
+Redeem::Statements& Redeem::statements() const {
+    if (!statements_)
+        statements_ = std::make_unique<Statements>(connection_);
+    return *statements_;
+}
+
+Redeem::Winner Redeem::validWinner(const QString& typed) const {
+    Winner out;
+    const QVariantList row = statements().winner.row({itemfile_, typed.trimmed(), invalidFlag});
+    if (row.isEmpty())
+        return out;
+    out.found = true;
+    out.number = row.at(0).toString();
+    out.level = row.at(1).toString();
+    return out;
+}
+
 bool Redeem::findValidWinner(const QString& typed, QString* number, QString* level) const {
-    QSqlQuery q = Sql::run(connection_, winnerSql, {itemfile_, typed.trimmed(), invalidFlag});
-    if (!q.next())
-        return false;
+    const Winner w = validWinner(typed);
     if (number)
-        *number = q.value(0).toString();
+        *number = w.number;
     if (level)
-        *level = q.value(1).toString();
-    return true;
+        *level = w.level;
+    return w.found;
 }
 
 int Redeem::redemptionCount(const QString& number) const {
-    return Sql::scalar(connection_, countSql, {itemfile_, number}).toInt();
+    return statements().count.scalar({itemfile_, number}).toInt();
 }
 
 QString Redeem::verifyUsedBy(const QString& code) const {
-    const QVariant v = Sql::scalar(connection_, verifySql, {itemfile_, emptyIfNull(code.trimmed())});
+    const QVariant v = statements().verify.scalar({itemfile_, emptyIfNull(code.trimmed())});
     if (!v.isValid())
         return QString();
     return emptyIfNull(v.toString());
@@ -53,39 +87,70 @@ QString Redeem::verifyUsedBy(const QString& code) const {
 
 int Redeem::nextRunningNumber() const {
     // An empty maximum (no redemption yet) counts as 0.
-    return Sql::scalar(connection_, maxSql, {itemfile_}).toInt() + 1;
+    return statements().max.scalar({itemfile_}).toInt() + 1;
+}
+
+PrizeInfo Redeem::prizeOfLevel(const QString& level) const {
+    PrizeInfo out;
+    if (level.isEmpty())
+        return out;
+    const QVariantList row = statements().prize.row({itemfile_, level, level});
+    if (row.isEmpty())
+        return out;
+    out.found = true;
+    out.level = row.at(0).toString();
+    out.caption = row.at(1).toString();
+    out.qty = row.at(2).toString();
+    out.per = row.at(3).toString();
+    out.jiabin = row.at(4).toString();
+    out.remark = row.at(5).toString();
+    return out;
 }
 
 QStringList Redeem::lookupStatements() {
-    return {winnerSql, countSql, verifySql, maxSql, prizesSql};
+    return {winnerSql, countSql, verifySql, maxSql, prizeSql, prizesSql};
 }
 
 Redeem::NumberCheck Redeem::checkNumber(const QString& typed) const {
     NumberCheck out;
     if (typed.isEmpty())
         return out;
-    if (!findValidWinner(typed, &out.number, &out.level)) {
+    const Winner w = validWinner(typed);
+    if (!w.found) {
         out.status = NumberStatus::NotFound;
-        out.number.clear();
-        out.level.clear();
         return out;
     }
+    out.number = w.number;
+    out.level = w.level;
     out.status = redemptionCount(out.number) > 0 ? NumberStatus::AlreadyRedeemed : NumberStatus::Found;
     return out;
 }
 
-Redeem::Check Redeem::checkRecording(const QString& number, const QString& verify, const QString& verifyvalue,
-                                     bool verifymulti) const {
+Redeem::Refusal Redeem::verifyMissing(const QString& number, const QString& verify,
+                                      const QString& verifyvalue) {
+    if (!verify.isEmpty())
+        return Refusal::None;
+    if (verifyvalue == QLatin1String("*"))
+        return Refusal::VerifyMissingAll;
+    if (verifyCodeRequired(verifyvalue, number))
+        return Refusal::VerifyMissingPrefix;
+    return Refusal::None;
+}
+
+Redeem::Check Redeem::checkTyped(const QString& number, const QString& verify, const QString& verifyvalue) {
     Check out;
-    if (number.isEmpty()) {
+    if (number.isEmpty())
         out.refusal = Refusal::NumberEmpty;
-    } else if (verify.isEmpty() && verifyvalue == QLatin1String("*")) {
-        out.refusal = Refusal::VerifyMissingAll;
-    } else if (verify.isEmpty() && verifyCodeRequired(verifyvalue, number)) {
-        out.refusal = Refusal::VerifyMissingPrefix;
-    } else if (number == verify) {
+    else if (const Refusal missing = verifyMissing(number, verify, verifyvalue); missing != Refusal::None)
+        out.refusal = missing;
+    else if (number == verify)
         out.refusal = Refusal::VerifyEqualsNumber;
-    } else if (redemptionCount(number) > 0) {
+    return out;
+}
+
+Redeem::Check Redeem::checkStored(const QString& number, const QString& verify, bool verifymulti) const {
+    Check out;
+    if (redemptionCount(number) > 0) {
         out.refusal = Refusal::AlreadyRedeemed;
     } else if (!verifymulti && !verify.isEmpty()) {
         out.usedBy = verifyUsedBy(verify);
@@ -93,6 +158,12 @@ Redeem::Check Redeem::checkRecording(const QString& number, const QString& verif
             out.refusal = Refusal::VerifyUsed;
     }
     return out;
+}
+
+Redeem::Check Redeem::checkRecording(const QString& number, const QString& verify, const QString& verifyvalue,
+                                     bool verifymulti) const {
+    const Check typed = checkTyped(number, verify, verifyvalue);
+    return typed.refusal != Refusal::None ? typed : checkStored(number, verify, verifymulti);
 }
 
 void Redeem::fillNewRow(Query* qy, const QString& user, const QDateTime& now) const {
@@ -108,54 +179,31 @@ void Redeem::assignRunningNumber(Query* qy) const {
         qy->setValue(QStringLiteral("dr_index"), nextRunningNumber());
 }
 
-Redeem::Written Redeem::write(Query* qy, const Input& in) const {
+Redeem::Written Redeem::write(const Input& in) const {
     Written out;
     const QDateTime now = in.now.isValid() ? in.now : QDateTime::currentDateTime();
-    bool appended = false;
     try {
         Transaction transaction(connection_);
-        QString number;
-        QString level;
-        if (!findValidWinner(in.number, &number, &level)) {
+        const Winner winner = validWinner(in.number);
+        if (!winner.found) {
             out.check.refusal = Refusal::NotAWinner;
             return out;
         }
-        if (redemptionCount(number) > 0) {
-            out.check.refusal = Refusal::AlreadyRedeemed;
+        out.check = checkStored(winner.number, in.verify, in.verifymulti);
+        if (out.check.refusal != Refusal::None)
             return out;
-        }
-        if (!in.verifymulti && !in.verify.isEmpty()) {
-            out.check.usedBy = verifyUsedBy(in.verify);
-            if (!out.check.usedBy.isNull()) {
-                out.check.refusal = Refusal::VerifyUsed;
-                return out;
-            }
-        }
-
-        qy->append();
-        appended = true;
-        out.row = qy->recNo();
-        fillNewRow(qy, in.user, now);
-        qy->setValue(QStringLiteral("dr_num"), number);
-        qy->setValue(QStringLiteral("dr_verify"), emptyIfNull(in.verify));
-        qy->setValue(QStringLiteral("dr_level"), emptyIfNull(level));
-        assignRunningNumber(qy);
-        qy->post();
-        qy->applyBatch();
-        transaction.commit();
-
-        out.index = qy->value(QStringLiteral("dr_index")).toInt();
-        out.number = number;
-        out.level = level;
+        out.index = nextRunningNumber();
+        out.number = winner.number;
+        out.verify = emptyIfNull(in.verify);
+        out.level = emptyIfNull(winner.level);
+        out.user = emptyIfNull(in.user);
         out.date = now.date();
-        out.time = qy->text(QStringLiteral("dr_createtime"));
+        out.time = now.time().toString(QStringLiteral("HH:mm"));
+        statements().insert.exec({itemfile_, out.index, out.number, out.verify, out.level, out.user,
+                                  Sql::toDb(out.date), out.time});
+        transaction.commit();
         return out;
     } catch (...) {
-        // The transaction is rolled back; the unwritten row leaves the cache so that no
-        // later write of the batch stores it.
-        if (appended)
-            qy->dropRow(out.row);
-        out.row = -1;
         bool redeemed = false;
         try {
             redeemed = redemptionCount(in.number.trimmed()) > 0;
@@ -164,29 +212,27 @@ Redeem::Written Redeem::write(Query* qy, const Input& in) const {
         }
         if (redeemed) {
             // The unique index refused it: another program recorded the number first.
-            out.check.refusal = Refusal::AlreadyRedeemed;
-            return out;
+            Written refused;
+            refused.check.refusal = Refusal::AlreadyRedeemed;
+            return refused;
         }
         throw;
     }
+}
+
+QVariantMap Redeem::columns(const Written& written, const QString& itemfile) {
+    return {{QStringLiteral("dr_file"), itemfile},
+            {QStringLiteral("dr_index"), written.index},
+            {QStringLiteral("dr_num"), written.number},
+            {QStringLiteral("dr_verify"), written.verify},
+            {QStringLiteral("dr_level"), written.level},
+            {QStringLiteral("dr_createname"), written.user},
+            {QStringLiteral("dr_createdate"), Sql::toDb(written.date)},
+            {QStringLiteral("dr_createtime"), written.time}};
 }
 
 void Redeem::loadPrizes(Query* jianpin) const {
     jianpin->close();
     jianpin->setSql(prizesSql, {itemfile_});
     jianpin->open();
-}
-
-PrizeInfo Redeem::prizeOf(Query* jianpin, const QString& level) {
-    PrizeInfo out;
-    if (level.isEmpty() || !jianpin->isActive() || !jianpin->locate(QStringLiteral("jx_level"), level))
-        return out;
-    out.found = true;
-    out.level = jianpin->text(QStringLiteral("jx_level"));
-    out.caption = jianpin->text(QStringLiteral("jx_caption"));
-    out.qty = jianpin->text(QStringLiteral("jx_qty"));
-    out.per = jianpin->text(QStringLiteral("jx_per"));
-    out.jiabin = jianpin->text(QStringLiteral("jx_jiabin"));
-    out.remark = jianpin->text(QStringLiteral("jx_remark"));
-    return out;
 }

@@ -4,6 +4,9 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
 
 class Query;
 
@@ -18,25 +21,41 @@ struct PrizeInfo {
     QString remark;
 };
 
-// The rules of the redemption counter, without widgets: the number check, the checks
-// before recording, and the write of one redemption record (dj_rut) of a project.
-// Every look-up is one statement on an index, with every value bound.
+namespace Sql {
+class Prepared;
+}
+
+// The rules of redemption, without widgets, for the redemption window and the records
+// window alike: which winner a number is, the prize of a level, the checks before
+// recording, and the write of one redemption record (dj_rut) of a project. Every look-up
+// is one statement on an index, with every value bound, prepared once per Redeem and run
+// again for each number. Refusals are answers, not exceptions.
 //
 // A number is redeemed at most once per project, also with two copies of the program
 // on one database: the write takes the database's write lock first (BEGIN IMMEDIATE),
-// checks again under it, numbers the row and writes it in that same transaction; the
-// unique index on (dr_file, dr_num) refuses anything that still slips through.
+// checks under it, numbers the row and writes it in that same transaction; the unique
+// index on (dr_file, dr_num) refuses anything that still slips through.
 class Redeem {
 public:
     Redeem(const QString& connection, const QString& itemfile);
+    ~Redeem();
+    Redeem(const Redeem&) = delete;
+    Redeem& operator=(const Redeem&) = delete;
 
     const QString& connection() const { return connection_; }
     const QString& itemfile() const { return itemfile_; }
 
     // --- look-ups ---
 
-    // The project's valid winner (jw_invalid <> 'Y'; NULL is refused too) of the
-    // trimmed number: its number as stored and its level. False when there is none.
+    // A valid winner of the project (jw_invalid <> 'Y'; NULL is refused too) found by the
+    // trimmed number, ignoring letter case: its number as stored and its level.
+    struct Winner {
+        bool found = false;
+        QString number;
+        QString level;
+    };
+    Winner validWinner(const QString& typed) const;
+    // The same, for callers that want only parts of it; false when there is none.
     bool findValidWinner(const QString& typed, QString* number, QString* level) const;
     // How many redemptions of the project hold the number.
     int redemptionCount(const QString& number) const;
@@ -45,6 +64,9 @@ public:
     QString verifyUsedBy(const QString& code) const;
     // The project's highest running number + 1 (1 for the first redemption).
     int nextRunningNumber() const;
+    // The first prize of the project (in key order) whose jx_level equals the level
+    // exactly; an empty level finds none.
+    PrizeInfo prizeOfLevel(const QString& level) const;
 
     // The statements above, for checking their query plans.
     static QStringList lookupStatements();
@@ -78,7 +100,12 @@ public:
         Refusal refusal = Refusal::None;
         QString usedBy; // VerifyUsed: dr_num of the earlier redemption
     };
-    // `verify` is the verify box's text as typed.
+    // Whether the verify rule asks this number for a code that the verify box lacks:
+    // VerifyMissingAll, VerifyMissingPrefix or None.
+    static Refusal verifyMissing(const QString& number, const QString& verify, const QString& verifyvalue);
+    // The checks that need no database (empty number, missing code, code equal to the number).
+    static Check checkTyped(const QString& number, const QString& verify, const QString& verifyvalue);
+    // Every check, those of the database included. `verify` is the verify box's text as typed.
     Check checkRecording(const QString& number, const QString& verify, const QString& verifyvalue,
                          bool verifymulti) const;
 
@@ -90,24 +117,29 @@ public:
         bool verifymulti = false;
         QDateTime now; // the moment of the redemption; the current one when invalid
     };
+    // The record as written (when check.refusal is None).
     struct Written {
         Check check;    // refusal found under the write lock; None when written
-        int row = -1;   // the row of `qy` that holds the record
         int index = 0;  // dr_index
         QString number; // dr_num
+        QString verify; // dr_verify
         QString level;  // dr_level
+        QString user;   // dr_createname
         QDate date;     // dr_createdate
         QString time;   // dr_createtime, "HH:NN"
     };
-    // Appends the record to `qy` (a query over dj_rut of the project, open) and writes it.
-    // Under the write lock it checks again that the number is a valid winner, not yet
-    // redeemed, and (unless verifymulti) that the code is unused; a refusal then appends
-    // nothing. The record holds the winner's number as stored and its own level. A failed write throws
-    // DbError and leaves no unwritten row in `qy`'s cache; when the unique index refused the number (another
-    // program recorded it first), the answer is the refusal AlreadyRedeemed instead.
-    Written write(Query* qy, const Input& in) const;
+    // Checks under the write lock that the number is a valid winner, not yet redeemed,
+    // and (unless verifymulti) that the code is unused, then inserts the record with the
+    // next running number, all in one transaction. The record holds the winner's number
+    // as stored and its own level. A failed write throws DbError and leaves nothing
+    // written; when the unique index refused the number (another program recorded it
+    // first), the answer is the refusal AlreadyRedeemed instead.
+    Written write(const Input& in) const;
+    // The record's columns by name, for a list that shows it.
+    static QVariantMap columns(const Written& written, const QString& itemfile);
 
-    // The new-row step: project, creator, date, time "HH:NN", no running number.
+    // The new-row step of the records window: project, creator, date, time "HH:NN", no
+    // running number.
     void fillNewRow(Query* qy, const QString& user, const QDateTime& now) const;
     // The post step: a row without a running number gets the project's highest + 1.
     // Call it inside the write's transaction.
@@ -120,11 +152,13 @@ public:
 
     // Loads the project's prize levels into `jianpin` (the data module's qy_jianpin).
     void loadPrizes(Query* jianpin) const;
-    // The first prize of `jianpin` whose jx_level equals the level exactly; an empty
-    // level finds none.
-    static PrizeInfo prizeOf(Query* jianpin, const QString& level);
 
 private:
+    struct Statements;
+    Statements& statements() const;
+    Check checkStored(const QString& number, const QString& verify, bool verifymulti) const;
+
     QString connection_;
     QString itemfile_;
+    mutable std::unique_ptr<Statements> statements_;
 };

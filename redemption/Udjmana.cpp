@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Errors.h"
 #include "Prompt.h"
+#include "RecordFields.h"
 #include "RecordRules.h"
 #include "Redeem.h"
 #include "Updata.h"
@@ -40,14 +41,8 @@ TFdjmana::TFdjmana(QWidget* parent) : TListForm(QStringLiteral("Fdjmana"), paren
 
     setTable(QStringLiteral("dj_rut"), {QStringLiteral("dr_file"), kIndex}, QStringLiteral("dr_file"));
     setStatements(QStringLiteral("select * from dj_rut "), QStringLiteral(" order by dr_index"));
-    addField(QStringLiteral("dr_file"), FieldKind::Text, 20);
-    addField(kIndex, FieldKind::SmallInt, 0, QStringLiteral("序號"));
-    addField(kNum, FieldKind::Text, 20, QStringLiteral("兌獎號碼"), 3);
-    addField(QStringLiteral("dr_verify"), FieldKind::Text, 30, QStringLiteral("檢驗碼"));
-    addField(kLevel, FieldKind::Text, 20, QStringLiteral("中獎等級"));
-    addField(QStringLiteral("dr_createname"), FieldKind::Text, 20, QStringLiteral("制表"));
-    addField(QStringLiteral("dr_createdate"), FieldKind::DateTime, 0, QStringLiteral("制表日期"));
-    addField(QStringLiteral("dr_createtime"), FieldKind::Text, 5, QStringLiteral("時間"));
+    for (const RecordFields::Field& f : RecordFields::all())
+        addField(f.column, f.kind, f.size, f.label, f.tag);
 
     addGridColumn(kIndex, 81);
     addGridColumn(kNum, 120);

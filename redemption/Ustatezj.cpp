@@ -1,5 +1,8 @@
 #include "Ustatezj.h"
 
+#include "StateZjSql.h"
+#include "Updata.h"
+
 TFstatezj* Fstatezj = nullptr;
 
 TFstatezj::TFstatezj(QWidget* parent)
@@ -34,4 +37,23 @@ TFstatezj::TFstatezj(QWidget* parent)
     addFindRow(QStringLiteral("摘要:"), QStringLiteral("pn_remark"), standardOperators());
     finishLayout();
     FormCreate();
+}
+
+void TFstatezj::FormCreate() {
+    TStateList::FormCreate();
+    chooseStatement();
+}
+
+void TFstatezj::FormShow() {
+    if (!qy->isActive())
+        chooseStatement();
+    TStateList::FormShow();
+}
+
+void TFstatezj::chooseStatement() {
+    if (!Fdata)
+        return;
+    const StateZjSql::Statement statement = StateZjSql::forProject(TFdata::ado, Fdata->itemfile);
+    qy->close();
+    qy->setSql(statement.sql, statement.params);
 }

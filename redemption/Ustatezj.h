@@ -8,6 +8,14 @@ class TFstatezj : public TStateList {
     Q_OBJECT
 public:
     explicit TFstatezj(QWidget* parent = nullptr);
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+
+private:
+    // The list's statement for the project as its teams stand now.
+    void chooseStatement();
 };
 
 extern TFstatezj* Fstatezj;

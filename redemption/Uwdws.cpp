@@ -1,16 +1,17 @@
 #include "Uwdws.h"
 
+#include "Application.h"
 #include "Errors.h"
 #include "GridView.h"
 #include "MainSettings.h"
 #include "Prompt.h"
 #include "QueryModel.h"
+#include "RecordFields.h"
 #include "Redeem.h"
 #include "Sound.h"
 #include "TextLimit.h"
 #include "Umain.h"
 #include "Updata.h"
-#include "VerifyRule.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,6 +87,24 @@ private:
     TFwdws* form_;
 };
 
+// Holds a label of one line at its own full size, outside any layout: a new text repaints
+// the label only. (A label in a layout asks the layouts up to the window to be worked out
+// again at every new text, and the window is then painted whole.)
+class LabelHolder : public QWidget {
+public:
+    LabelHolder(QLabel* label, int height, QWidget* parent) : QWidget(parent), label_(label) {
+        label->setParent(this);
+        setFixedHeight(height);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { label_->setGeometry(rect()); }
+
+private:
+    QLabel* label_;
+};
+
 } // namespace
 
 TFwdws::TFwdws(QWidget* parent) : TListForm(QStringLiteral("Fwdws"), parent) {
@@ -95,14 +114,8 @@ TFwdws::TFwdws(QWidget* parent) : TListForm(QStringLiteral("Fwdws"), parent) {
     setTable(QStringLiteral("dj_rut"), {QStringLiteral("dr_file"), QStringLiteral("dr_index")},
              QStringLiteral("dr_file"));
     setStatements(QStringLiteral("select * from dj_rut "), QStringLiteral(" order by dr_index"));
-    addField(QStringLiteral("dr_file"), FieldKind::Text, 20);
-    addField(QStringLiteral("dr_index"), FieldKind::SmallInt, 0, QStringLiteral("序號"));
-    addField(QStringLiteral("dr_num"), FieldKind::Text, 20, QStringLiteral("兌獎號碼"), 3);
-    addField(QStringLiteral("dr_verify"), FieldKind::Text, 30, QStringLiteral("檢驗碼"));
-    addField(QStringLiteral("dr_level"), FieldKind::Text, 20, QStringLiteral("中獎等級"));
-    addField(QStringLiteral("dr_createname"), FieldKind::Text, 20, QStringLiteral("制表"));
-    addField(QStringLiteral("dr_createdate"), FieldKind::DateTime, 0, QStringLiteral("制表日期"));
-    addField(QStringLiteral("dr_createtime"), FieldKind::Text, 5, QStringLiteral("時間"));
+    for (const RecordFields::Field& f : RecordFields::all())
+        addField(f.column, f.kind, f.size, f.label, f.tag);
 
     addGridColumn(QStringLiteral("dr_num"), 120);
     addGridColumn(QStringLiteral("dr_verify"), 120);
@@ -124,13 +137,13 @@ TFwdws::TFwdws(QWidget* parent) : TListForm(QStringLiteral("Fwdws"), parent) {
     at_clear = makeOwnAction("at_clear", QStringLiteral("Clear"), QKeySequence(Qt::ALT | Qt::Key_C));
     at_fsnum = makeOwnAction("at_fsnum", QStringLiteral("號碼位置"), QKeySequence(Qt::ALT | Qt::Key_N));
     at_fsvfy = makeOwnAction("at_fsvfy", QStringLiteral("檢驗位置"), QKeySequence(Qt::ALT | Qt::Key_V));
-    connect(at_ok, &QAction::triggered, this, &TFwdws::at_okExecute);
-    connect(at_clear, &QAction::triggered, this, &TFwdws::at_clearExecute);
-    connect(at_fsnum, &QAction::triggered, this, &TFwdws::at_fsnumExecute);
-    connect(at_fsvfy, &QAction::triggered, this, &TFwdws::at_fsvfyExecute);
+    connectGuarded(at_ok, &QAction::triggered, this, &TFwdws::at_okExecute);
+    connectGuarded(at_clear, &QAction::triggered, this, &TFwdws::at_clearExecute);
+    connectGuarded(at_fsnum, &QAction::triggered, this, &TFwdws::at_fsnumExecute);
+    connectGuarded(at_fsvfy, &QAction::triggered, this, &TFwdws::at_fsvfyExecute);
     // F5 refreshes this window its own way.
     disconnect(at_Refrech, &QAction::triggered, this, nullptr);
-    connect(at_Refrech, &QAction::triggered, this, &TFwdws::at_RefrechExecute);
+    connectGuarded(at_Refrech, &QAction::triggered, this, &TFwdws::at_RefrechExecute);
 
     buildRedemptionPanel();
     buildCountGrid();
@@ -162,6 +175,8 @@ TFwdws::TFwdws(QWidget* parent) : TListForm(QStringLiteral("Fwdws"), parent) {
         });
     FormCreate();
 }
+
+TFwdws::~TFwdws() = default;
 
 QAction* TFwdws::makeOwnAction(const char* name, const QString& text, const QKeySequence& key) {
     auto* a = new QAction(text, this);
@@ -232,8 +247,7 @@ void TFwdws::buildRedemptionPanel() {
     QFont hintFont = font();
     hintFont.setPointSize(14);
     lblhint->setFont(hintFont);
-    lblhint->setMinimumHeight(QFontMetrics(hintFont).height() + 6);
-    g1->addWidget(lblhint, 1, 0, 1, 7);
+    g1->addWidget(new LabelHolder(lblhint, QFontMetrics(hintFont).height() + 6, gb1), 1, 0, 1, 7);
     setHint(QString(), clMaroon);
     box->addWidget(gb1);
 
@@ -261,7 +275,7 @@ void TFwdws::buildRedemptionPanel() {
     stripLayout->setContentsMargins(6, 2, 6, 2);
     lbllast = new QLabel(strip);
     lbllast->setObjectName(QStringLiteral("lbllast"));
-    stripLayout->addWidget(lbllast, 1);
+    stripLayout->addWidget(new LabelHolder(lbllast, lbllast->fontMetrics().height() + 4, strip), 1);
     box->addWidget(strip);
 }
 
@@ -352,13 +366,23 @@ void TFwdws::FormActivate() {
     cteno->setFocus();
 }
 
+const Redeem& TFwdws::rules() {
+    if (!rules_ || rules_->itemfile() != project())
+        rules_ = std::make_unique<Redeem>(TFdata::ado, project());
+    return *rules_;
+}
+
 void TFwdws::loadPrizes() {
-    Redeem(TFdata::ado, project()).loadPrizes(Fdata->qy_jianpin);
+    rules().loadPrizes(Fdata->qy_jianpin);
 }
 
 void TFwdws::reloadCounts() {
-    Fdata->qy_state->close();
-    Fdata->qy_state->open();
+    // The counts change in place: the grid keeps its rows, columns and footers and only
+    // repaints the changed cells.
+    if (Fdata->qy_state->isActive())
+        Fdata->qy_state->reread();
+    else
+        Fdata->qy_state->open();
 }
 
 void TFwdws::at_RefrechExecute() {
@@ -385,7 +409,7 @@ void TFwdws::setBoxColour(QLineEdit* box, bool focused) {
 }
 
 void TFwdws::ShowPrizeInfo(const QString& level) {
-    const PrizeInfo prize = Redeem::prizeOf(Fdata->qy_jianpin, level);
+    const PrizeInfo prize = rules().prizeOfLevel(level);
     ctejxlevel->setText(prize.level);
     ctejxname->setText(prize.caption);
     ctejxqty->setText(prize.qty);
@@ -409,7 +433,7 @@ bool TFwdws::eventFilter(QObject* watched, QEvent* event) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (box == cteno && numberTyped_ && reason != Qt::ActiveWindowFocusReason &&
             reason != Qt::PopupFocusReason)
-            ctenoPropertiesValidate();
+            runGuarded([this] { ctenoPropertiesValidate(); });
         break;
     }
     case QEvent::KeyPress: {
@@ -418,11 +442,11 @@ bool TFwdws::eventFilter(QObject* watched, QEvent* event) {
             break;
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (box == cteno && enter) {
-            ctenoKeyDown();
+            runGuarded([this] { ctenoKeyDown(); });
             return true;
         }
         if (box == cteverify && enter) {
-            cteverifyKeyDown();
+            runGuarded([this] { cteverifyKeyDown(); });
             return true;
         }
         if (box == cteverify && key->key() == Qt::Key_Up) {
@@ -483,7 +507,7 @@ void TFwdws::ctenoPropertiesValidate() {
         ShowPrizeInfo(QString());
         return;
     }
-    const Redeem::NumberCheck check = Redeem(TFdata::ado, project()).checkNumber(typed);
+    const Redeem::NumberCheck check = rules().checkNumber(typed);
     if (check.status == Redeem::NumberStatus::NotFound) {
         lastCheck_ = LastCheck::NotFound;
         refuseNotWinner(typed);
@@ -527,15 +551,16 @@ void TFwdws::refuseRedeemed() {
 // ---------------------------------------------------------------- recording
 
 bool TFwdws::CheckVerifyRequired() {
-    const QString rule = redemptionSettings().verifyvalue;
-    if (!cteverify->text().isEmpty() || rule.isEmpty())
-        return false;
-    if (rule == QLatin1String("*"))
+    switch (Redeem::verifyMissing(cteno->text(), cteverify->text(), redemptionSettings().verifyvalue)) {
+    case Redeem::Refusal::VerifyMissingAll:
         setHint(msg("0075"), clNavy);
-    else if (verifyCodeRequired(rule, cteno->text()))
+        break;
+    case Redeem::Refusal::VerifyMissingPrefix:
         setHint(msg("0077"), clNavy);
-    else
+        break;
+    default:
         return false;
+    }
     if (cteno->text().isEmpty())
         cteno->setFocus();
     else
@@ -544,50 +569,44 @@ bool TFwdws::CheckVerifyRequired() {
 }
 
 void TFwdws::at_okExecute() {
+    okRun();
+}
+
+bool TFwdws::okRun() {
     // A number typed but not yet checked (Alt+S or "$$$03" with the focus still in the
     // number box) is checked first, so that only a valid winner not yet redeemed is
     // recorded; a number the check refuses ends the recording with its hint.
     if (numberTyped_) {
         ctenoPropertiesValidate();
         if (lastCheck_ == LastCheck::NotFound || lastCheck_ == LastCheck::AlreadyRedeemed)
-            throw Abort();
+            return false;
     }
     // 1: no number.
     if (cteno->text().isEmpty()) {
         cteno->selectAll();
         cteno->setFocus();
-        return;
+        return true;
     }
     // 2: a verify code is wanted.
     if (CheckVerifyRequired())
-        return;
-    const MainSettings settings = redemptionSettings();
-    const Redeem redeem(TFdata::ado, project());
-    const Redeem::Check check =
-        redeem.checkRecording(cteno->text(), cteverify->text(), settings.verifyvalue, settings.verifymulti);
-    switch (check.refusal) {
-    case Redeem::Refusal::VerifyEqualsNumber: // 3
+        return true;
+    // 3: the code is the number itself. The checks of the stored records (4: redeemed, 5:
+    // the code used) run once, under the write lock of the write itself.
+    const Redeem::Check typed =
+        Redeem::checkTyped(cteno->text(), cteverify->text(), redemptionSettings().verifyvalue);
+    if (typed.refusal == Redeem::Refusal::VerifyEqualsNumber) {
         setHint(msg("0093"), clRed);
         cteverify->clear();
         cteverify->setFocus();
-        throw Abort();
-    case Redeem::Refusal::AlreadyRedeemed: // 4
-        refuseRedeemed();
-        throw Abort();
-    case Redeem::Refusal::VerifyUsed: // 5
-        setHint(msg("0076", {cteverify->text(), check.usedBy}), clNavy);
-        cteverify->selectAll();
-        cteverify->setFocus();
-        return;
-    default:
-        break;
+        return false;
     }
     // 6
-    recordRedemption(redeem);
+    return recordRedemption();
 }
 
-void TFwdws::recordRedemption(const Redeem& redeem) {
+bool TFwdws::recordRedemption() {
     const MainSettings settings = redemptionSettings();
+    const Redeem& redeem = rules();
     Redeem::Written written;
     try {
         Redeem::Input in;
@@ -595,29 +614,33 @@ void TFwdws::recordRedemption(const Redeem& redeem) {
         in.verify = cteverify->text();
         in.user = Fdata->username;
         in.verifymulti = settings.verifymulti;
-        // Checks again under the database's write lock, numbers the row and writes it; a
-        // failed write leaves no unwritten row in the list's cache.
-        written = redeem.write(qy, in);
+        // Checks under the database's write lock, numbers the record and writes it.
+        written = redeem.write(in);
     } catch (const std::exception&) {
         Fdata->MsgBox(QStringLiteral("0007"), QStringLiteral("010"), Prompt::WarningOk);
-        return;
+        return true;
     }
-    // Another program recorded first, or changed the winner, since the checks above.
     switch (written.check.refusal) {
     case Redeem::Refusal::None:
         break;
-    case Redeem::Refusal::VerifyUsed:
+    case Redeem::Refusal::VerifyUsed: // 5
         setHint(msg("0076", {cteverify->text(), written.check.usedBy}), clNavy);
         cteverify->selectAll();
         cteverify->setFocus();
-        return;
-    case Redeem::Refusal::NotAWinner:
+        return true;
+    case Redeem::Refusal::NotAWinner: // changed by another program since the number check
         refuseNotWinner(cteno->text());
         reloadCounts();
-        throw Abort();
-    default:
+        return false;
+    default: // 4
         refuseRedeemed();
-        throw Abort();
+        return false;
+    }
+    // The record list shows the record as written.
+    try {
+        qy->appendStored(Redeem::columns(written, redeem.itemfile()));
+    } catch (const std::exception&) {
+        // A list that cannot show it leaves the record stored; F5 reads it.
     }
     // The redemption is committed. Whatever fails from here on is shown as what it is,
     // never as a failed save, and the window still clears and shows the new counts.
@@ -647,6 +670,7 @@ void TFwdws::recordRedemption(const Redeem& redeem) {
     if (!failures.isEmpty())
         Prompt::messageBox(msg("0115", {written.number, failures.join(QLatin1Char('\n'))}),
                            Fdata->GetMsg(QStringLiteral("010")), Prompt::WarningOk);
+    return true;
 }
 
 // ---------------------------------------------------------------- keystroke commands
@@ -683,13 +707,13 @@ void TFwdws::runCommand(int command) {
     case 2:
         at_fsvfyExecute();
         break;
-    case 3:
-        try {
-            at_okExecute();
-        } catch (const Abort&) {
-            return; // abandoned after its refusal: no chime
-        }
+    case 3: {
+        bool done = false;
+        runGuarded([&] { done = okRun(); });
+        if (!done)
+            return; // abandoned after its refusal or a failure: no chime
         break;
+    }
     case 4:
         at_clearExecute();
         break;

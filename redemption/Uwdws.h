@@ -5,6 +5,8 @@
 
 #include <QColor>
 
+#include <memory>
+
 class GridFooter;
 class QGridLayout;
 class QGroupBox;
@@ -28,6 +30,7 @@ class TFwdws : public TListForm {
     Q_OBJECT
 public:
     explicit TFwdws(QWidget* parent = nullptr);
+    ~TFwdws() override;
 
     QWidget* pandj = nullptr;
     QGroupBox* gb1 = nullptr;
@@ -104,7 +107,11 @@ private:
     void setBoxColour(QLineEdit* box, bool focused);
     void loadPrizes();
     void reloadCounts();
-    void recordRedemption(const Redeem& redeem);
+    // The rules of the current project, with their statements prepared once.
+    const Redeem& rules();
+    // Records the redemption; false when it was refused (no chime for a keystroke command).
+    bool recordRedemption();
+    bool okRun();
     void refuseRedeemed();
     void refuseNotWinner(const QString& typed);
     void runCommand(int command);
@@ -114,6 +121,7 @@ private:
     enum class LastCheck { None, Empty, NotFound, Found, AlreadyRedeemed };
 
     CommandCollector reader_;
+    std::unique_ptr<Redeem> rules_;
     GridFooter* stateFooter_ = nullptr;
     QColor hintColor_;
     QColor windowColour_;

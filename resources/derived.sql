@@ -7,11 +7,13 @@ create unique index ux_dj_item on dj_item (lt_file);
 --;
 create unique index ux_psnteam on psnteam (ct_file, ct_index);
 --;
-create index ix_psnteam_sort on psnteam (ct_file, ct_sort);
+-- The teams of a project in the winning-status list's order (unique, as (ct_file, ct_index) is).
+create unique index ux_psnteam_sort on psnteam (ct_file, ct_sort, ct_index);
 --;
 create unique index ux_psnperson on psnperson (pn_file, pn_num);
 --;
-create index ix_psnperson_team on psnperson (pn_file, pn_team);
+-- A team's participants in number order.
+create index ix_psnperson_teamnum on psnperson (pn_file, pn_team, pn_num);
 --;
 create unique index ux_jianpin on jianpin (jx_file, jx_index);
 --;
@@ -23,7 +25,8 @@ create unique index ux_win_rut on win_rut (jw_file, jw_num);
 --;
 create index ix_win_rut_level on win_rut (jw_file, jw_lvidx);
 --;
-create index ix_win_rut_batch on win_rut (jw_file, jw_idxtime, jw_idxsort);
+-- The winners of a project in the redemption-status list's order.
+create index ix_win_rut_batchnum on win_rut (jw_file, jw_idxtime, jw_idxsort, jw_num);
 --;
 create unique index ux_dj_rut on dj_rut (dr_file, dr_index);
 --;

@@ -42,14 +42,9 @@ int runWriter(const QString& folder) {
         while (q.next())
             numbers << q.value(0).toString();
     }
-    Query qy(nullptr, QStringLiteral("qy"), TFdata::ado);
-    qy.setSql(QStringLiteral("select * from dj_rut where dr_file = ? and dr_index = 0"), {kItem});
-    qy.setUpdateTable(QStringLiteral("dj_rut"), {QStringLiteral("dr_file"), QStringLiteral("dr_index")});
-    qy.open();
     const Redeem redeem(TFdata::ado, kItem);
     for (const QString& number : numbers) {
-        const Redeem::Written written =
-            redeem.write(&qy, {number, QString(), QStringLiteral("crash"), true, {}});
+        const Redeem::Written written = redeem.write({number, QString(), QStringLiteral("crash"), true, {}});
         if (written.check.refusal == Redeem::Refusal::None) {
             std::printf("%s\n", qPrintable(number));
             std::fflush(stdout);

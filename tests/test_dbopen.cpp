@@ -98,6 +98,7 @@ enum class Fixture {
     Current,
     CurrentAwkwardName,
     Older,
+    Version1,
     Foreign,
     ForeignWal,
     OtherApplication,
@@ -126,6 +127,7 @@ private slots:
         QTest::newRow("the program's database") << Fixture::Current << QString();
         QTest::newRow("the program's database, awkward name") << Fixture::CurrentAwkwardName << QString();
         QTest::newRow("earlier version: brought forward") << Fixture::Older << QString();
+        QTest::newRow("version 1: the list indexes replaced") << Fixture::Version1 << QString();
         QTest::newRow("another program's database")
             << Fixture::Foreign << s("not a database of this program");
         QTest::newRow("another program's database in WAL mode")
@@ -197,8 +199,18 @@ private slots:
                                                          s("insert into dj_rut (dr_file, dr_index, dr_num) "
                                                            "values ('P1', 2, 'A1')")});
             break;
+        case Fixture::Version1:
+            // Its counts are deliberately off: a current mark means they are taken as they are.
+            programDatabase(folder, {s("drop index ux_psnteam_sort"), s("drop index ix_psnperson_teamnum"),
+                                     s("drop index ix_win_rut_batchnum"),
+                                     s("create index ix_psnteam_sort on psnteam (ct_file, ct_sort)"),
+                                     s("create index ix_psnperson_team on psnperson (pn_file, pn_team)"),
+                                     s("create index ix_win_rut_batch on win_rut (jw_file, jw_idxtime, "
+                                       "jw_idxsort)"),
+                                     s("update state_cnt set sc_dj = 7"), s("PRAGMA user_version=1")});
+            break;
         case Fixture::Newer:
-            programDatabase(folder, {s("PRAGMA user_version=2")});
+            programDatabase(folder, {s("PRAGMA user_version=%1").arg(Schema::currentVersion + 1)});
             break;
         case Fixture::Damaged: {
             QStringList rows;
@@ -239,6 +251,20 @@ private slots:
                     DbError, Sql::exec(TFdata::ado, s("insert into dj_rut (dr_file, dr_index, dr_num) "
                                                       "values ('P1', 3, 'A2')")));
             }
+            if (fixture == Fixture::Version1) {
+                const QString indexes =
+                    Sql::scalar(TFdata::ado, s("select group_concat(name, ' ') from (select name from "
+                                               "sqlite_master where type = 'index' and name like 'i%' "
+                                               "order by name)"))
+                        .toString();
+                QCOMPARE(indexes, s("ix_dj_rut_verify ix_jianpin_level ix_jianpin_md ix_psnperson_teamnum "
+                                    "ix_win_rut_batchnum ix_win_rut_level"));
+                QCOMPARE(Sql::scalar(TFdata::ado, s("select count(*) from sqlite_master where name = "
+                                                    "'ux_psnteam_sort'"))
+                             .toInt(),
+                         1);
+                QCOMPARE(Sql::scalar(TFdata::ado, s("select cntdj from state_jx")).toInt(), 7);
+            }
             if (fixture == Fixture::Older)
                 QCOMPARE(
                     Sql::scalar(TFdata::ado, s("select ur_pw from sys_user where ur_no='OLD'")).toString(),
@@ -261,6 +287,36 @@ private slots:
             QVERIFY(!QFile::exists(db + s("-wal")));
             QVERIFY(!QFile::exists(db + s("-shm")));
         }
+    }
+
+    // A commit leaves its pages in the log (SQLite does not copy them at the commit); the
+    // log is copied into the database file once the program is idle.
+    void logCopiedWhenIdle() {
+        TestProgramFolder folder;
+        TFdata data(folder.path());
+        QVERIFY(data.DataModuleCreate());
+        QCOMPARE(Sql::scalar(TFdata::ado, s("PRAGMA wal_autocheckpoint")).toInt(), 0);
+        const QString db = folder.file(s("mvdj.db"));
+        // The projects in the database file alone, read without its log (-1: no table yet).
+        auto inFile = [&db] {
+            const QString name = s("fileonly");
+            int count = -1;
+            QFile::copy(db, db + s(".copy"));
+            try {
+                Sql::openSqliteImmutable(name, db + s(".copy"));
+                count = Sql::scalar(name, s("select count(*) from dj_item")).toInt();
+            } catch (const DbError&) {
+            }
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+            QFile::remove(db + s(".copy"));
+            return count;
+        };
+        QCOMPARE(inFile(), -1);
+        QTRY_COMPARE_WITH_TIMEOUT(inFile(), 0, 5000);
+        Sql::exec(TFdata::ado, s("insert into dj_item (lt_file) values ('P9')"));
+        QCOMPARE(inFile(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(inFile(), 1, 5000);
     }
 
     // The reason of a failure that is not about the file is in the details too.

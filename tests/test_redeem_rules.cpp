@@ -99,18 +99,6 @@ class TestRedeemRules : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestProgramFolder> folder_;
-    std::unique_ptr<Query> qy_;
-
-    // A query over the project's redemption records that holds no row, as the window opens it.
-    Query* recordList(const QString& connection = TFdata::ado) {
-        qy_ = std::make_unique<Query>(nullptr, QStringLiteral("qy"), connection);
-        qy_->setSql(QStringLiteral("select * from dj_rut where dr_file = ? and dr_index = 0"), {P1});
-        qy_->setUpdateTable(QStringLiteral("dj_rut"),
-                            {QStringLiteral("dr_file"), QStringLiteral("dr_index")});
-        qy_->open();
-        return qy_.get();
-    }
-
 private slots:
     void initTestCase() { initCoreResources(); }
 
@@ -133,7 +121,6 @@ private slots:
         addRedemption(P1, 3, QStringLiteral("A006"), QStringLiteral("C1"));
     }
     void cleanup() {
-        qy_.reset();
         if (QSqlDatabase::contains(QStringLiteral("ado2"))) {
             QSqlDatabase::database(QStringLiteral("ado2"), false).close();
             QSqlDatabase::removeDatabase(QStringLiteral("ado2"));
@@ -186,17 +173,16 @@ private slots:
     // The prize boxes: the first prize of the level in key order; none for an unknown or empty level.
     void prizeOfLevel() {
         const Redeem redeem(TFdata::ado, P1);
-        redeem.loadPrizes(Fdata->qy_jianpin);
-        PrizeInfo p = Redeem::prizeOf(Fdata->qy_jianpin, QStringLiteral("Second"));
+        PrizeInfo p = redeem.prizeOfLevel(QStringLiteral("Second"));
         QVERIFY(p.found);
         QCOMPARE(p.caption, QStringLiteral("Bike"));
         QCOMPARE(p.qty, QStringLiteral("10"));
         QCOMPARE(p.per, QStringLiteral("2"));
         QCOMPARE(p.jiabin, QStringLiteral("guest"));
         QCOMPARE(p.remark, QStringLiteral("note"));
-        QVERIFY(!Redeem::prizeOf(Fdata->qy_jianpin, QStringLiteral("Gone")).found);
-        QVERIFY(!Redeem::prizeOf(Fdata->qy_jianpin, QString()).found);
-        QVERIFY(!Redeem::prizeOf(Fdata->qy_jianpin, QStringLiteral("second")).found);
+        QVERIFY(!redeem.prizeOfLevel(QStringLiteral("Gone")).found);
+        QVERIFY(!redeem.prizeOfLevel(QString()).found);
+        QVERIFY(!redeem.prizeOfLevel(QStringLiteral("second")).found);
     }
 
     // ------------------------------------------------------------ checks before recording
@@ -281,19 +267,18 @@ private slots:
     void runningNumbersAndStamp() {
         exec(QStringLiteral("delete from dj_rut"));
         addRedemption(P2, 40, QStringLiteral("B001"), QString());
-        Query* qy = recordList();
         const Redeem redeem(TFdata::ado, P1);
         const QDateTime when(QDate(2024, 2, 29), QTime(7, 5, 59));
         Redeem::Written w = redeem.write(
-            qy, {QStringLiteral("a001"), QStringLiteral(" k1 "), QStringLiteral("Clerk"), false, when});
+            {QStringLiteral("a001"), QStringLiteral(" k1 "), QStringLiteral("Clerk"), false, when});
         QCOMPARE(w.check.refusal, Redeem::Refusal::None);
         QCOMPARE(w.index, 1);
         QCOMPARE(w.number, QStringLiteral("A001"));
         QCOMPARE(w.level, QStringLiteral("First"));
         QCOMPARE(w.date, QDate(2024, 2, 29));
         QCOMPARE(w.time, QStringLiteral("07:05"));
-        QCOMPARE(qy->recordCount(), 1);
-        QVERIFY(!qy->hasPendingChanges());
+        QCOMPARE(w.verify, QStringLiteral(" k1 "));
+        QCOMPARE(w.user, QStringLiteral("Clerk"));
 
         QSqlQuery row =
             Sql::run(TFdata::ado,
@@ -311,7 +296,7 @@ private slots:
         QVERIFY(!row.next());
 
         addRedemption(P1, 7, QStringLiteral("A005"), QString());
-        w = redeem.write(qy, {QStringLiteral("A002"), QString(), QStringLiteral("Clerk"), false, when});
+        w = redeem.write({QStringLiteral("A002"), QString(), QStringLiteral("Clerk"), false, when});
         QCOMPARE(w.index, 8);
         QVERIFY(redeem.isStored(QStringLiteral("A002")));
         // No code: an empty text, not NULL.
@@ -321,10 +306,9 @@ private slots:
                              {QStringLiteral("A002")})
                      .toInt(),
                  1);
-        QCOMPARE(qy->recordCount(), 2);
     }
 
-    // A refusal found under the write lock appends nothing and writes nothing.
+    // A refusal found under the write lock writes nothing.
     void refusedAtTheWrite_data() {
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("verify");
@@ -347,33 +331,25 @@ private slots:
         QFETCH(QString, verify);
         QFETCH(bool, multi);
         QFETCH(Redeem::Refusal, refusal);
-        Query* qy = recordList();
         const int before = Sql::scalar(TFdata::ado, QStringLiteral("select count(*) from dj_rut")).toInt();
         const Redeem::Written w =
-            Redeem(TFdata::ado, P1).write(qy, {number, verify, QStringLiteral("Clerk"), multi, {}});
+            Redeem(TFdata::ado, P1).write({number, verify, QStringLiteral("Clerk"), multi, {}});
         QCOMPARE(w.check.refusal, refusal);
-        QCOMPARE(w.row, -1);
-        QCOMPARE(qy->recordCount(), 0);
         QCOMPARE(Sql::scalar(TFdata::ado, QStringLiteral("select count(*) from dj_rut")).toInt(), before);
     }
 
-    // A failed write throws, and its row leaves the cache: the next write does not store it.
-    void failedWriteLeavesNoRow() {
+    // A failed write throws and stores nothing; the next write is not affected by it.
+    void failedWriteStoresNothing() {
         exec(QStringLiteral("create temp trigger refuse before insert on dj_rut when new.dr_num = 'A002' "
                             "begin select raise(abort, 'disk on fire'); end"));
-        Query* qy = recordList();
         const Redeem redeem(TFdata::ado, P1);
         QVERIFY_THROWS_EXCEPTION(
-            DbError,
-            redeem.write(qy, {QStringLiteral("A002"), QString(), QStringLiteral("Clerk"), true, {}}));
-        QCOMPARE(qy->recordCount(), 0);
-        QVERIFY(!qy->hasPendingChanges());
-        QCOMPARE(redeem.write(qy, {QStringLiteral("A001"), QString(), QStringLiteral("Clerk"), true, {}})
+            DbError, redeem.write({QStringLiteral("A002"), QString(), QStringLiteral("Clerk"), true, {}}));
+        QCOMPARE(redeem.write({QStringLiteral("A001"), QString(), QStringLiteral("Clerk"), true, {}})
                      .check.refusal,
                  Redeem::Refusal::None);
         QCOMPARE(storedCount(P1, QStringLiteral("A002")), 0);
         QCOMPARE(storedCount(P1, QStringLiteral("A001")), 1);
-        QCOMPARE(qy->recordCount(), 1);
     }
 
     // Two copies of the program on one database: both pass the checks for the same
@@ -383,35 +359,44 @@ private slots:
         Sql::openSqlite(QStringLiteral("ado2"), folder_->file(QStringLiteral("mvdj.db")));
         const Redeem a(TFdata::ado, P1);
         const Redeem b(QStringLiteral("ado2"), P1);
-        Query* qyA = recordList();
-        Query qyB(nullptr, QStringLiteral("qy"), QStringLiteral("ado2"));
-        qyB.setSql(qyA->sql(), qyA->params());
-        qyB.setUpdateTable(QStringLiteral("dj_rut"), {QStringLiteral("dr_file"), QStringLiteral("dr_index")});
-        qyB.open();
 
         for (const Redeem* r : {&a, &b})
             QCOMPARE(
                 r->checkRecording(QStringLiteral("A001"), QStringLiteral("K1"), QString(), false).refusal,
                 Redeem::Refusal::None);
         const Redeem::Written wa =
-            a.write(qyA, {QStringLiteral("A001"), QStringLiteral("K1"), QStringLiteral("one"), false, {}});
+            a.write({QStringLiteral("A001"), QStringLiteral("K1"), QStringLiteral("one"), false, {}});
         const Redeem::Written wb =
-            b.write(&qyB, {QStringLiteral("A001"), QStringLiteral("K2"), QStringLiteral("two"), false, {}});
+            b.write({QStringLiteral("A001"), QStringLiteral("K2"), QStringLiteral("two"), false, {}});
         QCOMPARE(wa.check.refusal, Redeem::Refusal::None);
         QCOMPARE(wb.check.refusal, Redeem::Refusal::AlreadyRedeemed);
         QCOMPARE(storedCount(P1, QStringLiteral("A001")), 1);
-        QCOMPARE(qyB.recordCount(), 0);
 
         // Same code for two numbers, one on each side.
         const Redeem::Written wc =
-            b.write(&qyB, {QStringLiteral("A002"), QStringLiteral("K1"), QStringLiteral("two"), false, {}});
+            b.write({QStringLiteral("A002"), QStringLiteral("K1"), QStringLiteral("two"), false, {}});
         QCOMPARE(wc.check.refusal, Redeem::Refusal::VerifyUsed);
         QCOMPARE(wc.check.usedBy, QStringLiteral("A001"));
 
         // The running numbers of both sides follow each other.
         const Redeem::Written wd =
-            b.write(&qyB, {QStringLiteral("A002"), QString(), QStringLiteral("two"), false, {}});
+            b.write({QStringLiteral("A002"), QString(), QStringLiteral("two"), false, {}});
         QCOMPARE(wd.index, wa.index + 1);
+    }
+
+    // The rules keep their statements prepared; the database opened anew (as after the
+    // compaction) they prepare them again instead of failing.
+    void statementsSurviveTheDatabaseOpenedAnew() {
+        const Redeem redeem(TFdata::ado, P1);
+        QVERIFY(redeem.validWinner(QStringLiteral("A001")).found);
+        QCOMPARE(redeem.redemptionCount(QStringLiteral("A006")), 1);
+        Sql::openSqlite(TFdata::ado, folder_->file(QStringLiteral("mvdj.db")));
+        QCOMPARE(redeem.validWinner(QStringLiteral("a001")).number, QStringLiteral("A001"));
+        QCOMPARE(redeem.redemptionCount(QStringLiteral("A006")), 1);
+        QCOMPARE(redeem.write({QStringLiteral("A001"), QString(), QStringLiteral("Clerk"), false, {}})
+                     .check.refusal,
+                 Redeem::Refusal::None);
+        QCOMPARE(storedCount(P1, QStringLiteral("A001")), 1);
     }
 
     // The database itself refuses a second redemption of a number in a project.

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -122,6 +123,15 @@ void setCatalogueText(const QString& code, const QString& text) {
     q->edit();
     q->setValue(QStringLiteral("msg_destion"), text);
     q->post();
+}
+
+// Every cell of a grid, row by row.
+QStringList gridCells(QTableView* grid) {
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            out << grid->model()->index(r, c).data().toString();
+    return out;
 }
 
 int countOf(const QString& level, const QString& column) {
@@ -415,9 +425,16 @@ private slots:
         TFwdws* form = open();
         QCOMPARE(countOf(s("Gold"), s("cntdj")), 1);
         QCOMPARE(form->stateFooterText(s("cntdj")), s("1"));
+        QSignalSpy resets(form->ds_state, &QAbstractItemModel::modelReset);
         type(QStringLiteral("A001"));
         key(Qt::Key_Return);
         key(Qt::Key_Return);
+        // The counts changed in place, and show what a fresh read shows.
+        QCOMPARE(resets.count(), 0);
+        const QStringList inPlace = gridCells(form->cgdtvstate);
+        Fdata->qy_state->close();
+        Fdata->qy_state->open();
+        QCOMPARE(inPlace, gridCells(form->cgdtvstate));
 
         QSqlQuery q =
             Sql::run(TFdata::ado,
@@ -440,6 +457,16 @@ private slots:
         QCOMPARE(form->ctejxlevel->text(), QString());
         QCOMPARE(form->winlevel, s("Gold"));
         QCOMPARE(listedNumbers(form), QStringList{s("A001")});
+        // The list shows the record as stored.
+        form->qy->first();
+        for (const char* column : {"dr_index", "dr_num", "dr_verify", "dr_level", "dr_createname",
+                                   "dr_createdate", "dr_createtime"})
+            QCOMPARE(form->qy->text(s(column)),
+                     Sql::scalar(TFdata::ado,
+                                 QStringLiteral("select %1 from dj_rut where dr_file=? and dr_num='A001'")
+                                     .arg(QLatin1String(column)),
+                                 {kItem})
+                         .toString());
         // The last operation stays through a clear.
         key(Qt::Key_C, Qt::AltModifier);
         QVERIFY(!form->lbllast->text().isEmpty());
