@@ -103,7 +103,7 @@ private slots:
         Fmain = new TFmain;
         Fmain->resize(800, 600);
         Fmain->show();
-        OpenCurrentItem(Fmain);
+        Fmain->OpenCurrentItem();
         Fdata->qy_itemmana->open();
         Prompt::clearAsked();
     }

@@ -1,7 +1,10 @@
 #include "AppTestMain.h"
+#include "Basedata.h"
 #include "ChildForm.h"
+#include "ItemActions.h"
 #include "Password.h"
 #include "Prompt.h"
+#include "Redemption.h"
 #include "Sql.h"
 #include "TestSupport.h"
 #include "Umain.h"
@@ -310,13 +313,30 @@ private slots:
         start(QStringLiteral("ADMIN"));
         QCOMPARE(Fmain->panelText(0), Fdata->GetMsg(QStringLiteral("0020")) + QStringLiteral(":"));
         openChild(&Fchild, QStringLiteral("Fchild"));
-        Fdata->itemfile = QStringLiteral("2024001");
-        Fmain->OpenCurrentItem();
+        Fdata->setCurrentProject(QStringLiteral("2024001"));
         QCOMPARE(Fchild, nullptr);
         QVERIFY(Fmenu);
         QCOMPARE(Fmain->cpcform()->count(), 1);
         QCOMPARE(Fmain->panelText(1), Fdata->GetMsg(QStringLiteral("0021")) + QStringLiteral(":2024001"));
         QVERIFY(Fdata->qy_dj_item->isActive());
+    }
+
+    // Every action that opens a window has its opener once the program's three folders have
+    // registered theirs; an action left without one is named, so the start can refuse.
+    void everyActionHasItsOpener() {
+        start(QStringLiteral("ADMIN"));
+        QCOMPARE(Fmain->missingOpeners(), QStringList());
+        TFmain::registerOpener(QStringLiteral("at_djmana"), {});
+        TFmain::registerOpener(QStringLiteral("at_help_use"), {});
+        QCOMPARE(Fmain->missingOpeners(),
+                 (QStringList{QStringLiteral("at_help_use"), QStringLiteral("at_djmana")}));
+        QVERIFY(!TFmain::runOpener(QStringLiteral("at_djmana")));
+
+        registerProjectActions();
+        Basedata::registerWindows();
+        Redemption::registerWindows();
+        QCOMPARE(Fmain->missingOpeners(), QStringList());
+        initTestCase(); // the recording openers again
     }
 
     void closingAsksFirst() {

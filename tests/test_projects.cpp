@@ -106,13 +106,11 @@ private slots:
         Fmain = new TFmain;
         Fmain->resize(800, 600);
         Fmain->show();
-        mainWindowHooks() = MainWindowHooks();
         Prompt::clearAsked();
     }
     void cleanup() {
         delete Fmain;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        mainWindowHooks() = MainWindowHooks();
         folder.reset();
     }
 
@@ -193,7 +191,7 @@ private slots:
         QVERIFY(help);
         int helped = 0;
         connect(help, &QAction::triggered, [&] { ++helped; });
-        mainWindowHooks().hintHelpAdd = [](TFmain*) { return true; };
+        Fmain->hinthelpadd = true;
         Fdata->qy_itemmana->open();
         const QString key = year() + QStringLiteral("001");
         QString caption, name, cjport, cjitem;
@@ -300,8 +298,7 @@ private slots:
         QFETCH(QVariant, sumjx);
         QFETCH(QVariant, sumpsn);
         seedFullProject(QStringLiteral("2001001"));
-        Fdata->itemfile = current;
-        OpenCurrentItem(Fmain);
+        Fdata->setCurrentProject(current);
         const QString key = year() + QStringLiteral("001");
         // Rows left under the key by an earlier project of that key go.
         exec(QStringLiteral("insert into win_rut (jw_file, jw_num) values (?, 'stale')"), {key});
@@ -377,8 +374,7 @@ private slots:
     // of project; the panel stays open with its contents.
     void failedCreationLeavesNoTrace() {
         seedFullProject(QStringLiteral("2001001"));
-        Fdata->itemfile = QStringLiteral("2001001");
-        OpenCurrentItem(Fmain);
+        Fdata->setCurrentProject(QStringLiteral("2001001"));
         Fdata->qy_itemmana->open();
         const QString statusBefore = Fmain->panelText(0);
         exec(QStringLiteral("create trigger fail_team before insert on psnteam "
@@ -415,8 +411,7 @@ private slots:
     // status bar's project name follows at once.
     void editCurrentProject() {
         seedFullProject(QStringLiteral("2001001"));
-        Fdata->itemfile = QStringLiteral("2001001");
-        OpenCurrentItem(Fmain);
+        Fdata->setCurrentProject(QStringLiteral("2001001"));
         Fdata->qy_itemmana->open();
         QString caption;
         bool keyEnabled = true, boxesHidden = false, mode2 = false;
@@ -464,11 +459,6 @@ private slots:
              {QStringLiteral("x\r\ny")});
         QVERIFY(QDir().mkpath(folder->path() + key + QStringLiteral("/number")));
         folder->writeFile(key + QStringLiteral("/number/keep.txt"), "kept");
-        QString stored;
-        mainWindowHooks().setSubtitleText = [&](TFmain* main, const QString& text) {
-            QCOMPARE(main, Fmain);
-            stored = text;
-        };
         QWidget* strip = Fmain->findChild<QWidget*>(QStringLiteral("panwin"));
         strip->show();
         Flist = new TChildForm(QStringLiteral("Flist"));
@@ -476,15 +466,14 @@ private slots:
         Fmain->ShowChildForm(Flist);
         QCOMPARE(Fmain->cpcform()->count(), 2);
 
-        Fdata->itemfile = key;
-        OpenCurrentItem(Fmain);
+        // The data module announces the new current project; the main window opens it.
+        Fdata->setCurrentProject(key);
         for (const char* sub : {"jianpin", "number", "win"})
             QVERIFY(QDir(folder->path() + key + QLatin1Char('/') + QLatin1String(sub)).exists());
         QVERIFY(QFile::exists(folder->path() + key + QStringLiteral("/number/keep.txt")));
         QCOMPARE(Fmain->panelText(0), Fdata->GetMsg(QStringLiteral("0020")) + QStringLiteral(":old"));
         QCOMPARE(Fmain->panelText(1), Fdata->GetMsg(QStringLiteral("0021")) + QStringLiteral(":") + key);
-        QCOMPARE(stored, QStringLiteral(" a x y"));
-        QCOMPARE(lastSubtitleText(), stored);
+        QCOMPARE(Fmain->subtitletext, QStringLiteral(" a x y"));
         QVERIFY(!strip->isVisibleTo(Fmain));
         QCOMPARE(Flist, nullptr);
         QCOMPARE(Fmain->cpcform()->count(), 1);
@@ -492,15 +481,17 @@ private slots:
         QVERIFY(Fdata->qy_state->isActive());
 
         // An empty key: the subfolders in the program folder itself, an empty status.
-        bool switchedOff = false;
-        mainWindowHooks().subtitlesOff = [&](TFmain*) { switchedOff = true; };
-        Fdata->itemfile.clear();
-        OpenCurrentItem(Fmain);
-        QVERIFY(switchedOff);
+        Fmain->SwitchSubtitles();
+        QVERIFY(Fmain->subtitleopen);
+        Fdata->setCurrentProject(QString());
+        QVERIFY(!Fmain->subtitleopen);
+        QVERIFY(!Fmain->dbbsubtitleopen()->isChecked());
+        QVERIFY(!Fmain->timerunwth()->isActive());
+        QVERIFY(!strip->isVisibleTo(Fmain));
         QVERIFY(QDir(folder->path() + QStringLiteral("jianpin")).exists());
         QVERIFY(QDir(folder->path() + QStringLiteral("win")).exists());
         QCOMPARE(Fmain->panelText(0), Fdata->GetMsg(QStringLiteral("0020")) + QStringLiteral(":"));
-        QCOMPARE(stored, QString());
+        QCOMPARE(Fmain->subtitletext, QString());
     }
 
     void chooseDataLinkFile() {

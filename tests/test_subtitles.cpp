@@ -207,7 +207,7 @@ private slots:
     // switching again hides it; each switch-on starts at 20 again.
     void stripRunsAndWraps() {
         Fmain->LoadMainSettings();
-        OpenCurrentItem(Fmain);
+        Fmain->OpenCurrentItem();
         QAction* w = Fmain->action(QStringLiteral("at_subtitleopen"));
         QVERIFY(w->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W)));
         w->trigger();
@@ -249,12 +249,11 @@ private slots:
 
     // Opening another project switches the strip off; the next switch-on shows its line.
     void projectChangeSwitchesOff() {
-        OpenCurrentItem(Fmain);
+        Fmain->OpenCurrentItem();
         QAction* w = Fmain->action(QStringLiteral("at_subtitleopen"));
         w->trigger();
         QVERIFY(Fmain->panwin()->isVisible());
-        Fdata->itemfile = QStringLiteral("2024002");
-        OpenCurrentItem(Fmain);
+        Fdata->setCurrentProject(QStringLiteral("2024002"));
         QVERIFY(!Fmain->subtitleopen);
         QVERIFY(!w->isChecked());
         QVERIFY(!Fmain->panwin()->isVisible());

@@ -327,7 +327,7 @@ private slots:
 
         run([](TFcjhelp* d) { d->ckbhint->setChecked(false); });
         QCOMPARE(Fmain->hinthelpadd, false);
-        QVERIFY(!mainWindowHooks().hintHelpAdd(Fmain)); // the next new project shows no help
+        QVERIFY(!Fmain->hinthelpadd); // the next new project shows no help
         QCOMPARE(IniFile(ini).readBool(Djstp::hintSection, QStringLiteral("hint_help_add"), true), false);
 
         run([](TFcjhelp* d) { QVERIFY(!d->ckbhint->isChecked()); });
