@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "Prompt.h"
 #include "Sql.h"
 #include "TestSupport.h"
@@ -93,10 +94,7 @@ int main(int argc, char** argv) {
         std::printf("%d\n", count);
         return 0;
     }
-    QApplication app(argc, argv);
-    TestChoosers tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return AppTest::run<TestChoosers>(argc, argv, AppTest::Kind::Windows, __FILE__);
 }
 
 #include "test_choosers.moc"

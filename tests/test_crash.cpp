@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "Query.h"
 #include "Redeem.h"
 #include "Sql.h"
@@ -146,10 +147,7 @@ int main(int argc, char** argv) {
             return 3;
         }
     }
-    QCoreApplication app(argc, argv);
-    TestCrash tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return AppTest::run<TestCrash>(argc, argv, AppTest::Kind::NoWindows, __FILE__);
 }
 
 #include "test_crash.moc"

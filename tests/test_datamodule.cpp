@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "TestSupport.h"
 
 #include "DataLink.h"
@@ -331,5 +332,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDataModule)
+MVDJ_TEST_MAIN_NOGUI(TestDataModule)
 #include "test_datamodule.moc"

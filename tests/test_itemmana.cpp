@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "ChildForm.h"
 #include "Errors.h"
 #include "ItemActions.h"
@@ -344,5 +345,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestItemmana)
+MVDJ_TEST_MAIN(TestItemmana)
 #include "test_itemmana.moc"

@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "ChildForm.h"
 #include "DataLink.h"
 #include "DataLinkDialog.h"
@@ -546,5 +547,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProjects)
+MVDJ_TEST_MAIN(TestProjects)
 #include "test_projects.moc"
