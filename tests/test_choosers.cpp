@@ -1,5 +1,6 @@
 #include "AppTestMain.h"
 #include "Prompt.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "TestSupport.h"
 #include "Updata.h"
@@ -31,9 +32,7 @@ int countInOtherProcess(const QString& file) {
 
 void addWinners(int from, int to) {
     for (int i = from; i < to; ++i)
-        Sql::exec(TFdata::ado,
-                  QStringLiteral("insert into win_rut (jw_file, jw_num, jw_invalid) values ('P', ?, '')"),
-                  {QString::number(i)});
+        Seed::winner(QStringLiteral("P"), QString::number(i), {{"jw_invalid", ""}});
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Password.h"
 #include "Prompt.h"
 #include "Redemption.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "TestSupport.h"
 #include "Umain.h"
@@ -98,13 +99,9 @@ class TestMainWindow : public QObject {
     void start(const QString& user, const QString& item = QString()) {
         folder = std::make_unique<TestProgramFolder>();
         folder->start();
-        const QString insert = QStringLiteral("insert into sys_user (ur_no, ur_name, ur_pw, ur_flagdj, "
-                                              "ur_flagjk, ur_stop) values (?, ?, ?, ?, ?, 0)");
-        Sql::exec(TFdata::ado, insert,
-                  {QStringLiteral("U1"), QStringLiteral("Both"), Password::hash(QStringLiteral("p1")), 1, 1});
-        Sql::exec(TFdata::ado, insert, {QStringLiteral("U3"), QStringLiteral("None"), QString(), 0, 0});
-        Sql::exec(TFdata::ado, QStringLiteral("insert into dj_item (lt_file, lt_name) values (?, ?)"),
-                  {QStringLiteral("2024001"), QStringLiteral("年會")});
+        Seed::user(QStringLiteral("U1"), QStringLiteral("Both"), QStringLiteral("p1"), true, true);
+        Seed::user(QStringLiteral("U3"), QStringLiteral("None"), QString(), false, false);
+        Seed::project(QStringLiteral("2024001"), {{"lt_name", "年會"}});
         folder->login(user, item);
         Fmain = new TFmain;
         Fmain->show();

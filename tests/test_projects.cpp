@@ -6,6 +6,7 @@
 #include "ProjectPanel.h"
 #include "Projects.h"
 #include "Prompt.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "TestSupport.h"
 #include "Umain.h"
@@ -49,29 +50,26 @@ int count(const QString& sql, const QVariantList& params = {}) {
 }
 
 void addProject(const QString& key, const QString& name) {
-    exec(QStringLiteral("insert into dj_item (lt_file, lt_name, lt_mode) values (?, ?, '1')"), {key, name});
+    Seed::project(key, {{"lt_name", name}, {"lt_mode", "1"}});
 }
 
 // A project with prizes, teams, names, winners and redemptions.
 void seedFullProject(const QString& key) {
-    exec(QStringLiteral("insert into dj_item (lt_file, lt_name, lt_mode, lt_sumjx, lt_sumpsn, lt_cjport) "
-                        "values (?, 'old', '2', 3, 5, 'x.udl')"),
-         {key});
+    Seed::project(
+        key,
+        {{"lt_name", "old"}, {"lt_mode", "2"}, {"lt_sumjx", 3}, {"lt_sumpsn", 5}, {"lt_cjport", "x.udl"}});
     for (const char* index : {"A01", "a02", "B01"})
-        exec(QStringLiteral(
-                 "insert into jianpin (jx_file, jx_index, jx_level, jx_caption, jx_qty, jx_photopath) "
-                 "values (?, ?, 'level', 'it''s a prize', 2, 'p\\x.jpg')"),
-             {key, QString::fromLatin1(index)});
-    exec(QStringLiteral("insert into psnteam (ct_file, ct_index, ct_sort, ct_team, ct_remark) values "
-                        "(?, '01', '01', 'team one', 'r'), (?, '02', '02', 'team two', '')"),
-         {key, key});
-    exec(QStringLiteral("insert into psnperson (pn_file, pn_num, pn_verify, pn_team, pn_lock) values "
-                        "(?, '001', 'v1', '01', 'Y'), (?, '002', 'v2', '02', 'Y')"),
-         {key, key});
-    exec(QStringLiteral(
-             "insert into win_rut (jw_file, jw_num, jw_lvidx, jw_invalid) values (?, '001', 'A01', '')"),
-         {key});
-    exec(QStringLiteral("insert into dj_rut (dr_file, dr_index, dr_num) values (?, 1, '001')"), {key});
+        Seed::prize(key, QString::fromLatin1(index),
+                    {{"jx_level", "level"},
+                     {"jx_caption", "it's a prize"},
+                     {"jx_qty", 2},
+                     {"jx_photopath", "p\\x.jpg"}});
+    Seed::team(key, QStringLiteral("01"), {{"ct_sort", "01"}, {"ct_team", "team one"}, {"ct_remark", "r"}});
+    Seed::team(key, QStringLiteral("02"), {{"ct_sort", "02"}, {"ct_team", "team two"}, {"ct_remark", ""}});
+    Seed::name(key, QStringLiteral("001"), {{"pn_verify", "v1"}, {"pn_team", "01"}, {"pn_lock", "Y"}});
+    Seed::name(key, QStringLiteral("002"), {{"pn_verify", "v2"}, {"pn_team", "02"}, {"pn_lock", "Y"}});
+    Seed::winner(key, QStringLiteral("001"), {{"jw_lvidx", "A01"}, {"jw_invalid", ""}});
+    Seed::record(key, 1, {{"dr_num", "001"}});
 }
 
 // Runs `fn` with the project panel once it is shown in the host dialog; the host is
@@ -302,12 +300,11 @@ private slots:
         Fdata->setCurrentProject(current);
         const QString key = year() + QStringLiteral("001");
         // Rows left under the key by an earlier project of that key go.
-        exec(QStringLiteral("insert into win_rut (jw_file, jw_num) values (?, 'stale')"), {key});
-        exec(QStringLiteral("insert into dj_rut (dr_file, dr_index, dr_num) values (?, 9, 'stale')"), {key});
-        exec(QStringLiteral("insert into jianpin (jx_file, jx_index) values (?, 'Z99')"), {key});
-        exec(QStringLiteral("insert into psnperson (pn_file, pn_num) values (?, 'stale')"), {key});
-        exec(QStringLiteral("insert into psnteam (ct_file, ct_index, ct_team) values (?, '99', 'stale')"),
-             {key});
+        Seed::winner(key, QStringLiteral("stale"));
+        Seed::record(key, 9, {{"dr_num", "stale"}});
+        Seed::prize(key, QStringLiteral("Z99"));
+        Seed::name(key, QStringLiteral("stale"));
+        Seed::team(key, QStringLiteral("99"), {{"ct_team", "stale"}});
 
         whenHosted([&](TProjectPanel* panel) {
             panel->ckbitemjp->setChecked(prizes);
