@@ -34,7 +34,7 @@ void at_file_itemnewExecute(TFmain* main) {
         Prompt::IdYes)
         return;
     const QString key = Projects::nextKey(TFdata::ado, QDate::currentDate());
-    TProjectPanel* panel = panitemOf(main);
+    TProjectPanel* panel = main->panitem();
     panel->fillNew(key);
     panel->showHosted(actionCaption(main, QStringLiteral("at_file_itemnew"), QStringLiteral("項目新建")));
 }
@@ -47,7 +47,7 @@ void at_file_itemedtExecute(TFmain* main) {
     // Without a current project there are no properties to edit.
     if (!Fdata->qy_dj_item->isActive() || Fdata->qy_dj_item->isEmpty())
         return;
-    TProjectPanel* panel = panitemOf(main);
+    TProjectPanel* panel = main->panitem();
     panel->fillEdit();
     panel->showHosted(actionCaption(main, QStringLiteral("at_file_itemedt"), QStringLiteral("項目屬性")));
 }

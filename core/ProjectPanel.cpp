@@ -294,9 +294,3 @@ void TProjectPanel::btntestClick() {
     }
     DataLinkDialog::edit(window(), path);
 }
-
-TProjectPanel* panitemOf(QWidget* main) {
-    if (auto* panel = main->findChild<TProjectPanel*>(QStringLiteral("panitem"), Qt::FindDirectChildrenOnly))
-        return panel;
-    return new TProjectPanel(main);
-}

@@ -61,6 +61,3 @@ private:
     void closeHost(int result);
     QWidget* owner_;
 };
-
-// The main window's project panel, made on first use when the main window has none.
-TProjectPanel* panitemOf(QWidget* main);

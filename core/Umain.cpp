@@ -161,9 +161,9 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent) {
     buildActions();
     buildMenus();
     // The project panel is designed on the main window: its texts are the main window's.
-    auto* panitem = new TProjectPanel(this);
-    connectGuarded(panitem, &TProjectPanel::projectCreated, this, &TFmain::projectCreated);
-    connectGuarded(panitem, &TProjectPanel::projectEdited, this, &TFmain::projectEdited);
+    panitem_ = new TProjectPanel(this);
+    connectGuarded(panitem_, &TProjectPanel::projectCreated, this, &TFmain::projectCreated);
+    connectGuarded(panitem_, &TProjectPanel::projectEdited, this, &TFmain::projectEdited);
     connectGuarded(Fdata, &TFdata::currentProjectChanged, this, &TFmain::OpenCurrentItem);
     qApp->installEventFilter(this);
     FormCreate();

@@ -16,6 +16,7 @@ class QMenu;
 class QTabBar;
 class QTimer;
 class TChildForm;
+class TProjectPanel;
 
 // The main window: the parent of every child window, the tab strip of open child
 // windows, the status bar, the menus and actions, and the settings other windows read.
@@ -57,6 +58,10 @@ public:
     void cpcformCanClose(bool* canClose);
     // The child window whose tab is `index` (null for the navigator's tab without a window).
     TChildForm* childOfTab(int index) const;
+
+    // The project panel `panitem`, hidden here and shown in the modal host for a new project
+    // or the current project's properties.
+    TProjectPanel* panitem() const { return panitem_; }
 
     // --- status bar: five panels counted from 0 ---
     void setPanelText(int panel, const QString& text);
@@ -185,6 +190,7 @@ private:
     QWidget* panwin_ = nullptr;
     QLabel* lblwinhint_ = nullptr;
     QTimer* timerunwth_ = nullptr;
+    TProjectPanel* panitem_ = nullptr;
     QList<QLabel*> panels_;
     QList<QAction*> act_;
     bool shown_ = false;

@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(helped, 1);
         QCOMPARE(Fdata->qy_itemmana->recordCount(), 1); // the project list shows it
         QCOMPARE(Ftemp, nullptr);
-        QVERIFY(!panitemOf(Fmain)->isVisible());
+        QVERIFY(!Fmain->panitem()->isVisible());
 
         // The next showing keeps the mode and the boxes, and offers the next key.
         whenHosted([&](TProjectPanel* panel) {
@@ -493,7 +493,7 @@ private slots:
     }
 
     void chooseDataLinkFile() {
-        TProjectPanel* panel = panitemOf(Fmain);
+        TProjectPanel* panel = Fmain->panitem();
         Prompt::setNextFileName(folder->path() + QStringLiteral("links/cj.udl"));
         panel->btnstpClick();
         QCOMPARE(panel->edtcjport->text(), QStringLiteral("links\\cj.udl"));
@@ -508,7 +508,7 @@ private slots:
 
     // Opening the data-link file: "0024" when empty, "0025" when missing, else its editor.
     void openDataLinkFile() {
-        TProjectPanel* panel = panitemOf(Fmain);
+        TProjectPanel* panel = Fmain->panitem();
         panel->edtcjport->clear();
         panel->btntestClick();
         panel->edtcjport->setText(QStringLiteral("missing.udl"));
