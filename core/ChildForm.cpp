@@ -1,7 +1,5 @@
 #include "ChildForm.h"
 
-#include "Umain.h"
-
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 
@@ -33,10 +31,10 @@ void TChildForm::closeEvent(QCloseEvent* event) {
         return;
     }
     closed_ = true;
-    // The close contract: free this window's tab, let the window close its own things,
-    // empty the global pointer; the window frees itself (WA_DeleteOnClose).
-    if (Fmain)
-        Fmain->FreeTabOf(this);
+    // The close contract: announce it (the main window frees this window's tab), let the
+    // window close its own things, empty the global pointer; the window frees itself
+    // (WA_DeleteOnClose).
+    emit closing(this);
     FormClose();
     if (clearInstance_)
         clearInstance_();

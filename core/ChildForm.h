@@ -29,6 +29,11 @@ public:
     void CloseForm();
     QMdiSubWindow* subWindow() const;
 
+signals:
+    // The window is closing (once, before its own part of closing runs): the main window
+    // frees its tab.
+    void closing(TChildForm* form);
+
 protected:
     // Whether the window may close now (the navigator never may).
     virtual bool canCloseForm() { return true; }

@@ -3,8 +3,6 @@
 #include "ProjectPanel.h"
 #include "Projects.h"
 #include "Prompt.h"
-#include "Query.h"
-#include "Sql.h"
 #include "Ucjhelp.h"
 #include "Udbbackup.h"
 #include "Uitemmana.h"
@@ -18,37 +16,11 @@
 
 #include <QAction>
 #include <QDate>
-#include <QTimer>
 
 #include <memory>
 
-namespace {
-
-QString& lastSubtitle() {
-    static QString text;
-    return text;
-}
-
-// Subtitles off when the main window has not said how: the strip, its timer and its
-// switch, found by their names.
-void defaultSubtitlesOff(TFmain* main) {
-    if (auto* strip = main->findChild<QWidget*>(QStringLiteral("panwin")))
-        strip->hide();
-    if (auto* timer = main->findChild<QTimer*>(QStringLiteral("timerunwth")))
-        timer->stop();
-    if (auto* action = main->findChild<QAction*>(QStringLiteral("at_subtitleopen")))
-        action->setChecked(false);
-}
-
-} // namespace
-
-MainWindowHooks& mainWindowHooks() {
-    static MainWindowHooks hooks;
-    return hooks;
-}
-
 QString actionCaption(TFmain* main, const QString& name, const QString& fallback) {
-    if (auto* action = main->findChild<QAction*>(name))
+    if (QAction* action = main->action(name))
         return action->text();
     return fallback;
 }
@@ -62,7 +34,7 @@ void at_file_itemnewExecute(TFmain* main) {
         Prompt::IdYes)
         return;
     const QString key = Projects::nextKey(TFdata::ado, QDate::currentDate());
-    TProjectPanel* panel = panitemOf(main);
+    TProjectPanel* panel = main->panitem();
     panel->fillNew(key);
     panel->showHosted(actionCaption(main, QStringLiteral("at_file_itemnew"), QStringLiteral("項目新建")));
 }
@@ -75,7 +47,7 @@ void at_file_itemedtExecute(TFmain* main) {
     // Without a current project there are no properties to edit.
     if (!Fdata->qy_dj_item->isActive() || Fdata->qy_dj_item->isEmpty())
         return;
-    TProjectPanel* panel = panitemOf(main);
+    TProjectPanel* panel = main->panitem();
     panel->fillEdit();
     panel->showHosted(actionCaption(main, QStringLiteral("at_file_itemedt"), QStringLiteral("項目屬性")));
 }
@@ -88,21 +60,7 @@ void at_file_itemmagExecute(TFmain* main) {
     const int result = dialog->exec();
     dialog.reset(); // frees it and empties Fitemmana
     if (result == QDialog::Accepted)
-        OpenCurrentItem(main);
-}
-
-bool ConfirmCode() {
-    const QString code = Projects::makeConfirmCode();
-    QString answer;
-    if (!Prompt::inputQuery(Fdata->GetMsg(QStringLiteral("013")),
-                            Fdata->FormatMsg(QStringLiteral("0016"), {code}), &answer) ||
-        answer.isEmpty())
-        return false;
-    if (!Projects::confirmCodeMatches(code, answer)) {
-        Fdata->MsgBox(QStringLiteral("0017"), QStringLiteral("010"), Prompt::WarningOk);
-        return false;
-    }
-    return true;
+        Fdata->setCurrentProject(Fdata->itemfile);
 }
 
 void at_help_clearExecute(TFmain*) {
@@ -120,44 +78,6 @@ void at_help_clearExecute(TFmain*) {
         return;
     // Both deletions or neither; a failure reaches the error box after the rollback.
     Projects::clearData(TFdata::ado, Fdata->itemfile);
-}
-
-QString subtitleTextOf(const Query* q) {
-    if (!q->isActive() || q->isEmpty())
-        return QString();
-    auto pair = [q](int i) {
-        const QString n = QString::number(i);
-        return std::make_pair(q->field(QStringLiteral("lt_subckb") + n)->asBoolean(),
-                              q->text(QStringLiteral("lt_subtitle") + n));
-    };
-    return Projects::joinSubtitles({pair(1), pair(2), pair(3)});
-}
-
-QString lastSubtitleText() {
-    return lastSubtitle();
-}
-
-void OpenCurrentItem(TFmain* main) {
-    const QString key = Fdata->itemfile;
-    Projects::makeFolders(Fdata->apppath, key);
-
-    Fdata->OpenProjectQueries();
-    const Query* item = Fdata->qy_dj_item;
-    main->setPanelText(0, Fdata->GetMsg(QStringLiteral("0020")) + QLatin1Char(':') +
-                              item->text(QStringLiteral("lt_name")));
-    main->setPanelText(1, Fdata->GetMsg(QStringLiteral("0021")) + QLatin1Char(':') +
-                              item->text(QStringLiteral("lt_file")));
-
-    lastSubtitle() = subtitleTextOf(item);
-    if (mainWindowHooks().setSubtitleText)
-        mainWindowHooks().setSubtitleText(main, lastSubtitle());
-
-    if (mainWindowHooks().subtitlesOff)
-        mainWindowHooks().subtitlesOff(main);
-    else
-        defaultSubtitlesOff(main);
-
-    main->CloseChildForms();
 }
 
 void registerProjectActions() {

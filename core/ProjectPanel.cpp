@@ -1,16 +1,14 @@
 #include "ProjectPanel.h"
+#include "Application.h"
 
 #include "DataLinkDialog.h"
 #include "Errors.h"
-#include "ItemActions.h"
 #include "Projects.h"
 #include "Prompt.h"
 #include "TextLimit.h"
-#include "Umain.h"
 #include "Updata.h"
 #include "Utemp.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileInfo>
@@ -56,7 +54,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text) {
 
 } // namespace
 
-TProjectPanel::TProjectPanel(TFmain* owner) : QWidget(owner), main_(owner) {
+TProjectPanel::TProjectPanel(QWidget* owner) : QWidget(owner), owner_(owner) {
     setObjectName(QStringLiteral("panitem"));
     setFixedSize(489, 286);
     paintCream(this);
@@ -147,10 +145,10 @@ TProjectPanel::TProjectPanel(TFmain* owner) : QWidget(owner), main_(owner) {
     column->addWidget(panitemmain);
     column->addLayout(bottom, 1);
 
-    connect(btnok, &QPushButton::clicked, this, &TProjectPanel::btnokClick);
-    connect(btnsave, &QPushButton::clicked, this, &TProjectPanel::btnsaveClick);
-    connect(btnstp, &QPushButton::clicked, this, &TProjectPanel::btnstpClick);
-    connect(btntest, &QPushButton::clicked, this, &TProjectPanel::btntestClick);
+    connectGuarded(btnok, &QPushButton::clicked, this, &TProjectPanel::btnokClick);
+    connectGuarded(btnsave, &QPushButton::clicked, this, &TProjectPanel::btnsaveClick);
+    connectGuarded(btnstp, &QPushButton::clicked, this, &TProjectPanel::btnstpClick);
+    connectGuarded(btntest, &QPushButton::clicked, this, &TProjectPanel::btntestClick);
 
     // panitemMouseMove: dragging the panel moves the dialog that shows it.
     enableDragMove(this);
@@ -191,7 +189,7 @@ void TProjectPanel::fillEdit() {
 int TProjectPanel::showHosted(const QString& caption) {
     // The host's outer frame is 9 and 34 pixels beyond the panel on Windows, 2 and 1 more than a
     // list window's; the window system draws the frame here, so only the client margins remain.
-    return TFtemp::Host(main_, this, caption, QSize(4, 3));
+    return TFtemp::Host(owner_, this, caption, QSize(4, 3));
 }
 
 void TProjectPanel::closeHost(int result) {
@@ -242,19 +240,14 @@ void TProjectPanel::saveNew() {
     }
     // The project exists: the panel closes before anything else can fail, so that OK
     // is not pressed again for a project already made.
-    Fdata->itemfile = TextLimit::left(p.key, 20);
     closeHost(QDialog::Accepted);
-    OpenCurrentItem(main_);
+    Fdata->setCurrentProject(TextLimit::left(p.key, 20));
     // The project list shows the new row and stands on it, as if the row had been appended there.
     if (Fdata->qy_itemmana->isActive()) {
         Fdata->qy_itemmana->refresh();
         Fdata->qy_itemmana->locate(QStringLiteral("lt_file"), p.key);
     }
-    const auto& hint = mainWindowHooks().hintHelpAdd;
-    if (hint && hint(main_)) {
-        if (auto* help = main_->findChild<QAction*>(QStringLiteral("at_help_use")))
-            help->trigger();
-    }
+    emit projectCreated();
 }
 
 void TProjectPanel::saveEdit() {
@@ -273,11 +266,10 @@ void TProjectPanel::saveEdit() {
         q->cancelBatch();
         throw;
     }
-    main_->setPanelText(0, Fdata->GetMsg(QStringLiteral("0020")) + QLatin1Char(':') +
-                               q->text(QStringLiteral("lt_name")));
     Fdata->qy_itemmana->close();
     Fdata->qy_itemmana->open();
     closeHost(QDialog::Accepted);
+    emit projectEdited();
 }
 
 void TProjectPanel::btnstpClick() {
@@ -301,10 +293,4 @@ void TProjectPanel::btntestClick() {
         return;
     }
     DataLinkDialog::edit(window(), path);
-}
-
-TProjectPanel* panitemOf(TFmain* main) {
-    if (auto* panel = main->findChild<TProjectPanel*>(QStringLiteral("panitem"), Qt::FindDirectChildrenOnly))
-        return panel;
-    return new TProjectPanel(main);
 }

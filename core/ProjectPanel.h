@@ -7,7 +7,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class TFmain;
 
 // The main window's project panel `panitem`: hidden in the main window, shown inside
 // the modal host dialog for a new project (tag 1) or the current project's properties
@@ -17,7 +16,7 @@ class TProjectPanel : public QWidget {
 public:
     // A child of the main window, hidden. Create it before the main window's texts are
     // localised, so its texts are localised with the window's.
-    explicit TProjectPanel(TFmain* owner);
+    explicit TProjectPanel(QWidget* owner);
 
     // 1 a new project, 2 the current project's properties.
     int tag = 0;
@@ -44,6 +43,12 @@ public:
     // The host idiom: shows the panel in Ftemp titled `caption`; returns the modal result.
     int showHosted(const QString& caption);
 
+signals:
+    // A new project has been stored and made current.
+    void projectCreated();
+    // The current project's properties have been stored.
+    void projectEdited();
+
 public slots:
     void btnokClick();
     void btnsaveClick();
@@ -54,8 +59,5 @@ private:
     void saveNew();
     void saveEdit();
     void closeHost(int result);
-    TFmain* main_;
+    QWidget* owner_;
 };
-
-// The main window's project panel, made on first use when the main window has none.
-TProjectPanel* panitemOf(TFmain* main);

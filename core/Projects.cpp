@@ -1,6 +1,7 @@
 #include "Projects.h"
 
 #include "Errors.h"
+#include "Query.h"
 #include "Sql.h"
 #include "Updata.h"
 
@@ -142,6 +143,17 @@ QString joinSubtitles(const std::array<std::pair<bool, QString>, 3>& subtitles) 
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.remove(QLatin1Char('\n'));
     return text;
+}
+
+QString subtitleTextOf(const Query* q) {
+    if (!q->isActive() || q->isEmpty())
+        return QString();
+    auto pair = [q](int i) {
+        const QString n = QString::number(i);
+        return std::make_pair(q->field(QStringLiteral("lt_subckb") + n)->asBoolean(),
+                              q->text(QStringLiteral("lt_subtitle") + n));
+    };
+    return joinSubtitles({pair(1), pair(2), pair(3)});
 }
 
 QString makeConfirmCode() {

@@ -7,6 +7,8 @@
 #include <array>
 #include <utility>
 
+class Query;
+
 // The rules of the project lifecycle that need no window: key numbering, creating,
 // deleting and clearing a project in the database, the project folders, the joined
 // subtitle line and the confirmation code of destructive actions.
@@ -59,6 +61,8 @@ void makeFolders(const QString& apppath, const QString& key);
 // The subtitle line: " " + text for each switched-on subtitle in order; then every
 // carriage return becomes a blank and every line feed goes.
 QString joinSubtitles(const std::array<std::pair<bool, QString>, 3>& subtitles);
+// The subtitle line of the current project's row in `qy_dj_item` (empty without a row).
+QString subtitleTextOf(const Query* qy_dj_item);
 
 // A confirmation code: four digits, each drawn uniformly from 0 to 8.
 QString makeConfirmCode();

@@ -1,4 +1,5 @@
 #include "Ucjhelp.h"
+#include "Application.h"
 
 #include "Djstp.h"
 #include "IniFile.h"
@@ -20,7 +21,7 @@ TFcjhelp::TFcjhelp(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TF
     setFixedSize(size());
     ckbhint = ui_->ckbhint;
     btnno = ui_->btnno;
-    connect(btnno, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    connectGuarded(btnno, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     FormCreate();
 }
 

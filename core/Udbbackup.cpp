@@ -1,4 +1,5 @@
 #include "Udbbackup.h"
+#include "Application.h"
 
 #include "DbBackup.h"
 #include "Errors.h"
@@ -60,10 +61,10 @@ TFdbbackup::TFdbbackup(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui
     ui_->Image1->setPixmap(background());
     ui_->Image1->lower();
 
-    connect(btebackupbutton, &QToolButton::clicked, this, &TFdbbackup::btebackupPropertiesButtonClick);
-    connect(btnbackup, &QPushButton::clicked, this, &TFdbbackup::btnbackupClick);
-    connect(btnprior, &QPushButton::clicked, this, &TFdbbackup::btnpriorClick);
-    connect(btncancel, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(btebackupbutton, &QToolButton::clicked, this, &TFdbbackup::btebackupPropertiesButtonClick);
+    connectGuarded(btnbackup, &QPushButton::clicked, this, &TFdbbackup::btnbackupClick);
+    connectGuarded(btnprior, &QPushButton::clicked, this, &TFdbbackup::btnpriorClick);
+    connectGuarded(btncancel, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
 }
 

@@ -1,6 +1,7 @@
 #include "Uitemmana.h"
+#include "Application.h"
 
-#include "ItemActions.h"
+#include "ConfirmCode.h"
 #include "Projects.h"
 #include "Prompt.h"
 #include "Query.h"
@@ -112,17 +113,17 @@ TFitemmana::TFitemmana(QWidget* owner) : QDialog(owner) {
     BitBtn3 = button(this, "BitBtn3", QStringLiteral("退出(&C)"), QRect(415, 255, 90, 26));
     BitBtn3->setDefault(true);
 
-    connect(btndefy, &QPushButton::clicked, this, &TFitemmana::btndefyClick);
-    connect(btndefn, &QPushButton::clicked, this, &TFitemmana::btndefnClick);
-    connect(btndel, &QPushButton::clicked, this, &TFitemmana::btndelClick);
-    connect(btnopenitem, &QPushButton::clicked, this, &TFitemmana::btnopenitemClick);
-    connect(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(btndefy, &QPushButton::clicked, this, &TFitemmana::btndefyClick);
+    connectGuarded(btndefn, &QPushButton::clicked, this, &TFitemmana::btndefnClick);
+    connectGuarded(btndel, &QPushButton::clicked, this, &TFitemmana::btndelClick);
+    connectGuarded(btnopenitem, &QPushButton::clicked, this, &TFitemmana::btnopenitemClick);
+    connectGuarded(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
     // The grid's selected row is the list's current row.
-    connect(cgpsn->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [q](const QModelIndex& current) {
-                if (current.isValid() && q->isActive())
-                    q->setRecNo(current.row());
-            });
+    connectGuarded(cgpsn->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                   [q](const QModelIndex& current) {
+                       if (current.isValid() && q->isActive())
+                           q->setRecNo(current.row());
+                   });
 
     FormCreate();
 }

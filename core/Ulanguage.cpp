@@ -1,4 +1,5 @@
 #include "Ulanguage.h"
+#include "Application.h"
 
 #include "IniFile.h"
 #include "Prompt.h"
@@ -23,8 +24,8 @@ TFlanguage::TFlanguage(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui
     cicbtype = ui_->cicbtype;
     btnOk = ui_->btnOk;
     BtnCancel = ui_->BtnCancel;
-    connect(btnOk, &QPushButton::clicked, this, &TFlanguage::btnOkClick);
-    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(btnOk, &QPushButton::clicked, this, &TFlanguage::btnOkClick);
+    connectGuarded(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
 }
 

@@ -1,4 +1,5 @@
 #include "Ulogin.h"
+#include "Application.h"
 
 #include "Password.h"
 #include "Pictures.h"
@@ -86,7 +87,7 @@ TFlogin::TFlogin(QWidget* parent) : QDialog(parent) {
     ckbuser->setMaxVisibleItems(12);
     ckbuser->setMinimumContentsLength(24);
     // The user box shows its text in upper case, typed or chosen.
-    connect(ckbuser->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
+    connectGuarded(ckbuser->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
         const QString upper = text.toUpper();
         if (upper == text)
             return;
@@ -148,10 +149,10 @@ TFlogin::TFlogin(QWidget* parent) : QDialog(parent) {
     setTabOrder(BtnCancel, rbl1);
     setTabOrder(rbl1, rbl2);
 
-    connect(btnok, &QPushButton::clicked, this, &TFlogin::btnokClick);
-    connect(BtnCancel, &QPushButton::clicked, this, &TFlogin::BtnCancelClick);
-    connect(rbl1, &QRadioButton::clicked, this, &TFlogin::rbl1Click);
-    connect(rbl2, &QRadioButton::clicked, this, &TFlogin::rbl2Click);
+    connectGuarded(btnok, &QPushButton::clicked, this, &TFlogin::btnokClick);
+    connectGuarded(BtnCancel, &QPushButton::clicked, this, &TFlogin::BtnCancelClick);
+    connectGuarded(rbl1, &QRadioButton::clicked, this, &TFlogin::rbl1Click);
+    connectGuarded(rbl2, &QRadioButton::clicked, this, &TFlogin::rbl2Click);
     ckbuser->installEventFilter(this);
     ctepw->installEventFilter(this);
 

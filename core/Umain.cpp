@@ -5,10 +5,10 @@
 #include "Djstp.h"
 #include "Errors.h"
 #include "IniFile.h"
-#include "ItemActions.h"
 #include "MainSettings.h"
 #include "Pictures.h"
 #include "ProjectPanel.h"
+#include "Projects.h"
 #include "Prompt.h"
 #include "Subtitles.h"
 #include "Umenu.h"
@@ -115,7 +115,7 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent) {
     // A precise timer: the text moves at an even pace.
     timerunwth_->setTimerType(Qt::PreciseTimer);
     timerunwth_->setInterval(200);
-    connect(timerunwth_, &QTimer::timeout, this, &TFmain::timerunwthTimer);
+    connectGuarded(timerunwth_, &QTimer::timeout, this, &TFmain::timerunwthTimer);
 
     cpcform_ = new QTabBar(central);
     cpcform_->setObjectName(QStringLiteral("cpcform"));
@@ -130,9 +130,9 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent) {
     const int first = cpcform_->addTab(Pictures::imageListTools(0), QStringLiteral(" 軟件導航"));
     cpcform_->setTabData(first, kNavigatorTab);
     layout->addWidget(cpcform_);
-    connect(cpcform_, &QTabBar::currentChanged, this, &TFmain::cpcformChange);
+    connectGuarded(cpcform_, &QTabBar::currentChanged, this, &TFmain::cpcformChange);
     // Any request of the strip to close a tab is a request to close that tab's window.
-    connect(cpcform_, &QTabBar::tabCloseRequested, this, [this](int index) {
+    connectGuarded(cpcform_, &QTabBar::tabCloseRequested, this, [this](int index) {
         if (index != cpcform_->currentIndex())
             cpcform_->setCurrentIndex(index);
         bool canClose = false;
@@ -161,17 +161,10 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent) {
     buildActions();
     buildMenus();
     // The project panel is designed on the main window: its texts are the main window's.
-    new TProjectPanel(this);
-    MainWindowHooks& hooks = mainWindowHooks();
-    hooks.setSubtitleText = [](TFmain* main, const QString& text) { main->subtitletext = text; };
-    hooks.subtitlesOff = [](TFmain* main) {
-        main->subtitleopen = false;
-        main->timerunwth_->stop();
-        main->panwin_->hide();
-        if (QAction* a = main->dbbsubtitleopen())
-            a->setChecked(false);
-    };
-    hooks.hintHelpAdd = [](TFmain* main) { return main->hinthelpadd; };
+    panitem_ = new TProjectPanel(this);
+    connectGuarded(panitem_, &TProjectPanel::projectCreated, this, &TFmain::projectCreated);
+    connectGuarded(panitem_, &TProjectPanel::projectEdited, this, &TFmain::projectEdited);
+    connectGuarded(Fdata, &TFdata::currentProjectChanged, this, &TFmain::OpenCurrentItem);
     qApp->installEventFilter(this);
     FormCreate();
 }
@@ -216,7 +209,7 @@ QAction* TFmain::makeAction(const char* name, const QString& caption, const QKey
     // so Qt's own shortcut handling must not run it a second time.
     a->setShortcutContext(Qt::WidgetShortcut);
     a->setProperty("category", QString::fromLatin1(category));
-    connect(a, &QAction::triggered, this, handler);
+    connectGuarded(a, &QAction::triggered, this, handler);
     act_ << a;
     return a;
 }
@@ -438,7 +431,37 @@ MainSettings TFmain::settings() const {
 }
 
 void TFmain::OpenCurrentItem() {
-    ::OpenCurrentItem(this);
+    const QString key = Fdata->itemfile;
+    Projects::makeFolders(Fdata->apppath, key);
+
+    Fdata->OpenProjectQueries();
+    const Query* item = Fdata->qy_dj_item;
+    setPanelText(0, Fdata->GetMsg(QStringLiteral("0020")) + QLatin1Char(':') +
+                        item->text(QStringLiteral("lt_name")));
+    setPanelText(1, Fdata->GetMsg(QStringLiteral("0021")) + QLatin1Char(':') +
+                        item->text(QStringLiteral("lt_file")));
+
+    subtitletext = Projects::subtitleTextOf(item);
+    SubtitlesOff();
+    CloseChildForms();
+}
+
+void TFmain::SubtitlesOff() {
+    subtitleopen = false;
+    timerunwth_->stop();
+    panwin_->hide();
+    if (QAction* a = dbbsubtitleopen())
+        a->setChecked(false);
+}
+
+void TFmain::projectCreated() {
+    if (hinthelpadd)
+        action(QStringLiteral("at_help_use"))->trigger();
+}
+
+void TFmain::projectEdited() {
+    setPanelText(0, Fdata->GetMsg(QStringLiteral("0020")) + QLatin1Char(':') +
+                        Fdata->qy_dj_item->text(QStringLiteral("lt_name")));
 }
 
 void TFmain::closeEvent(QCloseEvent* event) {
@@ -466,10 +489,28 @@ void TFmain::registerOpener(const QString& actionName, Opener opener) {
 
 bool TFmain::runOpener(const QString& actionName) {
     const auto it = openers().constFind(actionName);
-    if (it == openers().constEnd())
+    if (it == openers().constEnd() || !*it)
         return false;
     (*it)();
     return true;
+}
+
+QStringList TFmain::missingOpeners() const {
+    // The actions the main window carries out itself; every other one runs its opener.
+    static const QStringList own = {QStringLiteral("at_list1"),     QStringLiteral("at_list2"),
+                                    QStringLiteral("at_list3"),     QStringLiteral("at_list4"),
+                                    QStringLiteral("at_list5"),     QStringLiteral("at_file_exit"),
+                                    QStringLiteral("at_fullclose"), QStringLiteral("at_stop")};
+    QStringList missing;
+    for (const QAction* a : act_) {
+        const QString name = a->objectName();
+        if (own.contains(name))
+            continue;
+        const auto it = openers().constFind(name);
+        if (it == openers().constEnd() || !*it)
+            missing << name;
+    }
+    return missing;
 }
 
 QString TFmain::tabName(int index) const {
@@ -496,6 +537,7 @@ TChildForm* TFmain::childOfTab(int index) const {
 
 void TFmain::ShowChildForm(TChildForm* form) {
     TagGuard guard(cpcformTag);
+    connect(form, &TChildForm::closing, this, &TFmain::FreeTabOf, Qt::UniqueConnection);
     int index = tabIndexOf(form->objectName());
     if (index >= 0) {
         cpcform_->setCurrentIndex(index);

@@ -16,6 +16,7 @@ class QMenu;
 class QTabBar;
 class QTimer;
 class TChildForm;
+class TProjectPanel;
 
 // The main window: the parent of every child window, the tab strip of open child
 // windows, the status bar, the menus and actions, and the settings other windows read.
@@ -58,6 +59,10 @@ public:
     // The child window whose tab is `index` (null for the navigator's tab without a window).
     TChildForm* childOfTab(int index) const;
 
+    // The project panel `panitem`, hidden here and shown in the modal host for a new project
+    // or the current project's properties.
+    TProjectPanel* panitem() const { return panitem_; }
+
     // --- status bar: five panels counted from 0 ---
     void setPanelText(int panel, const QString& text);
     QString panelText(int panel) const;
@@ -77,8 +82,12 @@ public:
     // --- windows of the folders above the core, registered by the program's start ---
     using Opener = std::function<void()>;
     static void registerOpener(const QString& actionName, Opener opener);
-    // Runs the opener registered for the action; false when none is registered.
+    // Runs the opener registered for the action; false when none is registered (an empty
+    // opener counts as none).
     static bool runOpener(const QString& actionName);
+    // The actions that need an opener and have none registered, in the order of act(); the
+    // program's start refuses to go on unless this is empty.
+    QStringList missingOpeners() const;
 
     // --- settings and state read by other windows ---
     int subtitlepos = 0;
@@ -111,8 +120,12 @@ public:
     void LoadMainSettings();
     // The settings fields as one value, for the windows that read them.
     MainSettings settings() const;
-    // Makes the project in Fdata->itemfile the current one.
+    // Makes the project in Fdata->itemfile the current one: its folders, the project
+    // queries, status-bar panels 0 and 1, the subtitle text, subtitles off, and every child
+    // window closed. Runs when the data module announces a new current project.
     void OpenCurrentItem();
+    // Subtitles off: the strip hidden, its timer stopped, its switch unchecked.
+    void SubtitlesOff();
 
     // The first showing: navigator, settings, current project, caption, media player.
     void FormShow();
@@ -156,6 +169,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The project panel's announcements: the help after a new project (when the settings ask
+    // for it), the project's name in the status bar after its properties were stored.
+    void projectCreated();
+    void projectEdited();
     void FormCreate();
     void buildActions();
     void buildMenus();
@@ -173,6 +190,7 @@ private:
     QWidget* panwin_ = nullptr;
     QLabel* lblwinhint_ = nullptr;
     QTimer* timerunwth_ = nullptr;
+    TProjectPanel* panitem_ = nullptr;
     QList<QLabel*> panels_;
     QList<QAction*> act_;
     bool shown_ = false;

@@ -1,4 +1,5 @@
 #include "Umenu.h"
+#include "Application.h"
 
 #include "Pictures.h"
 #include "Umain.h"
@@ -132,18 +133,18 @@ TFmenu::TFmenu(QWidget* parent) : TChildForm(QStringLiteral("Fmenu"), parent) {
     btnotstp = makeButton(QStringLiteral("btnotstp"), QStringLiteral("參數設置"), 2, 2);
     btnotnote = makeButton(QStringLiteral("btnotnote"), QStringLiteral("中獎通告"), 2, 3);
 
-    connect(btnbaseteam, &QToolButton::clicked, this, &TFmenu::btnbaseteamClick);
-    connect(btnbasemd, &QToolButton::clicked, this, &TFmenu::btnbasemdClick);
-    connect(btnbasejx, &QToolButton::clicked, this, &TFmenu::btnbasejxClick);
-    connect(btnbasewin, &QToolButton::clicked, this, &TFmenu::btnbasewinClick);
-    connect(btndjmana, &QToolButton::clicked, this, &TFmenu::btndjmanaClick);
-    connect(btndjwdsw, &QToolButton::clicked, this, &TFmenu::btndjwdswClick);
-    connect(btndjstate, &QToolButton::clicked, this, &TFmenu::btndjstateClick);
-    connect(btndjstatewin, &QToolButton::clicked, this, &TFmenu::btndjstatewinClick);
-    connect(btnotmsg, &QToolButton::clicked, this, &TFmenu::btnotmsgClick);
-    connect(btnotsub, &QToolButton::clicked, this, &TFmenu::btnotsubClick);
-    connect(btnotstp, &QToolButton::clicked, this, &TFmenu::btnotstpClick);
-    connect(btnotnote, &QToolButton::clicked, this, &TFmenu::btnotnoteClick);
+    connectGuarded(btnbaseteam, &QToolButton::clicked, this, &TFmenu::btnbaseteamClick);
+    connectGuarded(btnbasemd, &QToolButton::clicked, this, &TFmenu::btnbasemdClick);
+    connectGuarded(btnbasejx, &QToolButton::clicked, this, &TFmenu::btnbasejxClick);
+    connectGuarded(btnbasewin, &QToolButton::clicked, this, &TFmenu::btnbasewinClick);
+    connectGuarded(btndjmana, &QToolButton::clicked, this, &TFmenu::btndjmanaClick);
+    connectGuarded(btndjwdsw, &QToolButton::clicked, this, &TFmenu::btndjwdswClick);
+    connectGuarded(btndjstate, &QToolButton::clicked, this, &TFmenu::btndjstateClick);
+    connectGuarded(btndjstatewin, &QToolButton::clicked, this, &TFmenu::btndjstatewinClick);
+    connectGuarded(btnotmsg, &QToolButton::clicked, this, &TFmenu::btnotmsgClick);
+    connectGuarded(btnotsub, &QToolButton::clicked, this, &TFmenu::btnotsubClick);
+    connectGuarded(btnotstp, &QToolButton::clicked, this, &TFmenu::btnotstpClick);
+    connectGuarded(btnotnote, &QToolButton::clicked, this, &TFmenu::btnotnoteClick);
 
     // Twelve buttons in reading order, group by group.
     QWidget* previous = nullptr;

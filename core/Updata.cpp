@@ -461,6 +461,11 @@ void TFdata::LocalizeForm(QWidget* window) {
         WriteFormCaptions(window);
 }
 
+void TFdata::setCurrentProject(const QString& key) {
+    itemfile = key;
+    emit currentProjectChanged();
+}
+
 void TFdata::OpenProjectQueries() {
     qy_dj_item->close();
     qy_dj_item->setSql(QStringLiteral("select * from dj_item where lt_file = ?"), {itemfile});

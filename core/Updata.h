@@ -99,9 +99,16 @@ public:
     // Opens the current project's query and the per-level counts (project opening).
     void OpenProjectQueries();
 
+    // Makes `key` the current project (itemfile) and announces it: the main window opens it.
+    void setCurrentProject(const QString& key);
+
     // Opens the program's database again, as the start opened it (after the compaction
     // replaced the file). False with the reason in `error` when it cannot be opened.
     bool ReopenDatabase(QString* error);
+
+signals:
+    // The current project has changed to the one in itemfile.
+    void currentProjectChanged();
 
 private:
     void declareFields();

@@ -1,4 +1,5 @@
 #include "Usetup.h"
+#include "Application.h"
 
 #include "Errors.h"
 #include "Prompt.h"
@@ -107,34 +108,37 @@ TFsetup::TFsetup(QWidget* owner) : QDialog(owner), ui(new Ui::TFsetup) {
     selectColor(ui->win_bg_nums, design.bg_nums);
     selectColor(ui->win_bg_numd, design.bg_numd);
 
-    connect(ui->btnok, &QPushButton::clicked, this, &TFsetup::btnokClick);
-    connect(ui->btnsave, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(ui->btnok, &QPushButton::clicked, this, &TFsetup::btnokClick);
+    connectGuarded(ui->btnsave, &QPushButton::clicked, this, &QDialog::reject);
     // Only the user's choice in a list changes the row's path, not the selection that
     // FillSoundLists makes.
-    connect(ui->sound_cbbnt, &QComboBox::activated, this, &TFsetup::sound_cbbntChange);
-    connect(ui->sound_cbbdj, &QComboBox::activated, this, &TFsetup::sound_cbbdjChange);
-    connect(ui->btn4select, &QPushButton::clicked, this, &TFsetup::btn4selectClick);
-    connect(ui->btn2select, &QPushButton::clicked, this, &TFsetup::btn2selectClick);
-    connect(ui->btn4test, &QPushButton::clicked, this, &TFsetup::btn4testClick);
-    connect(ui->btn4stop, &QPushButton::clicked, this, &TFsetup::btn4stopClick);
-    connect(ui->btn2test, &QPushButton::clicked, this, &TFsetup::btn2testClick);
-    connect(ui->win_note_font, &QPushButton::clicked, this, &TFsetup::win_note_fontClick);
-    connect(ui->win_lvl_font, &QPushButton::clicked, this, &TFsetup::win_lvl_fontClick);
-    connect(ui->win_num_font, &QPushButton::clicked, this, &TFsetup::win_num_fontClick);
-    connect(ui->win_note_eft, &QPushButton::clicked, this, &TFsetup::win_note_eftClick);
-    connect(ui->win_lvl_eft, &QPushButton::clicked, this, &TFsetup::win_lvl_eftClick);
-    connect(ui->win_num_eft, &QPushButton::clicked, this, &TFsetup::win_num_eftClick);
+    connectGuarded(ui->sound_cbbnt, &QComboBox::activated, this, &TFsetup::sound_cbbntChange);
+    connectGuarded(ui->sound_cbbdj, &QComboBox::activated, this, &TFsetup::sound_cbbdjChange);
+    connectGuarded(ui->btn4select, &QPushButton::clicked, this, &TFsetup::btn4selectClick);
+    connectGuarded(ui->btn2select, &QPushButton::clicked, this, &TFsetup::btn2selectClick);
+    connectGuarded(ui->btn4test, &QPushButton::clicked, this, &TFsetup::btn4testClick);
+    connectGuarded(ui->btn4stop, &QPushButton::clicked, this, &TFsetup::btn4stopClick);
+    connectGuarded(ui->btn2test, &QPushButton::clicked, this, &TFsetup::btn2testClick);
+    connectGuarded(ui->win_note_font, &QPushButton::clicked, this, &TFsetup::win_note_fontClick);
+    connectGuarded(ui->win_lvl_font, &QPushButton::clicked, this, &TFsetup::win_lvl_fontClick);
+    connectGuarded(ui->win_num_font, &QPushButton::clicked, this, &TFsetup::win_num_fontClick);
+    connectGuarded(ui->win_note_eft, &QPushButton::clicked, this, &TFsetup::win_note_eftClick);
+    connectGuarded(ui->win_lvl_eft, &QPushButton::clicked, this, &TFsetup::win_lvl_eftClick);
+    connectGuarded(ui->win_num_eft, &QPushButton::clicked, this, &TFsetup::win_num_eftClick);
 
     // The size spin editors and colour combos edit the row's working font.
-    connect(ui->win_note_size, &QSpinBox::valueChanged, this, [this](int size) { notefont.size = size; });
-    connect(ui->win_lvl_size, &QSpinBox::valueChanged, this, [this](int size) { levelfont.size = size; });
-    connect(ui->win_num_size, &QSpinBox::valueChanged, this, [this](int size) { numfont.size = size; });
-    connect(ui->win_note_color, &QComboBox::currentIndexChanged, this,
-            [this] { notefont.color = colorOf(ui->win_note_color); });
-    connect(ui->win_lvl_color, &QComboBox::currentIndexChanged, this,
-            [this] { levelfont.color = colorOf(ui->win_lvl_color); });
-    connect(ui->win_num_color, &QComboBox::currentIndexChanged, this,
-            [this] { numfont.color = colorOf(ui->win_num_color); });
+    connectGuarded(ui->win_note_size, &QSpinBox::valueChanged, this,
+                   [this](int size) { notefont.size = size; });
+    connectGuarded(ui->win_lvl_size, &QSpinBox::valueChanged, this,
+                   [this](int size) { levelfont.size = size; });
+    connectGuarded(ui->win_num_size, &QSpinBox::valueChanged, this,
+                   [this](int size) { numfont.size = size; });
+    connectGuarded(ui->win_note_color, &QComboBox::currentIndexChanged, this,
+                   [this] { notefont.color = colorOf(ui->win_note_color); });
+    connectGuarded(ui->win_lvl_color, &QComboBox::currentIndexChanged, this,
+                   [this] { levelfont.color = colorOf(ui->win_lvl_color); });
+    connectGuarded(ui->win_num_color, &QComboBox::currentIndexChanged, this,
+                   [this] { numfont.color = colorOf(ui->win_num_color); });
 
     ui->Panel1->installEventFilter(this);
     FormCreate();

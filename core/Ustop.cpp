@@ -1,4 +1,5 @@
 #include "Ustop.h"
+#include "Application.h"
 
 #include "Password.h"
 #include "Prompt.h"
@@ -42,7 +43,7 @@ TFstop::TFstop(QWidget* parent) : QDialog(parent) {
     layout->addLayout(row);
     label->setBuddy(edtpw);
 
-    connect(btnok, &QPushButton::clicked, this, &TFstop::btnokClick);
+    connectGuarded(btnok, &QPushButton::clicked, this, &TFstop::btnokClick);
     edtpw->installEventFilter(this);
     edtpw->setFocus();
     FormCreate();

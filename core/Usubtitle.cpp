@@ -1,6 +1,7 @@
 #include "Usubtitle.h"
+#include "Application.h"
 
-#include "ItemActions.h"
+#include "Projects.h"
 #include "Prompt.h"
 #include "Query.h"
 #include "Subtitles.h"
@@ -34,14 +35,14 @@ TFsubtitle::TFsubtitle(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui
 
     for (int page = 0; page < 3; ++page) {
         QPlainTextEdit* m = memo(page);
-        connect(m, &QPlainTextEdit::textChanged, this, [this, page] {
+        connectGuarded(m, &QPlainTextEdit::textChanged, this, [this, page] {
             if (cpctitle->currentIndex() == page)
                 showCount();
         });
     }
-    connect(cpctitle, &QTabWidget::currentChanged, this, [this] { showCount(); });
-    connect(btnok, &QPushButton::clicked, this, &TFsubtitle::btnokClick);
-    connect(btnno, &QPushButton::clicked, this, &TFsubtitle::btnnoClick);
+    connectGuarded(cpctitle, &QTabWidget::currentChanged, this, [this] { showCount(); });
+    connectGuarded(btnok, &QPushButton::clicked, this, &TFsubtitle::btnokClick);
+    connectGuarded(btnno, &QPushButton::clicked, this, &TFsubtitle::btnnoClick);
     FormCreate();
 }
 
@@ -129,7 +130,7 @@ void RunSubtitleDialog(TFmain* main) {
     std::unique_ptr<TFsubtitle> dialog(Fsubtitle);
     if (dialog->exec() != QDialog::Accepted)
         return;
-    main->subtitletext = subtitleTextOf(q);
+    main->subtitletext = Projects::subtitleTextOf(q);
     if (main->subtitleopen)
         main->ShowSubtitleText();
 }

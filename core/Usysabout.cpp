@@ -1,4 +1,5 @@
 #include "Usysabout.h"
+#include "Application.h"
 
 #include "Updata.h"
 #include "ui_Usysabout.h"
@@ -13,7 +14,7 @@ TFsysabout::TFsysabout(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
     BtnCancel = ui_->BtnCancel;
-    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
 }
 

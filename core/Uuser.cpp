@@ -1,4 +1,5 @@
 #include "Uuser.h"
+#include "Application.h"
 
 #include "Password.h"
 #include "Prompt.h"
@@ -131,7 +132,7 @@ public:
             if (name == QLatin1String("ur_pw"))
                 edit->setEchoMode(QLineEdit::Password);
             if (name == QLatin1String("ur_no")) {
-                connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+                connectGuarded(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
                     const QString upper = text.toUpper();
                     if (upper == text)
                         return;
@@ -238,16 +239,16 @@ TFuser::TFuser(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TFuser
 
     // The grid's current row is the query's current row. The cell editor opens on every
     // change of the current cell (the edit trigger CurrentChanged).
-    connect(cguser->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [q](const QModelIndex& current) {
-                if (current.isValid() && q->isActive() && current.row() != q->recNo())
-                    q->setRecNo(current.row());
-            });
+    connectGuarded(cguser->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                   [q](const QModelIndex& current) {
+                       if (current.isValid() && q->isActive() && current.row() != q->recNo())
+                           q->setRecNo(current.row());
+                   });
 
-    connect(btnadd, &QPushButton::clicked, this, &TFuser::btnaddClick);
-    connect(btndel, &QPushButton::clicked, this, &TFuser::btndelClick);
-    connect(btnok, &QPushButton::clicked, this, &TFuser::btnokClick);
-    connect(btnno, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    connectGuarded(btnadd, &QPushButton::clicked, this, &TFuser::btnaddClick);
+    connectGuarded(btndel, &QPushButton::clicked, this, &TFuser::btndelClick);
+    connectGuarded(btnok, &QPushButton::clicked, this, &TFuser::btnokClick);
+    connectGuarded(btnno, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 
     FormCreate();
 }

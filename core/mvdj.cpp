@@ -55,6 +55,12 @@ int mvdjMain(int argc, char** argv, void (*registerWindows)()) {
     // 3: the main window, hidden until the login has succeeded.
     if (!runGuarded([] { Fmain = new TFmain; }))
         return 1;
+    // An action without its window is a fault of the build: stop before anyone logs in.
+    if (const QStringList missing = Fmain->missingOpeners(); !missing.isEmpty()) {
+        qCritical("no window is registered for the actions %s", qPrintable(missing.join(QLatin1Char(' '))));
+        delete Fmain;
+        return 2;
+    }
 
     // 4: the login. Cancelling it (its button, Esc, its close box) or switching the version
     // frees the main window and ends the program with nothing shown.

@@ -26,7 +26,9 @@ bool runGuarded(Fn&& fn);
 
 #include <exception>
 #include <functional>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
 template <typename Fn>
 bool runGuarded(Fn&& fn) {
@@ -44,17 +46,48 @@ bool runGuarded(Fn&& fn) {
     }
 }
 
-// Connects `signal` of `sender` to `slot` (a member function of `receiver`) so that the slot
-// runs under runGuarded: an error it throws is reported there and never crosses Qt's signal
-// dispatch. The slot may take the signal's arguments or none.
+namespace guarded_detail {
+// Calls f with the first N of `args`, the most it takes (as Qt passes a slot the signal's
+// leading arguments).
+template <typename F, typename Tuple, std::size_t... I>
+constexpr bool takesFirst(std::index_sequence<I...>) {
+    return std::is_invocable_v<F, std::tuple_element_t<I, Tuple>...>;
+}
+template <typename F, typename Tuple, std::size_t... I>
+void callFirst(F& f, const Tuple& args, std::index_sequence<I...>) {
+    std::invoke(f, std::get<I>(args)...);
+}
+template <std::size_t N, typename F, typename Tuple>
+void callWithLeading(F& f, const Tuple& args) {
+    if constexpr (takesFirst<F, Tuple>(std::make_index_sequence<N>{})) {
+        callFirst(f, args, std::make_index_sequence<N>{});
+    } else {
+        static_assert(N > 0, "the slot takes none of the signal's arguments");
+        if constexpr (N > 0)
+            callWithLeading<N - 1>(f, args);
+    }
+}
+} // namespace guarded_detail
+
+// Connects `signal` of `sender` to `slot` (a member function of `receiver`, or a function
+// object run in `receiver`'s context) so that the slot runs under runGuarded: an error it
+// throws is reported there and never crosses Qt's signal dispatch. The slot may take the
+// signal's leading arguments or none.
 template <typename Sender, typename Signal, typename Receiver, typename Slot>
 QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, Receiver* receiver, Slot slot) {
     return QObject::connect(sender, signal, receiver, [receiver, slot](const auto&... args) {
         runGuarded([&] {
-            if constexpr (std::is_invocable_v<Slot, Receiver*, decltype(args)...>)
-                std::invoke(slot, receiver, args...);
-            else
-                std::invoke(slot, receiver);
+            const auto all = std::forward_as_tuple(args...);
+            if constexpr (std::is_member_function_pointer_v<Slot>) {
+                auto bound = [&](auto&&... a) -> decltype(std::invoke(slot, receiver, a...)) {
+                    return std::invoke(slot, receiver, a...);
+                };
+                guarded_detail::callWithLeading<sizeof...(args)>(bound, all);
+            } else {
+                (void)receiver;
+                auto f = slot;
+                guarded_detail::callWithLeading<sizeof...(args)>(f, all);
+            }
         });
     });
 }

@@ -1,4 +1,5 @@
 #include "DataLinkDialog.h"
+#include "Application.h"
 
 #include "DataLink.h"
 #include "PlatformText.h"
@@ -50,9 +51,9 @@ DataLinkDialog::DataLinkDialog(QWidget* parent, const QString& path) : QDialog(p
     column->addWidget(buttons);
     resize(460, sizeHint().height());
 
-    connect(buttons, &QDialogButtonBox::accepted, this, &DataLinkDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &DataLinkDialog::reject);
-    connect(btnsource, &QPushButton::clicked, this, &DataLinkDialog::chooseSource);
+    connectGuarded(buttons, &QDialogButtonBox::accepted, this, &DataLinkDialog::accept);
+    connectGuarded(buttons, &QDialogButtonBox::rejected, this, &DataLinkDialog::reject);
+    connectGuarded(btnsource, &QPushButton::clicked, this, &DataLinkDialog::chooseSource);
 
     DataLink link;
     QString why;

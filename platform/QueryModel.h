@@ -1,10 +1,9 @@
 #pragma once
 
+#include "Query.h"
+
 #include <QAbstractTableModel>
 #include <QPointer>
-
-class Query;
-class QueryField;
 
 // A read-only table model over a Query: one column per visible field, headed by its
 // display label. Follows the query's rows as they are read, appended, changed and removed.

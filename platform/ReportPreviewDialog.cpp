@@ -1,4 +1,5 @@
 #include "ReportPreviewDialog.h"
+#include "Application.h"
 
 #include "Format.h"
 #include "Prompt.h"
@@ -59,20 +60,20 @@ ReportPreviewDialog::ReportPreviewDialog(QWidget* parent, const ReportDocument& 
     ui->scrollpage->setPalette(back);
     ui->scrollpage->setBackgroundRole(QPalette::Window);
 
-    connect(ui->btnprint, &QPushButton::clicked, this, &ReportPreviewDialog::btnprintClick);
-    connect(ui->btnpdf, &QPushButton::clicked, this, &ReportPreviewDialog::btnpdfClick);
-    connect(ui->btncsv, &QPushButton::clicked, this, &ReportPreviewDialog::btncsvClick);
-    connect(ui->btntext, &QPushButton::clicked, this, &ReportPreviewDialog::btntextClick);
-    connect(ui->btnimage, &QPushButton::clicked, this, &ReportPreviewDialog::btnimageClick);
-    connect(ui->btnfirst, &QToolButton::clicked, this, [this] { showPage(0); });
-    connect(ui->btnprior, &QToolButton::clicked, this, [this] { showPage(page_ - 1); });
-    connect(ui->btnnext, &QToolButton::clicked, this, [this] { showPage(page_ + 1); });
-    connect(ui->btnlast, &QToolButton::clicked, this, [this] { showPage(report_.pageCount() - 1); });
-    connect(ui->edtpage, &QSpinBox::valueChanged, this, [this](int value) {
+    connectGuarded(ui->btnprint, &QPushButton::clicked, this, &ReportPreviewDialog::btnprintClick);
+    connectGuarded(ui->btnpdf, &QPushButton::clicked, this, &ReportPreviewDialog::btnpdfClick);
+    connectGuarded(ui->btncsv, &QPushButton::clicked, this, &ReportPreviewDialog::btncsvClick);
+    connectGuarded(ui->btntext, &QPushButton::clicked, this, &ReportPreviewDialog::btntextClick);
+    connectGuarded(ui->btnimage, &QPushButton::clicked, this, &ReportPreviewDialog::btnimageClick);
+    connectGuarded(ui->btnfirst, &QToolButton::clicked, this, [this] { showPage(0); });
+    connectGuarded(ui->btnprior, &QToolButton::clicked, this, [this] { showPage(page_ - 1); });
+    connectGuarded(ui->btnnext, &QToolButton::clicked, this, [this] { showPage(page_ + 1); });
+    connectGuarded(ui->btnlast, &QToolButton::clicked, this, [this] { showPage(report_.pageCount() - 1); });
+    connectGuarded(ui->edtpage, &QSpinBox::valueChanged, this, [this](int value) {
         if (value >= 1)
             showPage(value - 1);
     });
-    connect(ui->cbxzoom, &QComboBox::currentIndexChanged, this, [this] { render(); });
+    connectGuarded(ui->cbxzoom, &QComboBox::currentIndexChanged, this, [this] { render(); });
     const bool any = pages > 0;
     for (QWidget* w : {static_cast<QWidget*>(ui->btnprint), static_cast<QWidget*>(ui->btnfirst),
                        static_cast<QWidget*>(ui->btnprior), static_cast<QWidget*>(ui->btnnext),

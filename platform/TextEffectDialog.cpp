@@ -1,4 +1,5 @@
 #include "TextEffectDialog.h"
+#include "Application.h"
 
 #include "EffectLabel.h"
 #include "Prompt.h"
@@ -58,24 +59,25 @@ TTextEffectDialog::TTextEffectDialog(QWidget* parent, const TextEffectSettings& 
 
     const auto changed = [this] { updatePreview(); };
     for (QSpinBox* spin : findChildren<QSpinBox*>())
-        connect(spin, &QSpinBox::valueChanged, this, changed);
+        connectGuarded(spin, &QSpinBox::valueChanged, this, changed);
     for (QCheckBox* check : findChildren<QCheckBox*>())
-        connect(check, &QCheckBox::toggled, this, changed);
+        connectGuarded(check, &QCheckBox::toggled, this, changed);
     for (QComboBox* combo : findChildren<QComboBox*>())
-        connect(combo, &QComboBox::currentIndexChanged, this, changed);
-    connect(ui_->ShadowColor, &QPushButton::clicked, this, [this] { chooseColor("ShadowColor"); });
-    connect(ui_->GradualStartColor, &QPushButton::clicked, this,
-            [this] { chooseColor("GradualStartColor"); });
-    connect(ui_->GradualEndColor, &QPushButton::clicked, this, [this] { chooseColor("GradualEndColor"); });
-    connect(ui_->btnFont, &QPushButton::clicked, this, [this] {
+        connectGuarded(combo, &QComboBox::currentIndexChanged, this, changed);
+    connectGuarded(ui_->ShadowColor, &QPushButton::clicked, this, [this] { chooseColor("ShadowColor"); });
+    connectGuarded(ui_->GradualStartColor, &QPushButton::clicked, this,
+                   [this] { chooseColor("GradualStartColor"); });
+    connectGuarded(ui_->GradualEndColor, &QPushButton::clicked, this,
+                   [this] { chooseColor("GradualEndColor"); });
+    connectGuarded(ui_->btnFont, &QPushButton::clicked, this, [this] {
         QFont chosen = font_;
         if (Prompt::chooseFont(ui_->lblFont->text(), &chosen)) {
             font_ = chosen;
             updatePreview();
         }
     });
-    connect(ui_->btnok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ui_->btncancel, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(ui_->btnok, &QPushButton::clicked, this, &QDialog::accept);
+    connectGuarded(ui_->btncancel, &QPushButton::clicked, this, &QDialog::reject);
     updatePreview();
 }
 

@@ -10,8 +10,6 @@ if [[ ! -f build/build.ninja ]]; then
     fi
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMVDJ_WERROR=ON "${launcher[@]}" >/dev/null
 fi
-# Files added since the last build are globbed anew; make Qt's moc step look at them too.
-find build -path '*_autogen/timestamp' -delete 2>/dev/null || true
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 cmake --build build --parallel "$(nproc)" "${targets[@]}"

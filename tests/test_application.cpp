@@ -1,9 +1,12 @@
+#include "AppTestMain.h"
 #include "Application.h"
 #include "Errors.h"
 #include "Prompt.h"
 
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTest>
 
 #include <functional>
@@ -119,19 +122,23 @@ private slots:
         QSpinBox spin;
         connectGuarded(&spin, &QSpinBox::valueChanged, &target, &Target::withValue);
         connectGuarded(&spin, &QSpinBox::valueChanged, &target, &Target::withoutValue);
+        // A function object takes the signal's leading arguments, as Qt passes them.
+        QTableWidget table(2, 2);
+        connectGuarded(table.selectionModel(), &QItemSelectionModel::currentRowChanged, &target,
+                       [&target](const QModelIndex& current) {
+                           target.got << QStringLiteral("row %1").arg(current.row());
+                           throw AppError(QStringLiteral("row failed"));
+                       });
         Prompt::clearAsked();
         spin.setValue(7);
         source.click();
-        QCOMPARE(target.got,
-                 (QStringList{QStringLiteral("7"), QStringLiteral("none"), QStringLiteral("none")}));
-        QCOMPARE(Prompt::askedTexts(), QStringList{QStringLiteral("failed")});
+        table.setCurrentCell(1, 0);
+        QCOMPARE(target.got, (QStringList{QStringLiteral("7"), QStringLiteral("none"), QStringLiteral("none"),
+                                          QStringLiteral("row 1")}));
+        QCOMPARE(Prompt::askedTexts(), (QStringList{QStringLiteral("failed"), QStringLiteral("row failed")}));
     }
 };
 
-int main(int argc, char** argv) {
-    Application app(argc, argv);
-    TestApplication test;
-    return QTest::qExec(&test, argc, argv);
-}
+MVDJ_TEST_MAIN(TestApplication)
 
 #include "test_application.moc"

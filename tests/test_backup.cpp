@@ -4,6 +4,7 @@
 #include "ItemActions.h"
 #include "Prompt.h"
 #include "Query.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "TestSupport.h"
 #include "Udbbackup.h"
@@ -38,8 +39,8 @@ int count(const QString& sql) {
 void addProjects(int from, int to) {
     Transaction t(TFdata::ado);
     for (int i = from; i < to; ++i)
-        Sql::exec(TFdata::ado, QStringLiteral("insert into dj_item (lt_file, lt_name) values (?, ?)"),
-                  {QStringLiteral("K%1").arg(i, 6, 10, QLatin1Char('0')), QString(200, QLatin1Char('x'))});
+        Seed::project(QStringLiteral("K%1").arg(i, 6, 10, QLatin1Char('0')),
+                      {{"lt_name", QString(200, QLatin1Char('x'))}});
     t.commit();
 }
 
@@ -222,7 +223,7 @@ private slots:
         users->post();
         users->applyBatch();
         QCOMPARE(count(QStringLiteral("select count(*) from sys_user")), 2);
-        Sql::exec(TFdata::ado, QStringLiteral("insert into dj_item (lt_file) values ('Z1')"));
+        Seed::project(QStringLiteral("Z1"));
         QCOMPARE(Sql::scalar(TFdata::ado, QStringLiteral("pragma journal_mode")).toString(),
                  QStringLiteral("wal"));
     }

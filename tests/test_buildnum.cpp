@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "BuildPanel.h"
 #include "NumberStore.h"
 #include "Prompt.h"
@@ -433,5 +434,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBuildnum)
+MVDJ_TEST_MAIN(TestBuildnum)
 #include "test_buildnum.moc"

@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "TestSupport.h"
 
 #include "Errors.h"
@@ -291,5 +292,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCatalogue)
+MVDJ_TEST_MAIN_NOGUI(TestCatalogue)
 #include "test_catalogue.moc"

@@ -1,4 +1,6 @@
+#include "AppTestMain.h"
 #include "Prompt.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "TestSupport.h"
 #include "Updata.h"
@@ -30,9 +32,7 @@ int countInOtherProcess(const QString& file) {
 
 void addWinners(int from, int to) {
     for (int i = from; i < to; ++i)
-        Sql::exec(TFdata::ado,
-                  QStringLiteral("insert into win_rut (jw_file, jw_num, jw_invalid) values ('P', ?, '')"),
-                  {QString::number(i)});
+        Seed::winner(QStringLiteral("P"), QString::number(i), {{"jw_invalid", ""}});
 }
 
 } // namespace
@@ -93,10 +93,7 @@ int main(int argc, char** argv) {
         std::printf("%d\n", count);
         return 0;
     }
-    QApplication app(argc, argv);
-    TestChoosers tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return AppTest::run<TestChoosers>(argc, argv, AppTest::Kind::Windows, __FILE__);
 }
 
 #include "test_choosers.moc"

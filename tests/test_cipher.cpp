@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "Errors.h"
 #include "Format.h"
 #include "MsgCipher.h"
@@ -103,5 +104,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCipher)
+MVDJ_TEST_MAIN_NOGUI(TestCipher)
 #include "test_cipher.moc"

@@ -1,5 +1,7 @@
+#include "AppTestMain.h"
 #include "Query.h"
 #include "Redeem.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "TestSupport.h"
 #include "Updata.h"
@@ -61,18 +63,12 @@ private slots:
     void killedWriterLosesNothingShown() {
         TestProgramFolder folder;
         folder.start();
-        Sql::exec(TFdata::ado,
-                  QStringLiteral("insert into jianpin (jx_file, jx_index, jx_level, jx_qty) "
-                                 "values (?, '01', 'Gold', 9999)"),
-                  {kItem});
+        Seed::prize(kItem, QStringLiteral("01"), {{"jx_level", "Gold"}, {"jx_qty", 9999}});
         {
             Transaction t(TFdata::ado);
             for (int i = 0; i < kWinners; ++i)
-                Sql::exec(
-                    TFdata::ado,
-                    QStringLiteral("insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, jw_invalid) "
-                                   "values (?, ?, '01', 'Gold', '')"),
-                    {kItem, QStringLiteral("N%1").arg(i, 5, 10, QLatin1Char('0'))});
+                Seed::winner(kItem, QStringLiteral("N%1").arg(i, 5, 10, QLatin1Char('0')),
+                             {{"jw_lvidx", "01"}, {"jw_level", "Gold"}, {"jw_invalid", ""}});
             t.commit();
         }
         QSqlDatabase::database(TFdata::ado, false).close();
@@ -141,10 +137,7 @@ int main(int argc, char** argv) {
             return 3;
         }
     }
-    QCoreApplication app(argc, argv);
-    TestCrash tc;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&tc, argc, argv);
+    return AppTest::run<TestCrash>(argc, argv, AppTest::Kind::NoWindows, __FILE__);
 }
 
 #include "test_crash.moc"

@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "DataLink.h"
 
 #include <QFile>
@@ -189,5 +190,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDataLink)
+MVDJ_TEST_MAIN_NOGUI(TestDataLink)
 #include "test_datalink.moc"

@@ -1,3 +1,5 @@
+#include "AppTestMain.h"
+#include "Seed.h"
 #include "TestSupport.h"
 
 #include "DataLink.h"
@@ -109,8 +111,7 @@ private slots:
         {
             TFdata first(folder.path());
             QVERIFY(first.DataModuleCreate());
-            Sql::exec(TFdata::ado,
-                      QStringLiteral("insert into sys_user (ur_no, ur_name) values ('BOB', 'Bob')"));
+            Seed::row(QStringLiteral("sys_user"), {{"ur_no", "BOB"}, {"ur_name", "Bob"}});
         }
         folder.writeFile(QStringLiteral("cntdj.ini"), "[Login]\r\nUser=BOB\r\n");
         TFdata second(folder.path());
@@ -249,30 +250,45 @@ private slots:
     void views() {
         TestProgramFolder folder;
         folder.start();
-        const QStringList fixture{
-            QStringLiteral("insert into psnteam (ct_file, ct_index, ct_sort, ct_team) values "
-                           "('P1','01','2','Team A'), ('P1','02','1','Team B'), ('P2','01','1','Other')"),
-            QStringLiteral(
-                "insert into psnperson (pn_file, pn_num, pn_verify, pn_team, pn_photoname, pn_photopath) "
-                "values ('P1','001','v1','01','1.jpg','\\number\\'), ('P1','002','v2','02',null,null), "
-                "('P1','003','v3','01',null,null), ('P2','001','other','01','x.jpg','\\x\\')"),
-            QStringLiteral(
-                "insert into jianpin (jx_file, jx_index, jx_level, jx_caption, jx_qty, jx_remark) values "
-                "('P1','A01','First','Car',1,'r1'), ('P1','A02','Second','Bike',5,'r2'), "
-                "('P2','A01','Other first','Boat',9,'')"),
-            QStringLiteral(
-                "insert into win_rut (jw_file, jw_lvidx, jw_level, jw_num, jw_idxtime, jw_idxsort, "
-                "jw_createname, jw_remark, jw_invalid) values "
-                "('P1','A01','First','001',1,1,'ADMIN','',''), "
-                "('P1','A02','Second','002',2,1,'ADMIN','',''), "
-                "('P1','A02','Second','009',2,2,'ADMIN','','Y'), "
-                "('P2','A01','Other first','001',1,1,'ADMIN','','')"),
-            QStringLiteral("insert into dj_rut (dr_file, dr_index, dr_num, dr_level) values "
-                           "('P1',1,'001','First'), ('P2',1,'001','Other first')"),
+        const QString p1 = QStringLiteral("P1"), p2 = QStringLiteral("P2");
+        Seed::team(p1, QStringLiteral("01"), {{"ct_sort", "2"}, {"ct_team", "Team A"}});
+        Seed::team(p1, QStringLiteral("02"), {{"ct_sort", "1"}, {"ct_team", "Team B"}});
+        Seed::team(p2, QStringLiteral("01"), {{"ct_sort", "1"}, {"ct_team", "Other"}});
+        Seed::name(p1, QStringLiteral("001"),
+                   {{"pn_verify", "v1"},
+                    {"pn_team", "01"},
+                    {"pn_photoname", "1.jpg"},
+                    {"pn_photopath", "\\number\\"}});
+        Seed::name(p1, QStringLiteral("002"), {{"pn_verify", "v2"}, {"pn_team", "02"}});
+        Seed::name(p1, QStringLiteral("003"), {{"pn_verify", "v3"}, {"pn_team", "01"}});
+        Seed::name(p2, QStringLiteral("001"),
+                   {{"pn_verify", "other"},
+                    {"pn_team", "01"},
+                    {"pn_photoname", "x.jpg"},
+                    {"pn_photopath", "\\x\\"}});
+        Seed::prize(p1, QStringLiteral("A01"),
+                    {{"jx_level", "First"}, {"jx_caption", "Car"}, {"jx_qty", 1}, {"jx_remark", "r1"}});
+        Seed::prize(p1, QStringLiteral("A02"),
+                    {{"jx_level", "Second"}, {"jx_caption", "Bike"}, {"jx_qty", 5}, {"jx_remark", "r2"}});
+        Seed::prize(p2, QStringLiteral("A01"),
+                    {{"jx_level", "Other first"}, {"jx_caption", "Boat"}, {"jx_qty", 9}, {"jx_remark", ""}});
+        auto winner = [](const QString& item, const char* num, const char* lvidx, const char* level,
+                         int batch, int sort, const char* invalid) {
+            Seed::winner(item, QLatin1String(num),
+                         {{"jw_lvidx", lvidx},
+                          {"jw_level", level},
+                          {"jw_idxtime", batch},
+                          {"jw_idxsort", sort},
+                          {"jw_createname", "ADMIN"},
+                          {"jw_remark", ""},
+                          {"jw_invalid", invalid}});
         };
-        for (const QString& sql : fixture)
-            Sql::exec(TFdata::ado, sql);
-        const QString p1 = QStringLiteral("P1");
+        winner(p1, "001", "A01", "First", 1, 1, "");
+        winner(p1, "002", "A02", "Second", 2, 1, "");
+        winner(p1, "009", "A02", "Second", 2, 2, "Y");
+        winner(p2, "001", "A01", "Other first", 1, 1, "");
+        Seed::record(p1, 1, {{"dr_num", "001"}, {"dr_level", "First"}});
+        Seed::record(p2, 1, {{"dr_num", "001"}, {"dr_level", "Other first"}});
 
         QCOMPARE(
             rows(QStringLiteral("select jw_num, jw_level, pn_verify, jw_idxtime, jw_idxsort, jw_invalid, "
@@ -331,5 +347,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDataModule)
+MVDJ_TEST_MAIN_NOGUI(TestDataModule)
 #include "test_datamodule.moc"

@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "DataLink.h"
 #include "Errors.h"
 #include "Prompt.h"
@@ -334,5 +335,5 @@ private:
     static QString s(const char* text) { return QString::fromUtf8(text); }
 };
 
-QTEST_GUILESS_MAIN(TestDbOpen)
+MVDJ_TEST_MAIN_NOGUI(TestDbOpen)
 #include "test_dbopen.moc"

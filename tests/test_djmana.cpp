@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "Application.h"
 #include "ListWindowSupport.h"
 #include "Prompt.h"
@@ -390,10 +391,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    Application app(argc, argv);
-    TestDjmana test;
-    return QTest::qExec(&test, argc, argv);
-}
+MVDJ_TEST_MAIN(TestDjmana)
 
 #include "test_djmana.moc"

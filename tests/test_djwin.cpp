@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "Application.h"
 #include "CalcEdit.h"
 #include "ListWindowSupport.h"
@@ -437,10 +438,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    Application app(argc, argv);
-    TestDjwin test;
-    return QTest::qExec(&test, argc, argv);
-}
+MVDJ_TEST_MAIN(TestDjwin)
 
 #include "test_djwin.moc"

@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "Fonts.h"
 
 #include <QFontDatabase>
@@ -47,5 +48,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFonts)
+MVDJ_TEST_MAIN(TestFonts)
 #include "test_fonts.moc"

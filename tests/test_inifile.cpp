@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "Errors.h"
 #include "IniFile.h"
 
@@ -176,5 +177,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestIniFile)
+MVDJ_TEST_MAIN_NOGUI(TestIniFile)
 #include "test_inifile.moc"

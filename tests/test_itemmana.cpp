@@ -1,8 +1,10 @@
+#include "AppTestMain.h"
 #include "ChildForm.h"
 #include "Errors.h"
 #include "ItemActions.h"
 #include "Projects.h"
 #include "Prompt.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "TestSupport.h"
 #include "Uitemmana.h"
@@ -40,13 +42,12 @@ int count(const QString& sql, const QVariantList& params = {}) {
 
 // A project with a row in each of the five project tables.
 void seedProject(const QString& key) {
-    exec(QStringLiteral("insert into dj_item (lt_file, lt_name, lt_currflag) values (?, ?, 0)"),
-         {key, QString(QStringLiteral("name ") + key)});
-    exec(QStringLiteral("insert into jianpin (jx_file, jx_index) values (?, 'A01')"), {key});
-    exec(QStringLiteral("insert into psnteam (ct_file, ct_index, ct_team) values (?, '01', 't')"), {key});
-    exec(QStringLiteral("insert into psnperson (pn_file, pn_num, pn_team) values (?, '001', '01')"), {key});
-    exec(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_lvidx) values (?, '001', 'A01')"), {key});
-    exec(QStringLiteral("insert into dj_rut (dr_file, dr_index, dr_num) values (?, 1, '001')"), {key});
+    Seed::project(key, {{"lt_name", QString(QStringLiteral("name ") + key)}, {"lt_currflag", 0}});
+    Seed::prize(key, QStringLiteral("A01"));
+    Seed::team(key, QStringLiteral("01"), {{"ct_team", "t"}});
+    Seed::name(key, QStringLiteral("001"), {{"pn_team", "01"}});
+    Seed::winner(key, QStringLiteral("001"), {{"jw_lvidx", "A01"}});
+    Seed::record(key, 1, {{"dr_num", "001"}});
 }
 
 // Rows of a project in the six tables, in the order dj_item, jianpin, psnteam, psnperson,
@@ -103,7 +104,7 @@ private slots:
         Fmain = new TFmain;
         Fmain->resize(800, 600);
         Fmain->show();
-        OpenCurrentItem(Fmain);
+        Fmain->OpenCurrentItem();
         Fdata->qy_itemmana->open();
         Prompt::clearAsked();
     }
@@ -344,5 +345,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestItemmana)
+MVDJ_TEST_MAIN(TestItemmana)
 #include "test_itemmana.moc"

@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "Application.h"
 #include "FindSql.h"
 #include "GridView.h"
@@ -638,10 +639,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    Application app(argc, argv);
-    TestListForm test;
-    return QTest::qExec(&test, argc, argv);
-}
+MVDJ_TEST_MAIN(TestListForm)
 
 #include "test_listform.moc"

@@ -1,6 +1,7 @@
 #include "AppTestMain.h"
 #include "Password.h"
 #include "Prompt.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "SystemLanguage.h"
 #include "TestSupport.h"
@@ -23,17 +24,11 @@ namespace {
 
 void addUser(const QString& no, const QString& name, const QString& pw, bool stop = false, bool dj = true,
              bool jk = true) {
-    Sql::exec(TFdata::ado,
-              QStringLiteral("insert into sys_user (ur_no, ur_name, ur_pw, ur_flagdj, ur_flagjk, ur_stop) "
-                             "values (?, ?, ?, ?, ?, ?)"),
-              {no, name, Password::hash(pw), dj, jk, stop});
+    Seed::user(no, name, pw, dj, jk, stop);
 }
 
 void addProject(const QString& key, const QString& name, bool flag, const QString& remark = QString()) {
-    Sql::exec(
-        TFdata::ado,
-        QStringLiteral("insert into dj_item (lt_file, lt_name, lt_currflag, lt_remark) values (?, ?, ?, ?)"),
-        {key, name, flag, remark});
+    Seed::project(key, {{"lt_name", name}, {"lt_currflag", flag}, {"lt_remark", remark}});
 }
 
 QString ini(const QString& section, const QString& key) {

@@ -1,7 +1,11 @@
 #include "AppTestMain.h"
+#include "Basedata.h"
 #include "ChildForm.h"
+#include "ItemActions.h"
 #include "Password.h"
 #include "Prompt.h"
+#include "Redemption.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "TestSupport.h"
 #include "Umain.h"
@@ -95,13 +99,9 @@ class TestMainWindow : public QObject {
     void start(const QString& user, const QString& item = QString()) {
         folder = std::make_unique<TestProgramFolder>();
         folder->start();
-        const QString insert = QStringLiteral("insert into sys_user (ur_no, ur_name, ur_pw, ur_flagdj, "
-                                              "ur_flagjk, ur_stop) values (?, ?, ?, ?, ?, 0)");
-        Sql::exec(TFdata::ado, insert,
-                  {QStringLiteral("U1"), QStringLiteral("Both"), Password::hash(QStringLiteral("p1")), 1, 1});
-        Sql::exec(TFdata::ado, insert, {QStringLiteral("U3"), QStringLiteral("None"), QString(), 0, 0});
-        Sql::exec(TFdata::ado, QStringLiteral("insert into dj_item (lt_file, lt_name) values (?, ?)"),
-                  {QStringLiteral("2024001"), QStringLiteral("年會")});
+        Seed::user(QStringLiteral("U1"), QStringLiteral("Both"), QStringLiteral("p1"), true, true);
+        Seed::user(QStringLiteral("U3"), QStringLiteral("None"), QString(), false, false);
+        Seed::project(QStringLiteral("2024001"), {{"lt_name", "年會"}});
         folder->login(user, item);
         Fmain = new TFmain;
         Fmain->show();
@@ -310,13 +310,30 @@ private slots:
         start(QStringLiteral("ADMIN"));
         QCOMPARE(Fmain->panelText(0), Fdata->GetMsg(QStringLiteral("0020")) + QStringLiteral(":"));
         openChild(&Fchild, QStringLiteral("Fchild"));
-        Fdata->itemfile = QStringLiteral("2024001");
-        Fmain->OpenCurrentItem();
+        Fdata->setCurrentProject(QStringLiteral("2024001"));
         QCOMPARE(Fchild, nullptr);
         QVERIFY(Fmenu);
         QCOMPARE(Fmain->cpcform()->count(), 1);
         QCOMPARE(Fmain->panelText(1), Fdata->GetMsg(QStringLiteral("0021")) + QStringLiteral(":2024001"));
         QVERIFY(Fdata->qy_dj_item->isActive());
+    }
+
+    // Every action that opens a window has its opener once the program's three folders have
+    // registered theirs; an action left without one is named, so the start can refuse.
+    void everyActionHasItsOpener() {
+        start(QStringLiteral("ADMIN"));
+        QCOMPARE(Fmain->missingOpeners(), QStringList());
+        TFmain::registerOpener(QStringLiteral("at_djmana"), {});
+        TFmain::registerOpener(QStringLiteral("at_help_use"), {});
+        QCOMPARE(Fmain->missingOpeners(),
+                 (QStringList{QStringLiteral("at_help_use"), QStringLiteral("at_djmana")}));
+        QVERIFY(!TFmain::runOpener(QStringLiteral("at_djmana")));
+
+        registerProjectActions();
+        Basedata::registerWindows();
+        Redemption::registerWindows();
+        QCOMPARE(Fmain->missingOpeners(), QStringList());
+        initTestCase(); // the recording openers again
     }
 
     void closingAsksFirst() {

@@ -5,6 +5,7 @@
 #include "Prompt.h"
 #include "Query.h"
 #include "Redemption.h"
+#include "Seed.h"
 #include "Sound.h"
 #include "Sql.h"
 #include "Umain.h"
@@ -38,15 +39,17 @@ void exec(const QString& sql, const QVariantList& params = {}) {
 }
 
 void addPrize(const char* index, const char* level, int per, int qty) {
-    exec(QStringLiteral("insert into jianpin (jx_file, jx_index, jx_level, jx_caption, jx_qty, jx_per) "
-                        "values (?, ?, ?, 'TV', ?, ?)"),
-         {kItem, QLatin1String(index), s(level), qty, per});
+    Seed::prize(kItem, QLatin1String(index),
+                {{"jx_level", level}, {"jx_caption", "TV"}, {"jx_qty", qty}, {"jx_per", per}});
 }
 
 void addWinner(const char* num, const char* lvidx, const char* level, const QVariant& batch, int sort) {
-    exec(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, jw_idxtime, jw_idxsort, "
-                        "jw_invalid) values (?, ?, ?, ?, ?, ?, '')"),
-         {kItem, QLatin1String(num), QLatin1String(lvidx), s(level), batch, sort});
+    Seed::winner(kItem, QLatin1String(num),
+                 {{"jw_lvidx", lvidx},
+                  {"jw_level", level},
+                  {"jw_idxtime", batch},
+                  {"jw_idxsort", sort},
+                  {"jw_invalid", ""}});
 }
 
 QStringList comboTexts(const QComboBox* box, int role = Qt::DisplayRole) {
@@ -374,11 +377,9 @@ private slots:
         green.fill(Qt::green);
         QVERIFY(green.save(folder + QStringLiteral("a.png")));
         fx->folder.writeFile(kItem + QStringLiteral("/photo/bad.png"), "not a picture");
-        const QString insert = QStringLiteral("insert into psnperson (pn_file, pn_num, pn_photopath, "
-                                              "pn_photoname) values (?, ?, '\\photo\\', ?)");
-        exec(insert, {kItem, QStringLiteral("1001"), QStringLiteral("a.png")});
-        exec(insert, {kItem, QStringLiteral("1002"), QStringLiteral("bad.png")});
-        exec(insert, {kItem, QStringLiteral("2001"), QStringLiteral("gone.png")});
+        for (const auto& [num, photo] :
+             {std::pair{"1001", "a.png"}, {"1002", "bad.png"}, {"2001", "gone.png"}})
+            Seed::name(kItem, QLatin1String(num), {{"pn_photopath", "\\photo\\"}, {"pn_photoname", photo}});
         IniFile ini(fx->folder.file(QStringLiteral("djstp.ini")));
         ini.writeInteger(QStringLiteral("win"), QStringLiteral("bg_nums"), 0x0000FF); // red
         ini.writeInteger(QStringLiteral("win"), QStringLiteral("bg_numd"), 0xFF0000); // blue

@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "IniFile.h"
 #include "NoticeLayout.h"
 
@@ -270,5 +271,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNoticeLayout)
+MVDJ_TEST_MAIN_NOGUI(TestNoticeLayout)
 #include "test_notice_layout.moc"

@@ -6,6 +6,7 @@
 #include "Query.h"
 #include "ReportDesignerView.h"
 #include "ReportPreview.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "Umain.h"
 #include "Unumbar.h"
@@ -65,9 +66,7 @@ QStringList namesOnDisk() {
 }
 
 void addPerson(const QString& num, const QString& team, const QString& item = ProjectFixture::item) {
-    Sql::exec(TFdata::ado,
-              QStringLiteral("insert into psnperson (pn_file, pn_num, pn_team) values (?, ?, ?)"),
-              {item, num, team});
+    Seed::name(item, num, {{"pn_team", team}});
 }
 
 // The numbers of the rows the dialog hands to the preview, in order.

@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "Password.h"
 
 #include <QTest>
@@ -48,5 +49,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPassword)
+MVDJ_TEST_MAIN_NOGUI(TestPassword)
 #include "test_password.moc"

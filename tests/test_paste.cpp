@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "Application.h"
 #include "Basedata.h"
 #include "Clipboard.h"
@@ -235,10 +236,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    Application app(argc, argv);
-    TestPaste test;
-    return QTest::qExec(&test, argc, argv);
-}
+MVDJ_TEST_MAIN(TestPaste)
 
 #include "test_paste.moc"

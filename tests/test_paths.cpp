@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "Updata.h"
 
 #include <QTest>
@@ -77,5 +78,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPaths)
+MVDJ_TEST_MAIN_NOGUI(TestPaths)
 #include "test_paths.moc"

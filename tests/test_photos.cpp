@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "Errors.h"
 #include "PhotoTools.h"
 
@@ -204,5 +205,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPhotos)
+MVDJ_TEST_MAIN_NOGUI(TestPhotos)
 #include "test_photos.moc"

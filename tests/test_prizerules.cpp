@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "Errors.h"
 #include "PrizeRules.h"
 
@@ -122,5 +123,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPrizeRules)
+MVDJ_TEST_MAIN_NOGUI(TestPrizeRules)
 #include "test_prizerules.moc"

@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "ChildForm.h"
 #include "DataLink.h"
 #include "DataLinkDialog.h"
@@ -5,6 +6,7 @@
 #include "ProjectPanel.h"
 #include "Projects.h"
 #include "Prompt.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "TestSupport.h"
 #include "Umain.h"
@@ -50,29 +52,26 @@ int count(const QString& sql, const QVariantList& params = {}) {
 }
 
 void addProject(const QString& key, const QString& name) {
-    exec(QStringLiteral("insert into dj_item (lt_file, lt_name, lt_mode) values (?, ?, '1')"), {key, name});
+    Seed::project(key, {{"lt_name", name}, {"lt_mode", "1"}});
 }
 
 // A project with prizes, teams, names, winners and redemptions.
 void seedFullProject(const QString& key) {
-    exec(QStringLiteral("insert into dj_item (lt_file, lt_name, lt_mode, lt_sumjx, lt_sumpsn, lt_cjport) "
-                        "values (?, 'old', '2', 3, 5, 'x.udl')"),
-         {key});
+    Seed::project(
+        key,
+        {{"lt_name", "old"}, {"lt_mode", "2"}, {"lt_sumjx", 3}, {"lt_sumpsn", 5}, {"lt_cjport", "x.udl"}});
     for (const char* index : {"A01", "a02", "B01"})
-        exec(QStringLiteral(
-                 "insert into jianpin (jx_file, jx_index, jx_level, jx_caption, jx_qty, jx_photopath) "
-                 "values (?, ?, 'level', 'it''s a prize', 2, 'p\\x.jpg')"),
-             {key, QString::fromLatin1(index)});
-    exec(QStringLiteral("insert into psnteam (ct_file, ct_index, ct_sort, ct_team, ct_remark) values "
-                        "(?, '01', '01', 'team one', 'r'), (?, '02', '02', 'team two', '')"),
-         {key, key});
-    exec(QStringLiteral("insert into psnperson (pn_file, pn_num, pn_verify, pn_team, pn_lock) values "
-                        "(?, '001', 'v1', '01', 'Y'), (?, '002', 'v2', '02', 'Y')"),
-         {key, key});
-    exec(QStringLiteral(
-             "insert into win_rut (jw_file, jw_num, jw_lvidx, jw_invalid) values (?, '001', 'A01', '')"),
-         {key});
-    exec(QStringLiteral("insert into dj_rut (dr_file, dr_index, dr_num) values (?, 1, '001')"), {key});
+        Seed::prize(key, QString::fromLatin1(index),
+                    {{"jx_level", "level"},
+                     {"jx_caption", "it's a prize"},
+                     {"jx_qty", 2},
+                     {"jx_photopath", "p\\x.jpg"}});
+    Seed::team(key, QStringLiteral("01"), {{"ct_sort", "01"}, {"ct_team", "team one"}, {"ct_remark", "r"}});
+    Seed::team(key, QStringLiteral("02"), {{"ct_sort", "02"}, {"ct_team", "team two"}, {"ct_remark", ""}});
+    Seed::name(key, QStringLiteral("001"), {{"pn_verify", "v1"}, {"pn_team", "01"}, {"pn_lock", "Y"}});
+    Seed::name(key, QStringLiteral("002"), {{"pn_verify", "v2"}, {"pn_team", "02"}, {"pn_lock", "Y"}});
+    Seed::winner(key, QStringLiteral("001"), {{"jw_lvidx", "A01"}, {"jw_invalid", ""}});
+    Seed::record(key, 1, {{"dr_num", "001"}});
 }
 
 // Runs `fn` with the project panel once it is shown in the host dialog; the host is
@@ -108,13 +107,11 @@ private slots:
         Fmain = new TFmain;
         Fmain->resize(800, 600);
         Fmain->show();
-        mainWindowHooks() = MainWindowHooks();
         Prompt::clearAsked();
     }
     void cleanup() {
         delete Fmain;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        mainWindowHooks() = MainWindowHooks();
         folder.reset();
     }
 
@@ -195,7 +192,7 @@ private slots:
         QVERIFY(help);
         int helped = 0;
         connect(help, &QAction::triggered, [&] { ++helped; });
-        mainWindowHooks().hintHelpAdd = [](TFmain*) { return true; };
+        Fmain->hinthelpadd = true;
         Fdata->qy_itemmana->open();
         const QString key = year() + QStringLiteral("001");
         QString caption, name, cjport, cjitem;
@@ -239,7 +236,7 @@ private slots:
         QCOMPARE(helped, 1);
         QCOMPARE(Fdata->qy_itemmana->recordCount(), 1); // the project list shows it
         QCOMPARE(Ftemp, nullptr);
-        QVERIFY(!panitemOf(Fmain)->isVisible());
+        QVERIFY(!Fmain->panitem()->isVisible());
 
         // The next showing keeps the mode and the boxes, and offers the next key.
         whenHosted([&](TProjectPanel* panel) {
@@ -302,16 +299,14 @@ private slots:
         QFETCH(QVariant, sumjx);
         QFETCH(QVariant, sumpsn);
         seedFullProject(QStringLiteral("2001001"));
-        Fdata->itemfile = current;
-        OpenCurrentItem(Fmain);
+        Fdata->setCurrentProject(current);
         const QString key = year() + QStringLiteral("001");
         // Rows left under the key by an earlier project of that key go.
-        exec(QStringLiteral("insert into win_rut (jw_file, jw_num) values (?, 'stale')"), {key});
-        exec(QStringLiteral("insert into dj_rut (dr_file, dr_index, dr_num) values (?, 9, 'stale')"), {key});
-        exec(QStringLiteral("insert into jianpin (jx_file, jx_index) values (?, 'Z99')"), {key});
-        exec(QStringLiteral("insert into psnperson (pn_file, pn_num) values (?, 'stale')"), {key});
-        exec(QStringLiteral("insert into psnteam (ct_file, ct_index, ct_team) values (?, '99', 'stale')"),
-             {key});
+        Seed::winner(key, QStringLiteral("stale"));
+        Seed::record(key, 9, {{"dr_num", "stale"}});
+        Seed::prize(key, QStringLiteral("Z99"));
+        Seed::name(key, QStringLiteral("stale"));
+        Seed::team(key, QStringLiteral("99"), {{"ct_team", "stale"}});
 
         whenHosted([&](TProjectPanel* panel) {
             panel->ckbitemjp->setChecked(prizes);
@@ -379,8 +374,7 @@ private slots:
     // of project; the panel stays open with its contents.
     void failedCreationLeavesNoTrace() {
         seedFullProject(QStringLiteral("2001001"));
-        Fdata->itemfile = QStringLiteral("2001001");
-        OpenCurrentItem(Fmain);
+        Fdata->setCurrentProject(QStringLiteral("2001001"));
         Fdata->qy_itemmana->open();
         const QString statusBefore = Fmain->panelText(0);
         exec(QStringLiteral("create trigger fail_team before insert on psnteam "
@@ -417,8 +411,7 @@ private slots:
     // status bar's project name follows at once.
     void editCurrentProject() {
         seedFullProject(QStringLiteral("2001001"));
-        Fdata->itemfile = QStringLiteral("2001001");
-        OpenCurrentItem(Fmain);
+        Fdata->setCurrentProject(QStringLiteral("2001001"));
         Fdata->qy_itemmana->open();
         QString caption;
         bool keyEnabled = true, boxesHidden = false, mode2 = false;
@@ -466,11 +459,6 @@ private slots:
              {QStringLiteral("x\r\ny")});
         QVERIFY(QDir().mkpath(folder->path() + key + QStringLiteral("/number")));
         folder->writeFile(key + QStringLiteral("/number/keep.txt"), "kept");
-        QString stored;
-        mainWindowHooks().setSubtitleText = [&](TFmain* main, const QString& text) {
-            QCOMPARE(main, Fmain);
-            stored = text;
-        };
         QWidget* strip = Fmain->findChild<QWidget*>(QStringLiteral("panwin"));
         strip->show();
         Flist = new TChildForm(QStringLiteral("Flist"));
@@ -478,15 +466,14 @@ private slots:
         Fmain->ShowChildForm(Flist);
         QCOMPARE(Fmain->cpcform()->count(), 2);
 
-        Fdata->itemfile = key;
-        OpenCurrentItem(Fmain);
+        // The data module announces the new current project; the main window opens it.
+        Fdata->setCurrentProject(key);
         for (const char* sub : {"jianpin", "number", "win"})
             QVERIFY(QDir(folder->path() + key + QLatin1Char('/') + QLatin1String(sub)).exists());
         QVERIFY(QFile::exists(folder->path() + key + QStringLiteral("/number/keep.txt")));
         QCOMPARE(Fmain->panelText(0), Fdata->GetMsg(QStringLiteral("0020")) + QStringLiteral(":old"));
         QCOMPARE(Fmain->panelText(1), Fdata->GetMsg(QStringLiteral("0021")) + QStringLiteral(":") + key);
-        QCOMPARE(stored, QStringLiteral(" a x y"));
-        QCOMPARE(lastSubtitleText(), stored);
+        QCOMPARE(Fmain->subtitletext, QStringLiteral(" a x y"));
         QVERIFY(!strip->isVisibleTo(Fmain));
         QCOMPARE(Flist, nullptr);
         QCOMPARE(Fmain->cpcform()->count(), 1);
@@ -494,19 +481,21 @@ private slots:
         QVERIFY(Fdata->qy_state->isActive());
 
         // An empty key: the subfolders in the program folder itself, an empty status.
-        bool switchedOff = false;
-        mainWindowHooks().subtitlesOff = [&](TFmain*) { switchedOff = true; };
-        Fdata->itemfile.clear();
-        OpenCurrentItem(Fmain);
-        QVERIFY(switchedOff);
+        Fmain->SwitchSubtitles();
+        QVERIFY(Fmain->subtitleopen);
+        Fdata->setCurrentProject(QString());
+        QVERIFY(!Fmain->subtitleopen);
+        QVERIFY(!Fmain->dbbsubtitleopen()->isChecked());
+        QVERIFY(!Fmain->timerunwth()->isActive());
+        QVERIFY(!strip->isVisibleTo(Fmain));
         QVERIFY(QDir(folder->path() + QStringLiteral("jianpin")).exists());
         QVERIFY(QDir(folder->path() + QStringLiteral("win")).exists());
         QCOMPARE(Fmain->panelText(0), Fdata->GetMsg(QStringLiteral("0020")) + QStringLiteral(":"));
-        QCOMPARE(stored, QString());
+        QCOMPARE(Fmain->subtitletext, QString());
     }
 
     void chooseDataLinkFile() {
-        TProjectPanel* panel = panitemOf(Fmain);
+        TProjectPanel* panel = Fmain->panitem();
         Prompt::setNextFileName(folder->path() + QStringLiteral("links/cj.udl"));
         panel->btnstpClick();
         QCOMPARE(panel->edtcjport->text(), QStringLiteral("links\\cj.udl"));
@@ -521,7 +510,7 @@ private slots:
 
     // Opening the data-link file: "0024" when empty, "0025" when missing, else its editor.
     void openDataLinkFile() {
-        TProjectPanel* panel = panitemOf(Fmain);
+        TProjectPanel* panel = Fmain->panitem();
         panel->edtcjport->clear();
         panel->btntestClick();
         panel->edtcjport->setText(QStringLiteral("missing.udl"));
@@ -567,5 +556,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProjects)
+MVDJ_TEST_MAIN(TestProjects)
 #include "test_projects.moc"

@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "Errors.h"
 #include "Query.h"
 #include "Sql.h"
@@ -365,5 +366,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestQuery)
+MVDJ_TEST_MAIN_NOGUI(TestQuery)
 #include "test_query.moc"

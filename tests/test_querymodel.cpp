@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "Query.h"
 #include "QueryModel.h"
 #include "Sql.h"
@@ -106,5 +107,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQueryModel)
+MVDJ_TEST_MAIN(TestQueryModel)
 #include "test_querymodel.moc"

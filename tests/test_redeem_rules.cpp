@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "CommandCollector.h"
 #include "Errors.h"
 #include "Query.h"
@@ -559,5 +560,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRedeemRules)
+MVDJ_TEST_MAIN_NOGUI(TestRedeemRules)
 #include "test_redeem_rules.moc"

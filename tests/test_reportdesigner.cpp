@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "ReportDesigner.h"
 #include "TestSupport.h"
 
@@ -263,5 +264,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReportDesigner)
+MVDJ_TEST_MAIN(TestReportDesigner)
 #include "test_reportdesigner.moc"

@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "Djstp.h"
 #include "IniFile.h"
 #include "IniValues.h"
@@ -538,5 +539,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSettings)
+MVDJ_TEST_MAIN(TestSettings)
 #include "test_settings.moc"

@@ -4,6 +4,7 @@
 #include "ListWindowSupport.h"
 #include "Prompt.h"
 #include "Redemption.h"
+#include "Seed.h"
 #include "Sound.h"
 #include "Sql.h"
 #include "TextEffectDialog.h"
@@ -456,15 +457,10 @@ private slots:
         // The redemption window asks for a verify code under the rule "A0", refuses a
         // code used before (multi off) and plays the chosen sound.
         const QString item = ProjectFixture::item;
-        Sql::exec(TFdata::ado,
-                  QStringLiteral("insert into jianpin (jx_file, jx_index, jx_level, jx_caption, jx_qty) "
-                                 "values (?, '01', 'Gold', 'Car', 5)"),
-                  {item});
+        Seed::prize(item, QStringLiteral("01"), {{"jx_level", "Gold"}, {"jx_caption", "Car"}, {"jx_qty", 5}});
         for (const char* number : {"A001", "A002"})
-            Sql::exec(TFdata::ado,
-                      QStringLiteral("insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, jw_invalid) "
-                                     "values (?, ?, '01', 'Gold', '')"),
-                      {item, QString::fromLatin1(number)});
+            Seed::winner(item, QString::fromLatin1(number),
+                         {{"jw_lvidx", "01"}, {"jw_level", "Gold"}, {"jw_invalid", ""}});
         Fdata->OpenProjectQueries();
         Redemption::registerWindows();
         TFmain::runOpener(QStringLiteral("at_wdows"));

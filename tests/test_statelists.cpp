@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "Application.h"
 #include "GridView.h"
 #include "ListWindowSupport.h"
@@ -263,10 +264,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    Application app(argc, argv);
-    TestStateLists test;
-    return QTest::qExec(&test, argc, argv);
-}
+MVDJ_TEST_MAIN(TestStateLists)
 
 #include "test_statelists.moc"

@@ -4,6 +4,7 @@
 #include "ItemActions.h"
 #include "Prompt.h"
 #include "Query.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "Subtitles.h"
 #include "TestSupport.h"
@@ -76,14 +77,15 @@ private slots:
     void init() {
         folder = std::make_unique<TestProgramFolder>();
         folder->start();
-        Sql::exec(
-            TFdata::ado,
-            QStringLiteral("insert into dj_item (lt_file, lt_name, lt_subtitle1, lt_subckb1, lt_subtitle2, "
-                           "lt_subckb2, lt_subtitle3, lt_subckb3) values ('2024001', 'one', 'old', 1, "
-                           "'two\r\nlines', 0, 'x\r\ny\r\nz', 0)"));
-        Sql::exec(TFdata::ado,
-                  QStringLiteral("insert into dj_item (lt_file, lt_name, lt_subtitle1, lt_subckb1) "
-                                 "values ('2024002', 'two', 'next', 1)"));
+        Seed::project(QStringLiteral("2024001"), {{"lt_name", "one"},
+                                                  {"lt_subtitle1", "old"},
+                                                  {"lt_subckb1", 1},
+                                                  {"lt_subtitle2", "two\r\nlines"},
+                                                  {"lt_subckb2", 0},
+                                                  {"lt_subtitle3", "x\r\ny\r\nz"},
+                                                  {"lt_subckb3", 0}});
+        Seed::project(QStringLiteral("2024002"),
+                      {{"lt_name", "two"}, {"lt_subtitle1", "next"}, {"lt_subckb1", 1}});
         folder->writeFile(QStringLiteral("djstp.ini"), QByteArray("[speed]\nspeed_sub=20\n"));
         folder->login(QStringLiteral("ADMIN"), QStringLiteral("2024001"));
         Fmain = new TFmain;
@@ -207,7 +209,7 @@ private slots:
     // switching again hides it; each switch-on starts at 20 again.
     void stripRunsAndWraps() {
         Fmain->LoadMainSettings();
-        OpenCurrentItem(Fmain);
+        Fmain->OpenCurrentItem();
         QAction* w = Fmain->action(QStringLiteral("at_subtitleopen"));
         QVERIFY(w->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W)));
         w->trigger();
@@ -249,12 +251,11 @@ private slots:
 
     // Opening another project switches the strip off; the next switch-on shows its line.
     void projectChangeSwitchesOff() {
-        OpenCurrentItem(Fmain);
+        Fmain->OpenCurrentItem();
         QAction* w = Fmain->action(QStringLiteral("at_subtitleopen"));
         w->trigger();
         QVERIFY(Fmain->panwin()->isVisible());
-        Fdata->itemfile = QStringLiteral("2024002");
-        OpenCurrentItem(Fmain);
+        Fdata->setCurrentProject(QStringLiteral("2024002"));
         QVERIFY(!Fmain->subtitleopen);
         QVERIFY(!w->isChecked());
         QVERIFY(!Fmain->panwin()->isVisible());

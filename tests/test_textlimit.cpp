@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "Sql.h"
 #include "TextLimit.h"
 
@@ -49,5 +50,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTextLimit)
+MVDJ_TEST_MAIN_NOGUI(TestTextLimit)
 #include "test_textlimit.moc"

@@ -5,6 +5,7 @@
 #include "Password.h"
 #include "Prompt.h"
 #include "Query.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "TestSupport.h"
 #include "Ucjhelp.h"
@@ -107,11 +108,12 @@ private slots:
         folder = std::make_unique<TestProgramFolder>();
         folder->start();
         bobHash = Password::hash(QStringLiteral("secret"));
-        Sql::exec(
-            TFdata::ado,
-            QStringLiteral("insert into sys_user (ur_no, ur_name, ur_pw, ur_flagdj, ur_flagjk, ur_stop) "
-                           "values ('BOB', 'Bob', ?, 1, 1, 0)"),
-            {bobHash});
+        Seed::row(QStringLiteral("sys_user"), {{"ur_no", "BOB"},
+                                               {"ur_name", "Bob"},
+                                               {"ur_pw", bobHash},
+                                               {"ur_flagdj", 1},
+                                               {"ur_flagjk", 1},
+                                               {"ur_stop", 0}});
         folder->login();
         Fmain = new TFmain;
         Fdata->qy_user->open();
@@ -327,7 +329,7 @@ private slots:
 
         run([](TFcjhelp* d) { d->ckbhint->setChecked(false); });
         QCOMPARE(Fmain->hinthelpadd, false);
-        QVERIFY(!mainWindowHooks().hintHelpAdd(Fmain)); // the next new project shows no help
+        QVERIFY(!Fmain->hinthelpadd); // the next new project shows no help
         QCOMPARE(IniFile(ini).readBool(Djstp::hintSection, QStringLiteral("hint_help_add"), true), false);
 
         run([](TFcjhelp* d) { QVERIFY(!d->ckbhint->isChecked()); });

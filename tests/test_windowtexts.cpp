@@ -1,3 +1,4 @@
+#include "AppTestMain.h"
 #include "TestSupport.h"
 
 #include "Errors.h"
@@ -316,5 +317,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWindowTexts)
+MVDJ_TEST_MAIN(TestWindowTexts)
 #include "test_windowtexts.moc"

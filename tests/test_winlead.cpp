@@ -4,6 +4,7 @@
 #include "LuckyDrawFixture.h"
 #include "LuckyDrawSource.h"
 #include "Prompt.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "TestSupport.h"
 #include "Umain.h"
@@ -187,24 +188,26 @@ class TestWinlead : public QObject {
                                    access ? QStringLiteral("pw'1") : QString());
         const QString link =
             access ? QStringLiteral("draw\\mvcj.udl") : folder->file(QStringLiteral("draw/mvcj.udl"));
-        exec(QStringLiteral("insert into dj_item (lt_file, lt_name, lt_mode, lt_cjport, lt_cjitem) values "
-                            "(?, 'event', '1', ?, 'CJ1'), (?, 'other', '1', 'x.udl', 'CJ1')"),
-             {Project, QString(QStringLiteral(" ") + link + QStringLiteral(" ")), Other});
+        Seed::project(Project, {{"lt_name", "event"},
+                                {"lt_mode", "1"},
+                                {"lt_cjport", QString(QStringLiteral(" ") + link + QStringLiteral(" "))},
+                                {"lt_cjitem", "CJ1"}});
+        Seed::project(Other,
+                      {{"lt_name", "other"}, {"lt_mode", "1"}, {"lt_cjport", "x.udl"}, {"lt_cjitem", "CJ1"}});
         for (const QString& key : {Project, Other}) {
-            exec(QStringLiteral("insert into psnteam (ct_file, ct_index, ct_sort, ct_team, ct_remark) values "
-                                "(?, '01', '01', 'Old team', 'r')"),
-                 {key});
-            exec(QStringLiteral("insert into psnperson (pn_file, pn_num, pn_verify, pn_team, pn_lock) values "
-                                "(?, '900', 'v', '01', 'Y')"),
-                 {key});
-            exec(QStringLiteral("insert into jianpin (jx_file, jx_index, jx_level, jx_qty, jx_lock) values "
-                                "(?, 'A01', 'Old level', 9, 'Y')"),
-                 {key});
-            exec(QStringLiteral(
-                     "insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, jw_idxtime, jw_idxsort, "
-                     "jw_invalid, jw_createname, jw_createdate) values "
-                     "(?, 'N002', 'A09', 'Old', 7, 3, 'Y', 'someone', '2020-01-01 00:00:00')"),
-                 {key});
+            Seed::team(key, QStringLiteral("01"),
+                       {{"ct_sort", "01"}, {"ct_team", "Old team"}, {"ct_remark", "r"}});
+            Seed::name(key, QStringLiteral("900"), {{"pn_verify", "v"}, {"pn_team", "01"}, {"pn_lock", "Y"}});
+            Seed::prize(key, QStringLiteral("A01"),
+                        {{"jx_level", "Old level"}, {"jx_qty", 9}, {"jx_lock", "Y"}});
+            Seed::winner(key, QStringLiteral("N002"),
+                         {{"jw_lvidx", "A09"},
+                          {"jw_level", "Old"},
+                          {"jw_idxtime", 7},
+                          {"jw_idxsort", 3},
+                          {"jw_invalid", "Y"},
+                          {"jw_createname", "someone"},
+                          {"jw_createdate", "2020-01-01 00:00:00"}});
         }
         folder->login(QStringLiteral("ADMIN"), Project);
         Fdata->OpenProjectQueries();

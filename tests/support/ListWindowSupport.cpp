@@ -2,6 +2,7 @@
 
 #include "Basedata.h"
 #include "Prompt.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "Umain.h"
 #include "Updata.h"
@@ -17,8 +18,7 @@ const QString ProjectFixture::item = QStringLiteral("2026001");
 
 ProjectFixture::ProjectFixture(const QString& user) {
     folder.start();
-    Sql::exec(TFdata::ado, QStringLiteral("insert into dj_item (lt_file, lt_name) values (?, ?)"),
-              {item, QStringLiteral("Test project")});
+    Seed::project(item, {{"lt_name", "Test project"}});
     folder.login(user, item);
     Fmain = new TFmain;
     Fmain->resize(1000, 700);
