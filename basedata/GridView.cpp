@@ -1,5 +1,8 @@
 #include "GridView.h"
 
+#include "Query.h"
+#include "QueryModel.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -322,4 +325,14 @@ void GridFooter::paintEvent(QPaintEvent*) {
         const QRect cell(x + 3, 1, header->sectionSize(s.column) - 6, height() - 2);
         p.drawText(cell, Qt::AlignVCenter | Qt::AlignLeft, text(s.column));
     }
+}
+
+GridUpdatesOff::GridUpdatesOff(QueryModel* model, QWidget* view) : model_(model), view_(view) {
+    view_->setUpdatesEnabled(false);
+    model_->disableControls();
+}
+
+GridUpdatesOff::~GridUpdatesOff() {
+    model_->enableControls();
+    view_->setUpdatesEnabled(true);
 }

@@ -8,6 +8,21 @@
 #include <functional>
 
 class QTableView;
+class QueryModel;
+
+// Stops a grid following its query while a long run of changes goes on; the grid shows the
+// rows again however the scope is left.
+class GridUpdatesOff {
+public:
+    GridUpdatesOff(QueryModel* model, QWidget* view);
+    ~GridUpdatesOff();
+    GridUpdatesOff(const GridUpdatesOff&) = delete;
+    GridUpdatesOff& operator=(const GridUpdatesOff&) = delete;
+
+private:
+    QueryModel* model_;
+    QWidget* view_;
+};
 
 // Filters the rows of a list in memory by conditions on their columns (all of them must
 // hold) and sorts them by a column. Also centres or aligns columns as a window asks.

@@ -7,6 +7,8 @@
 #include "GridView.h"
 #include "ImageListTools.h"
 #include "PasteParser.h"
+#include "PhotoTools.h"
+#include "PictureBox.h"
 #include "Prompt.h"
 #include "QueryModel.h"
 #include "TextLimit.h"
@@ -20,13 +22,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -40,21 +45,20 @@ constexpr int kFindRows = 4;
 const QSize kHostExtra(2, 2);
 const QPoint kHostAt(1, 1);
 
-// Restores the grid's updates however the scope is left.
-class ControlsDisabled {
+// Pauses the edit panel's editors however the scope is left.
+class EditorsPaused {
 public:
-    ControlsDisabled(QueryModel* model, QWidget* view) : model_(model), view_(view) {
-        view_->setUpdatesEnabled(false);
-        model_->disableControls();
+    explicit EditorsPaused(const QList<FieldLink*>& links) : links_(links) {
+        for (FieldLink* link : links_)
+            link->setPaused(true);
     }
-    ~ControlsDisabled() {
-        model_->enableControls();
-        view_->setUpdatesEnabled(true);
+    ~EditorsPaused() {
+        for (FieldLink* link : links_)
+            link->setPaused(false);
     }
 
 private:
-    QueryModel* model_;
-    QWidget* view_;
+    QList<FieldLink*> links_;
 };
 
 } // namespace
@@ -72,6 +76,7 @@ TListForm::TListForm(const QString& name, QWidget* parent) : TChildForm(name, pa
     layout->addWidget(pantop);
     buildGrid();
     layout->addWidget(cxGrid1, 1);
+    gridArea_ = cxGrid1;
     buildEditPanel();
     buildFindPanel();
 }
@@ -110,18 +115,18 @@ void TListForm::buildToolBar() {
     at_btncancel = makeAction("at_btncancel", QStringLiteral("取消(&C)"), -1, {});
     at_btnnew = makeAction("at_btnnew", QStringLiteral("新增(&A))"), -1, {});
 
-    connect(at_Refrech, &QAction::triggered, this, &TListForm::at_RefrechExecute);
-    connect(at_Export, &QAction::triggered, this, &TListForm::at_ExportExecute);
-    connect(at_new, &QAction::triggered, this, &TListForm::at_newExecute);
-    connect(at_edit, &QAction::triggered, this, &TListForm::at_editExecute);
-    connect(at_delete, &QAction::triggered, this, &TListForm::at_deleteExecute);
-    connect(at_find, &QAction::triggered, this, &TListForm::at_findExecute);
-    connect(at_exit, &QAction::triggered, this, &TListForm::at_exitExecute);
-    connect(at_Paste, &QAction::triggered, this, &TListForm::at_PasteExecute);
-    connect(at_filter, &QAction::triggered, this, &TListForm::at_filterExecute);
-    connect(at_btnsave, &QAction::triggered, this, &TListForm::at_btnsaveExecute);
-    connect(at_btncancel, &QAction::triggered, this, &TListForm::at_btncancelExecute);
-    connect(at_btnnew, &QAction::triggered, this, &TListForm::at_btnnewExecute);
+    connectGuarded(at_Refrech, &QAction::triggered, this, &TListForm::at_RefrechExecute);
+    connectGuarded(at_Export, &QAction::triggered, this, &TListForm::at_ExportExecute);
+    connectGuarded(at_new, &QAction::triggered, this, &TListForm::at_newExecute);
+    connectGuarded(at_edit, &QAction::triggered, this, &TListForm::at_editExecute);
+    connectGuarded(at_delete, &QAction::triggered, this, &TListForm::at_deleteExecute);
+    connectGuarded(at_find, &QAction::triggered, this, &TListForm::at_findExecute);
+    connectGuarded(at_exit, &QAction::triggered, this, &TListForm::at_exitExecute);
+    connectGuarded(at_Paste, &QAction::triggered, this, &TListForm::at_PasteExecute);
+    connectGuarded(at_filter, &QAction::triggered, this, &TListForm::at_filterExecute);
+    connectGuarded(at_btnsave, &QAction::triggered, this, &TListForm::at_btnsaveExecute);
+    connectGuarded(at_btncancel, &QAction::triggered, this, &TListForm::at_btncancelExecute);
+    connectGuarded(at_btnnew, &QAction::triggered, this, &TListForm::at_btnnewExecute);
 
     pantop = new QWidget(this);
     pantop->setObjectName(QStringLiteral("pantop"));
@@ -186,7 +191,7 @@ void TListForm::buildGrid() {
     footer_->setObjectName(QStringLiteral("cgdtvfooter"));
     box->addWidget(footer_);
 
-    connect(cgdtv, &QTableView::doubleClicked, this, &TListForm::cgdtvDblClick);
+    connectGuarded(cgdtv, &QTableView::doubleClicked, this, &TListForm::cgdtvDblClick);
     connect(cgdtv->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         syncQueryToView();
         cgdtv->verticalHeader()->viewport()->update();
@@ -214,7 +219,9 @@ void TListForm::buildEditPanel() {
     editorsLayout_->setHorizontalSpacing(8);
     editorsLayout_->setVerticalSpacing(8);
     editorsLayout_->setColumnStretch(1, 1);
-    box->addLayout(editorsLayout_);
+    editorsRow_ = new QHBoxLayout;
+    editorsRow_->addLayout(editorsLayout_, 1);
+    box->addLayout(editorsRow_);
     box->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -261,8 +268,8 @@ void TListForm::buildFindPanel() {
         buttons->addWidget(b);
     }
     box->addLayout(buttons);
-    connect(btnfindok, &QPushButton::clicked, this, &TListForm::btnfindokClick);
-    connect(btnfindno, &QPushButton::clicked, this, &TListForm::btnfindnoClick);
+    connectGuarded(btnfindok, &QPushButton::clicked, this, &TListForm::btnfindokClick);
+    connectGuarded(btnfindno, &QPushButton::clicked, this, &TListForm::btnfindnoClick);
     enableDragMove(panfind);
 }
 
@@ -553,11 +560,7 @@ void TListForm::syncQueryToView() {
 // ---------------------------------------------------------------- refresh, export, filter
 
 void TListForm::at_RefrechExecute() {
-    const QVariantList mark = qy->bookmark();
-    qy->close();
-    qy->open();
-    if (!mark.isEmpty())
-        qy->gotoBookmark(mark);
+    qy->refresh();
 }
 
 void TListForm::at_ExportExecute() {
@@ -681,7 +684,8 @@ void TListForm::cgdtvDblClick() {
 void TListForm::at_btnsaveExecute() {
     btnSave->setFocus();
     postRow();
-    CheckRequiredFields();
+    if (!CheckRequiredFields())
+        return;
     qy->applyBatch();
     if (Ftemp)
         Ftemp->done(mrOk);
@@ -690,7 +694,8 @@ void TListForm::at_btnsaveExecute() {
 void TListForm::at_btnnewExecute() {
     btnNew->setFocus();
     postRow();
-    CheckRequiredFields();
+    if (!CheckRequiredFields())
+        return;
     qy->applyBatch();
     appendRow();
     refreshEditors();
@@ -723,7 +728,7 @@ bool TListForm::TmpFormClose() {
     return false;
 }
 
-void TListForm::CheckRequiredFields() {
+bool TListForm::CheckRequiredFields() {
     for (const QueryField* f : qy->fields()) {
         if (f->tag() < 3)
             continue;
@@ -733,8 +738,9 @@ void TListForm::CheckRequiredFields() {
         Fdata->MsgBox(QStringLiteral("0064"), QStringLiteral("011"), Prompt::InfoOk, {f->displayLabel()});
         if (QWidget* editor = editorOf(f->fieldName()))
             editor->setFocus();
-        throw Abort();
+        return false;
     }
+    return true;
 }
 
 // ---------------------------------------------------------------- delete
@@ -752,13 +758,8 @@ void TListForm::at_deleteExecute() {
                       {windowTitle()}) != Prompt::IdYes)
         return;
     qy->deleteRecord();
-    try {
-        qy->applyBatch();
-    } catch (...) {
-        // A deletion that could not be written is undone: the row shows again.
-        qy->cancelBatch();
-        throw;
-    }
+    // A deletion that could not be written is undone: the row shows again.
+    qy->applyOrCancel();
 }
 
 // ---------------------------------------------------------------- find
@@ -832,7 +833,9 @@ void TListForm::at_PasteExecute() {
         return;
     const PasteParser::Result parsed = PasteParser::parse(text, static_cast<int>(pastefields.size()));
     {
-        ControlsDisabled lock(ds, cgdtv);
+        GridUpdatesOff lock(ds, cgdtv);
+        // The editors show the current row once, when the paste is over.
+        EditorsPaused paused(links_);
         try {
             beforePaste();
             for (const QStringList& cells : parsed.rows) {
@@ -848,27 +851,82 @@ void TListForm::at_PasteExecute() {
             // written go.
             qy->cancel();
             qy->cancelBatch();
+            afterPaste();
             throw;
         }
         qy->cancelBatch();
+        afterPaste();
     }
     if (!qy->isEmpty())
         qy->first();
 }
 
-void TListForm::addBesideEditors(QWidget* widget) {
-    auto* box = qobject_cast<QBoxLayout*>(PanTmp->layout());
-    QLayoutItem* editors = box ? box->takeAt(0) : nullptr;
-    if (!editors || !editors->layout()) {
-        if (editors)
-            box->insertItem(0, editors);
-        PanTmp->layout()->addWidget(widget);
+void TListForm::photoButtonClicked(int index, const PhotoButtons& photo) {
+    if (!qy->isActive())
+        return;
+    QString name;
+    QString folder;
+    if (index == 0) {
+        const QString file = Prompt::openFileName(QString(), photo.startFolder, photo.filter);
+        if (file.isEmpty())
+            return;
+        photo.box->loadFromFile(file);
+        name = QFileInfo(file).fileName();
+        folder = PhotoTools::storedFolderOf(photo.projectFolder, file);
+    } else if (Fdata->MsgBox(photo.clearMsg, QStringLiteral("011"), Prompt::QuestionYesNoDefNo) !=
+               Prompt::IdYes) {
         return;
     }
-    QLayout* grid = editors->layout();
-    grid->setParent(nullptr);
-    auto* row = new QHBoxLayout;
-    row->addLayout(grid, 1);
-    row->addWidget(widget);
-    box->insertLayout(0, row);
+    updateRecord();
+    if (qy->state() == Query::State::Browse)
+        qy->edit();
+    qy->setValue(photo.nameField, name);
+    qy->setValue(photo.pathField, folder);
+    postRow();
+    if (index != 0)
+        photo.box->clear();
+}
+
+void TListForm::addBesideEditors(QWidget* widget) {
+    editorsRow_->addWidget(widget);
+}
+
+void TListForm::putEditorsInGroup(QGroupBox* group, const QMargins& margins) {
+    editorsRow_->removeItem(editorsLayout_);
+    editorsLayout_->setParent(nullptr);
+    auto* inGroup = new QVBoxLayout(group);
+    inGroup->setContentsMargins(margins);
+    inGroup->addLayout(editorsLayout_);
+    editorsRow_->insertWidget(0, group, 1);
+}
+
+void TListForm::addEditPanelGroup(QWidget* group) {
+    auto* box = static_cast<QVBoxLayout*>(PanTmp->layout());
+    box->insertWidget(1 + editPanelGroups_++, group);
+}
+
+namespace {
+
+QSplitter* wrapInSplitter(QBoxLayout* layout, QWidget*& area, QWidget* panel, Qt::Orientation orientation,
+                          const QString& name, QWidget* owner) {
+    auto* splitter = new QSplitter(orientation, owner);
+    splitter->setObjectName(name);
+    delete layout->replaceWidget(area, splitter);
+    splitter->addWidget(panel);
+    splitter->addWidget(area);
+    splitter->setStretchFactor(1, 1);
+    area = splitter;
+    return splitter;
+}
+
+} // namespace
+
+QSplitter* TListForm::addSidePanel(QWidget* panel, const QString& splitterName) {
+    return wrapInSplitter(static_cast<QBoxLayout*>(layout()), gridArea_, panel, Qt::Horizontal, splitterName,
+                          this);
+}
+
+QSplitter* TListForm::addTopPanel(QWidget* panel, const QString& splitterName) {
+    return wrapInSplitter(static_cast<QBoxLayout*>(layout()), gridArea_, panel, Qt::Vertical, splitterName,
+                          this);
 }
