@@ -3,6 +3,7 @@
 #include "Query.h"
 #include "QueryModel.h"
 
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -137,6 +138,48 @@ FilterHeader::FilterHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent
 void FilterHeader::setFilterButtons(bool on) {
     buttons_ = on;
     viewport()->update();
+}
+
+void FilterHeader::setFiltering(bool on) {
+    setFilterButtons(on);
+    if (!on)
+        if (auto* proxy = qobject_cast<GridFilterProxy*>(model()))
+            proxy->clearConditions();
+}
+
+void FilterHeader::showFilterPopup(int column) {
+    auto* proxy = qobject_cast<GridFilterProxy*>(model());
+    if (!proxy)
+        return;
+    auto* popup = new QListWidget(this);
+    popup->setObjectName(QStringLiteral("filterpopup"));
+    popup->setWindowFlags(Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    const QString all = QStringLiteral("(All)");
+    const QString blanks = QStringLiteral("(Blanks)");
+    const QString nonBlanks = QStringLiteral("(NonBlanks)");
+    popup->addItems({all, blanks, nonBlanks});
+    popup->addItems(proxy->distinctTexts(column));
+    connect(popup, &QListWidget::itemClicked, this,
+            [this, proxy, popup, column, all, blanks, nonBlanks](QListWidgetItem* item) {
+                const QString text = item->text();
+                const int row = popup->row(item);
+                if (row == 0 && text == all) {
+                    proxy->clearCondition(column);
+                } else if (row == 1 && text == blanks) {
+                    proxy->setCondition(column, {GridFilterProxy::Condition::Blanks, QString()});
+                } else if (row == 2 && text == nonBlanks) {
+                    proxy->setCondition(column, {GridFilterProxy::Condition::NonBlanks, QString()});
+                } else {
+                    proxy->setCondition(column, {GridFilterProxy::Condition::Equals, text});
+                }
+                viewport()->update();
+                popup->close();
+            });
+    const QPoint at = mapToGlobal(QPoint(sectionViewportPosition(column), height()));
+    popup->resize(qMax(160, sectionSize(column)), 240);
+    popup->move(at);
+    popup->show();
 }
 
 QRect FilterHeader::buttonRect(int logicalIndex) const {

@@ -82,6 +82,13 @@ public:
 
     void setFilterButtons(bool on);
     bool filterButtons() const { return buttons_; }
+    // Column filtering on or off; switched off, the grid's filter proxy (the header's model)
+    // lists every row again.
+    void setFiltering(bool on);
+    // The column filter's popup under a column's header: (All), (Blanks), (NonBlanks) and
+    // the texts of the column among the rows the other columns' conditions let through;
+    // a click sets the column's condition.
+    void showFilterPopup(int logicalIndex);
     // The button's rectangle of a section, in the header's coordinates.
     QRect buttonRect(int logicalIndex) const;
 

@@ -3,7 +3,8 @@
 #include "Application.h"
 #include "Clipboard.h"
 #include "FieldLink.h"
-#include "FindSql.h"
+#include "FindPanel.h"
+#include "GridExport.h"
 #include "GridView.h"
 #include "ImageListTools.h"
 #include "PasteParser.h"
@@ -39,7 +40,6 @@
 namespace {
 
 constexpr int kMaxRecords = 10000;
-constexpr int kFindRows = 4;
 
 // The host's size beyond its panel: the panel sits at left 1, top 1 of the client area.
 const QSize kHostExtra(2, 2);
@@ -246,30 +246,13 @@ void TListForm::buildEditPanel() {
 }
 
 void TListForm::buildFindPanel() {
-    panfind = new QWidget(this);
-    panfind->setObjectName(QStringLiteral("panfind"));
-    panfind->hide();
-    auto* box = new QVBoxLayout(panfind);
-    box->setContentsMargins(12, 12, 12, 10);
-    findLayout_ = new QGridLayout;
-    findLayout_->setHorizontalSpacing(6);
-    findLayout_->setVerticalSpacing(8);
-    findLayout_->setColumnStretch(2, 1);
-    box->addLayout(findLayout_);
-    box->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnfindok = new QPushButton(QStringLiteral("查詢(&F)"), panfind);
-    btnfindok->setObjectName(QStringLiteral("btnfindok"));
-    btnfindno = new QPushButton(QStringLiteral("放棄(&C)"), panfind);
-    btnfindno->setObjectName(QStringLiteral("btnfindno"));
-    for (QPushButton* b : {btnfindok, btnfindno}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    box->addLayout(buttons);
+    findPanel_ = new FindPanel(this);
+    panfind = findPanel_;
+    btnfindok = findPanel_->btnfindok;
+    btnfindno = findPanel_->btnfindno;
     connectGuarded(btnfindok, &QPushButton::clicked, this, &TListForm::btnfindokClick);
     connectGuarded(btnfindno, &QPushButton::clicked, this, &TListForm::btnfindnoClick);
+    connectGuarded(findPanel_, &FindPanel::findRequested, this, &TListForm::runFind);
     enableDragMove(panfind);
 }
 
@@ -393,37 +376,16 @@ QStringList TListForm::standardOperators() {
 void TListForm::addFindRow(const QString& caption, const QString& column, const QStringList& operators,
                            const QString& defaultOperator, bool numeric) {
     const int n = static_cast<int>(qryf.size()) + 1;
-    if (n > kFindRows)
+    if (n > FindPanel::kRows)
         return;
-    auto* label = new QLabel(caption, panfind);
-    label->setObjectName(QStringLiteral("labqry%1").arg(n));
-    auto* op = new QComboBox(panfind);
-    op->setObjectName(QStringLiteral("qryf%1").arg(n));
-    for (const QString& o : operators)
-        if (FindSql::operators().contains(o))
-            op->addItem(o);
-    op->setCurrentIndex(op->findText(defaultOperator));
-    auto* value = new QLineEdit(panfind);
-    value->setObjectName(QStringLiteral("qryv%1").arg(n));
-    auto* tick = new QCheckBox(panfind);
-    tick->setObjectName(QStringLiteral("qryc%1").arg(n));
-    tick->setCursor(Qt::PointingHandCursor);
-    tick->setFocusPolicy(Qt::ClickFocus);
-    label->setBuddy(value);
-    findLayout_->addWidget(label, n - 1, 0, Qt::AlignRight | Qt::AlignVCenter);
-    findLayout_->addWidget(op, n - 1, 1);
-    findLayout_->addWidget(value, n - 1, 2);
-    findLayout_->addWidget(tick, n - 1, 3);
-    qryf << op;
-    qryv << value;
-    qryc << tick;
-    findLabels_ << label;
-    findColumns_ << column;
-    findNumeric_ << numeric;
-    static constexpr void (TListForm::*handlers[kFindRows])() = {
+    findPanel_->addRow(caption, column, operators, defaultOperator, numeric);
+    qryf = findPanel_->qryf;
+    qryv = findPanel_->qryv;
+    qryc = findPanel_->qryc;
+    static constexpr void (TListForm::*handlers[FindPanel::kRows])() = {
         &TListForm::qryv1PropertiesChange, &TListForm::qryv2PropertiesChange,
         &TListForm::qryv3PropertiesChange, &TListForm::qryv4PropertiesChange};
-    connect(value, &QLineEdit::textChanged, this, handlers[n - 1]);
+    connect(qryv.last(), &QLineEdit::textChanged, this, handlers[n - 1]);
 }
 
 // ---------------------------------------------------------------- the pattern's steps
@@ -453,19 +415,7 @@ void TListForm::FormCreate() {
             setTabOrder(previous, b);
         previous = b;
     }
-    previous = nullptr;
-    for (int i = 0; i < qryf.size(); ++i) {
-        for (QWidget* w : {static_cast<QWidget*>(qryf.at(i)), static_cast<QWidget*>(qryv.at(i))}) {
-            if (previous)
-                setTabOrder(previous, w);
-            previous = w;
-        }
-    }
-    for (QWidget* b : {btnfindok, btnfindno}) {
-        if (previous)
-            setTabOrder(previous, b);
-        previous = b;
-    }
+    findPanel_->setTabOrder();
     // 2: the main window's size (the window is shown maximised).
     if (Fmain)
         resize(Fmain->size());
@@ -568,33 +518,7 @@ void TListForm::at_ExportExecute() {
         Prompt::saveFileName(QString(), windowTitle(), QStringLiteral("Microsoft Excel (*.xlsx)"));
     if (chosen.isEmpty())
         return;
-    XlsxExport::Sheet sheet;
-    sheet.name = windowTitle();
-    QList<int> columns;
-    for (int visual = 0; visual < header_->count(); ++visual) {
-        const int logical = header_->logicalIndex(visual);
-        if (logical < 0 || header_->isSectionHidden(logical))
-            continue;
-        columns << logical;
-        sheet.headers << proxy_->headerData(logical, Qt::Horizontal).toString();
-        sheet.widths << header_->sectionSize(logical) / 7.0;
-    }
-    for (int r = 0; r < proxy_->rowCount(); ++r) {
-        QVariantList cells;
-        for (int c : columns) {
-            const QModelIndex index = proxy_->index(r, c);
-            const QueryField* f = ds->fieldAt(c);
-            const QVariant value = index.data(Qt::EditRole);
-            if (f && f->isNumeric() && !value.isNull()) {
-                bool ok = false;
-                const double d = value.toDouble(&ok);
-                cells << (ok ? QVariant(d) : QVariant(value.toString()));
-            } else {
-                cells << index.data(Qt::DisplayRole).toString();
-            }
-        }
-        sheet.rows << cells;
-    }
+    const XlsxExport::Sheet sheet = GridExport::sheet(windowTitle(), header_, proxy_, ds);
     const QString file = XlsxExport::withXlsxExtension(chosen);
     try {
         XlsxExport::write(file, sheet);
@@ -606,44 +530,12 @@ void TListForm::at_ExportExecute() {
 
 void TListForm::at_filterExecute() {
     const bool on = !header_->filterButtons();
-    header_->setFilterButtons(on);
-    // Filtering switched off lists every row again.
-    if (!on)
-        proxy_->clearConditions();
+    header_->setFiltering(on);
     at_filter->setChecked(on);
 }
 
 void TListForm::showFilterPopup(int column) {
-    auto* popup = new QListWidget(this);
-    popup->setObjectName(QStringLiteral("filterpopup"));
-    popup->setWindowFlags(Qt::Popup);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    const QString all = QStringLiteral("(All)");
-    const QString blanks = QStringLiteral("(Blanks)");
-    const QString nonBlanks = QStringLiteral("(NonBlanks)");
-    popup->addItems({all, blanks, nonBlanks});
-    popup->addItems(proxy_->distinctTexts(column));
-    connect(popup, &QListWidget::itemClicked, this,
-            [this, popup, column, all, blanks, nonBlanks](QListWidgetItem* item) {
-                const QString text = item->text();
-                const int row = popup->row(item);
-                if (row == 0 && text == all) {
-                    proxy_->clearCondition(column);
-                } else if (row == 1 && text == blanks) {
-                    proxy_->setCondition(column, {GridFilterProxy::Condition::Blanks, QString()});
-                } else if (row == 2 && text == nonBlanks) {
-                    proxy_->setCondition(column, {GridFilterProxy::Condition::NonBlanks, QString()});
-                } else {
-                    proxy_->setCondition(column, {GridFilterProxy::Condition::Equals, text});
-                }
-                header_->viewport()->update();
-                popup->close();
-            });
-    const QPoint at =
-        header_->mapToGlobal(QPoint(header_->sectionViewportPosition(column), header_->height()));
-    popup->resize(qMax(160, header_->sectionSize(column)), 240);
-    popup->move(at);
-    popup->show();
+    header_->showFilterPopup(column);
 }
 
 void TListForm::clearGridFilterAndSort() {
@@ -774,13 +666,11 @@ void TListForm::btnfindnoClick() {
 }
 
 void TListForm::btnfindokClick() {
-    QList<FindSql::Condition> ticked;
-    for (int i = 0; i < qryc.size(); ++i)
-        if (qryc.at(i)->isChecked())
-            ticked << FindSql::Condition{findColumns_.at(i), qryf.at(i)->currentText(), qryv.at(i)->text(),
-                                         findNumeric_.at(i)};
-    const FindSql::Statement statement = FindSql::build(selectText_, ticked, projectColumn_,
-                                                        Fdata ? Fdata->itemfile : QString(), findOrderText_);
+    findPanel_->setStatement(selectText_, projectColumn_, findOrderText_);
+    findPanel_->find(Fdata ? Fdata->itemfile : QString());
+}
+
+void TListForm::runFind(const FindSql::Statement& statement) {
     qy->close();
     qy->setSql(statement.sql, statement.params);
     qy->open();
@@ -791,8 +681,7 @@ void TListForm::btnfindokClick() {
 }
 
 void TListForm::tickFollows(int row) {
-    if (row < qryv.size())
-        qryc.at(row)->setChecked(!qryv.at(row)->text().trimmed().isEmpty());
+    findPanel_->tickFollows(row);
 }
 
 void TListForm::qryv1PropertiesChange() {

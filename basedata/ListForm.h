@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChildForm.h"
+#include "FindSql.h"
 #include "Query.h"
 
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QStringList>
 
 class FieldLink;
+class FindPanel;
 class FilterHeader;
 class GridFilterProxy;
 class GridFooter;
@@ -228,6 +230,8 @@ private:
     void buildFindPanel();
     void showEditPanel(bool inserting);
     void tickFollows(int row);
+    // Lists the rows of a find statement the find panel announced.
+    void runFind(const FindSql::Statement& statement);
     void syncViewToQuery(int row);
     void syncQueryToView();
     void clearGridFilterAndSort();
@@ -254,11 +258,8 @@ private:
     QHBoxLayout* editorsRow_ = nullptr; // the editors, and what stands beside them
     int editPanelGroups_ = 0;           // groups added below the editors row
     QWidget* gridArea_ = nullptr;       // the grid, or the splitter holding it
-    QGridLayout* findLayout_ = nullptr;
+    FindPanel* findPanel_ = nullptr;
     QList<FieldLink*> links_;
     QWidget* firstEditor_ = nullptr;
-    QList<QLabel*> findLabels_;
-    QList<QString> findColumns_;
-    QList<bool> findNumeric_;
     bool syncing_ = false;
 };
