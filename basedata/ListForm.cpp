@@ -7,6 +7,7 @@
 #include "GridExport.h"
 #include "GridView.h"
 #include "ImageListTools.h"
+#include "PasteLoop.h"
 #include "PasteParser.h"
 #include "PhotoTools.h"
 #include "PictureBox.h"
@@ -725,26 +726,19 @@ void TListForm::at_PasteExecute() {
         GridUpdatesOff lock(ds, cgdtv);
         // The editors show the current row once, when the paste is over.
         EditorsPaused paused(links_);
-        try {
-            beforePaste();
-            for (const QStringList& cells : parsed.rows) {
-                appendRow();
-                for (int i = 0; i < cells.size(); ++i)
-                    setFieldText(qy, pastefields.at(i), pastedText(pastefields.at(i), cells.at(i)));
-                pasteRowComplete();
-                postRow();
-                qy->applyBatch();
-            }
-        } catch (...) {
-            // The rows written so far stay; the row that failed and anything posted but not
-            // written go.
-            qy->cancel();
-            qy->cancelBatch();
-            afterPaste();
-            throw;
-        }
-        qy->cancelBatch();
-        afterPaste();
+        PasteLoop::run(qy, parsed.rows,
+                       {[this] { beforePaste(); },
+                        [this](const QStringList& cells) {
+                            appendRow();
+                            for (int i = 0; i < cells.size(); ++i)
+                                setFieldText(qy, pastefields.at(i),
+                                             pastedText(pastefields.at(i), cells.at(i)));
+                        },
+                        [this] {
+                            pasteRowComplete();
+                            postRow();
+                        },
+                        [this] { afterPaste(); }});
     }
     if (!qy->isEmpty())
         qy->first();

@@ -20,7 +20,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -288,6 +293,16 @@ void dropPasted() {
 }
 
 enum class PasteList { Names, Winners, Teams };
+const char* const kListNames[] = {"names", "winners", "teams"};
+
+// Milliseconds of each run, per list: the window's paste and the bare loop.
+std::map<int, std::vector<double>> windowMs;
+std::map<int, std::vector<double>> bareMs;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 
 QString largePasteText(PasteList list) {
     QString text;
@@ -307,14 +322,16 @@ QString largePasteText(PasteList list) {
     return text;
 }
 
-bool largeProjectReady = false;
+void ensureLargeProject() {
+    static bool ready = false;
+    if (!ready)
+        fillLargeProject();
+    ready = true;
+}
 
 void BM_PasteLarge_Window(benchmark::State& state) {
     const auto list = static_cast<PasteList>(state.range(0));
-    if (!largeProjectReady) {
-        fillLargeProject();
-        largeProjectReady = true;
-    }
+    ensureLargeProject();
     const QString text = largePasteText(list);
     const char* opener[] = {"at_base_mingdan", "at_win_mana", "at_base_team"};
     for (auto _ : state) {
@@ -331,8 +348,11 @@ void BM_PasteLarge_Window(benchmark::State& state) {
                                                            : QStringLiteral("psnteam");
         const int before = Sql::scalar(TFdata::ado, QStringLiteral("select count(*) from ") + table).toInt();
         state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
         form->at_Paste->trigger();
         QCoreApplication::processEvents();
+        windowMs[state.range(0)].push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         state.PauseTiming();
         const int after = Sql::scalar(TFdata::ado, QStringLiteral("select count(*) from ") + table).toInt();
         if (after - before != kRows)
@@ -352,14 +372,12 @@ BENCHMARK(BM_PasteLarge_Window)
 // The same inserts as the windows write, one prepared statement committed per row.
 void BM_PasteLarge_SqliteBaseline(benchmark::State& state) {
     const auto list = static_cast<PasteList>(state.range(0));
-    if (!largeProjectReady) {
-        fillLargeProject();
-        largeProjectReady = true;
-    }
+    ensureLargeProject();
     for (auto _ : state) {
         state.PauseTiming();
         dropPasted();
         state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
         QSqlQuery q(Sql::database(TFdata::ado));
         switch (list) {
         case PasteList::Names:
@@ -397,6 +415,8 @@ void BM_PasteLarge_SqliteBaseline(benchmark::State& state) {
             if (!q.exec())
                 state.SkipWithError("insert failed");
         }
+        bareMs[state.range(0)].push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
 }
 BENCHMARK(BM_PasteLarge_SqliteBaseline)
@@ -414,6 +434,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     env = std::make_unique<Environment>();
     benchmark::RunSpecifiedBenchmarks();
+    for (const auto& [list, ms] : windowMs) {
+        const double window = median(ms);
+        const double bare = median(bareMs[list]);
+        std::printf("paste 10000 lines, %s: window %.0f ms, bare per-row commits %.0f ms, ratio %.2f\n",
+                    kListNames[list], window, bare, bare > 0 ? window / bare : 0.0);
+    }
     env.reset();
     benchmark::Shutdown();
     return 0;
