@@ -140,22 +140,27 @@ void TListForm::buildToolBar() {
     tools->setFloatable(false);
     tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     tools->setIconSize(QSize(16, 16));
-    tools->addAction(at_Refrech);
-    tools->addSeparator();
-    tools->addAction(at_Export);
-    tools->addSeparator();
-    tools->addAction(at_new);
-    tools->addAction(at_edit);
-    tools->addAction(at_delete);
-    tools->addSeparator();
-    tools->addAction(at_Paste);
-    tools->addSeparator();
-    tools->addAction(at_find);
-    tools->addSeparator();
-    tools->addAction(at_filter);
-    tools->addSeparator();
-    tools->addAction(at_exit);
+    fillToolBar({{at_Refrech},
+                 {at_Export},
+                 {at_new, at_edit, at_delete},
+                 {at_Paste},
+                 {at_find},
+                 {at_filter},
+                 {at_exit}});
     top->addWidget(tools);
+}
+
+void TListForm::fillToolBar(const QList<QList<QAction*>>& groups) {
+    tools->clear();
+    for (const QList<QAction*>& group : groups) {
+        if (!tools->actions().isEmpty())
+            tools->addSeparator();
+        tools->addActions(group);
+    }
+}
+
+void TListForm::setOwnToolGroup(const QList<QAction*>& group) {
+    fillToolBar({{at_Refrech}, {at_Export}, group, {at_find}, {at_filter}, {at_exit}});
 }
 
 void TListForm::buildGrid() {

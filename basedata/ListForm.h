@@ -132,6 +132,9 @@ protected:
     QSplitter* addSidePanel(QWidget* panel, const QString& splitterName);
     // A panel above the grid area, with a splitter named `splitterName`; returns the splitter.
     QSplitter* addTopPanel(QWidget* panel, const QString& splitterName);
+    // The tool bar with the window's own group of actions in place of new, edit, delete and
+    // paste: refresh | export | the group | find | column filter | exit.
+    void setOwnToolGroup(const QList<QAction*>& group);
     // Edit panel: `widget` (a photo box) right of the editors.
     void addBesideEditors(QWidget* widget);
     // Edit panel: the editors move into `group` (its contents margins as given).
@@ -225,6 +228,8 @@ protected:
 private:
     QAction* makeAction(const char* name, const QString& text, int image, const QList<QKeySequence>& keys);
     void buildToolBar();
+    // The tool bar's groups in order, a separator between two groups.
+    void fillToolBar(const QList<QList<QAction*>>& groups);
     void buildGrid();
     void buildEditPanel();
     void buildFindPanel();

@@ -347,6 +347,9 @@ void BM_PasteLarge_Window(benchmark::State& state) {
                               : list == PasteList::Winners ? QStringLiteral("win_rut")
                                                            : QStringLiteral("psnteam");
         const int before = Sql::scalar(TFdata::ado, QStringLiteral("select count(*) from ") + table).toInt();
+        // Each pasted row is committed on its own: no transaction is open around the paste.
+        if (Sql::inTransaction(TFdata::ado))
+            state.SkipWithError("a transaction is open");
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         form->at_Paste->trigger();
@@ -369,7 +372,8 @@ BENCHMARK(BM_PasteLarge_Window)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// The same inserts as the windows write, one prepared statement committed per row.
+// The same inserts as the windows write, one prepared statement per row, each in its own
+// transaction begun and committed as the windows' writes are.
 void BM_PasteLarge_SqliteBaseline(benchmark::State& state) {
     const auto list = static_cast<PasteList>(state.range(0));
     ensureLargeProject();
@@ -379,6 +383,10 @@ void BM_PasteLarge_SqliteBaseline(benchmark::State& state) {
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         QSqlQuery q(Sql::database(TFdata::ado));
+        QSqlQuery begin(Sql::database(TFdata::ado));
+        QSqlQuery commit(Sql::database(TFdata::ado));
+        begin.prepare(QStringLiteral("BEGIN IMMEDIATE"));
+        commit.prepare(QStringLiteral("COMMIT"));
         switch (list) {
         case PasteList::Names:
             q.prepare(QStringLiteral("insert into psnperson (pn_file, pn_num, pn_team) values (?, ?, ?)"));
@@ -412,7 +420,7 @@ void BM_PasteLarge_SqliteBaseline(benchmark::State& state) {
                 q.bindValue(3, QStringLiteral("Pasted %1").arg(i));
                 break;
             }
-            if (!q.exec())
+            if (!begin.exec() || !q.exec() || !commit.exec())
                 state.SkipWithError("insert failed");
         }
         bareMs[state.range(0)].push_back(

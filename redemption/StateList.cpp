@@ -8,7 +8,6 @@
 #include <QActionGroup>
 #include <QHeaderView>
 #include <QTableView>
-#include <QToolBar>
 
 namespace {
 
@@ -47,20 +46,7 @@ TStateList::TStateList(const QString& name, const QString& winCaption, const QSt
     connectGuarded(at_no, &QAction::triggered, this, &TStateList::at_noExecute);
 
     // refresh | export | all, won, not | find | column filter | exit
-    tools->clear();
-    tools->addAction(at_Refrech);
-    tools->addSeparator();
-    tools->addAction(at_Export);
-    tools->addSeparator();
-    tools->addAction(at_all);
-    tools->addAction(at_win);
-    tools->addAction(at_no);
-    tools->addSeparator();
-    tools->addAction(at_find);
-    tools->addSeparator();
-    tools->addAction(at_filter);
-    tools->addSeparator();
-    tools->addAction(at_exit);
+    setOwnToolGroup({at_all, at_win, at_no});
 
     gridProxy()->setRowFilter([this](int row) { return rowShown(row); });
 }
