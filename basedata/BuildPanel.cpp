@@ -5,6 +5,7 @@
 #include "Prompt.h"
 #include "Ubuildnum.h"
 #include "Updata.h"
+#include "WidgetFactory.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -33,38 +34,16 @@ public:
     }
 };
 
-QLabel* label(const QString& name, const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
-QLineEdit* edit(const QString& name, const QString& text, QWidget* parent) {
-    auto* e = new QLineEdit(text, parent);
-    e->setObjectName(name);
-    return e;
-}
-
-QCheckBox* check(const QString& name, const QString& text, QWidget* parent) {
-    auto* c = new QCheckBox(text, parent);
-    c->setObjectName(name);
-    c->setChecked(true);
-    return c;
-}
-
-QPushButton* button(const QString& name, const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 // Shows an error once the current hand-over or destruction is over.
 void reportLater(const QString& message) {
     QTimer::singleShot(0, qApp, [message] { Application::showError(message); });
 }
 
 } // namespace
+
+using WidgetFactory::button;
+using WidgetFactory::edit;
+using WidgetFactory::label;
 
 TBuildPanel::TBuildPanel(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("panbuild"));
@@ -78,7 +57,7 @@ TBuildPanel::TBuildPanel(QWidget* parent) : QFrame(parent) {
     edthz->setValidator(new UpperCase(edthz));
     edtbegin = edit(QStringLiteral("edtbegin"), QStringLiteral("1"), gbbatch);
     edtend = edit(QStringLiteral("edtend"), QStringLiteral("999"), gbbatch);
-    ckbauto = check(QStringLiteral("ckbauto"), QStringLiteral("自動補位"), gbbatch);
+    ckbauto = WidgetFactory::check(QStringLiteral("ckbauto"), QStringLiteral("自動補位"), true, gbbatch);
     auto* batchGrid = new QGridLayout(gbbatch);
     batchGrid->addWidget(label(QStringLiteral("lblqz"), QStringLiteral("前綴:"), gbbatch), 0, 0);
     batchGrid->addWidget(edtqz, 0, 1);
@@ -96,7 +75,7 @@ TBuildPanel::TBuildPanel(QWidget* parent) : QFrame(parent) {
     QCheckBox** boxes[10] = {&ckb1, &ckb2, &ckb3, &ckb4, &ckb5, &ckb6, &ckb7, &ckb8, &ckb9, &ckb0};
     for (int i = 0; i < 10; ++i) {
         const QString digit = QString::number((i + 1) % 10);
-        *boxes[i] = check(QStringLiteral("ckb") + digit, digit, GroupBox1);
+        *boxes[i] = WidgetFactory::check(QStringLiteral("ckb") + digit, digit, true, GroupBox1);
         digitGrid->addWidget(*boxes[i], i / 5, i % 5);
     }
 
@@ -124,9 +103,9 @@ TBuildPanel::TBuildPanel(QWidget* parent) : QFrame(parent) {
     column->addLayout(progressRow);
     column->addLayout(buttons);
 
-    connect(btnbuild, &QPushButton::clicked, this, &TBuildPanel::btnbuildClick);
-    connect(btnstop, &QPushButton::clicked, this, &TBuildPanel::btnstopClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &TBuildPanel::BitBtn1Click);
+    connectGuarded(btnbuild, &QPushButton::clicked, this, &TBuildPanel::btnbuildClick);
+    connectGuarded(btnstop, &QPushButton::clicked, this, &TBuildPanel::btnstopClick);
+    connectGuarded(BitBtn1, &QPushButton::clicked, this, &TBuildPanel::BitBtn1Click);
 }
 
 TBuildPanel::~TBuildPanel() {

@@ -2,8 +2,8 @@
 
 #include "Errors.h"
 #include "Query.h"
-#include "Updata.h"
 #include "TextLimit.h"
+#include "Updata.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,12 +69,26 @@ FieldLink::FieldLink(Query* query, const QString& fieldName, QWidget* editor)
         });
     }
     editor->installEventFilter(this);
-    connect(query, &Query::currentChanged, this, &FieldLink::refresh);
-    connect(query, &Query::rowsReset, this, &FieldLink::refresh);
-    connect(query, &Query::rowChanged, this, [this](int row) {
-        if (row == query_->recNo() && !modified_)
+    connect(query, &Query::currentChanged, this, [this] {
+        if (!paused_)
             refresh();
     });
+    connect(query, &Query::rowsReset, this, [this] {
+        if (!paused_)
+            refresh();
+    });
+    connect(query, &Query::rowChanged, this, [this](int row) {
+        if (!paused_ && row == query_->recNo() && !modified_)
+            refresh();
+    });
+}
+
+void FieldLink::setPaused(bool paused) {
+    if (paused_ == paused)
+        return;
+    paused_ = paused;
+    if (!paused_)
+        refresh();
 }
 
 bool FieldLink::eventFilter(QObject* watched, QEvent* event) {

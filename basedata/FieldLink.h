@@ -31,6 +31,9 @@ public:
     // Writes a typed change into the row.
     void updateRecord();
     bool isModified() const { return modified_; }
+    // While paused the editor does not follow the query's moves and changes (a run of many
+    // rows written without the edit panel); resuming shows the current row once.
+    void setPaused(bool paused);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -44,4 +47,5 @@ private:
     QPointer<QWidget> editor_;
     bool modified_ = false;
     bool showing_ = false;
+    bool paused_ = false;
 };

@@ -1,5 +1,9 @@
 #include "GridView.h"
 
+#include "Query.h"
+#include "QueryModel.h"
+
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -134,6 +138,48 @@ FilterHeader::FilterHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent
 void FilterHeader::setFilterButtons(bool on) {
     buttons_ = on;
     viewport()->update();
+}
+
+void FilterHeader::setFiltering(bool on) {
+    setFilterButtons(on);
+    if (!on)
+        if (auto* proxy = qobject_cast<GridFilterProxy*>(model()))
+            proxy->clearConditions();
+}
+
+void FilterHeader::showFilterPopup(int column) {
+    auto* proxy = qobject_cast<GridFilterProxy*>(model());
+    if (!proxy)
+        return;
+    auto* popup = new QListWidget(this);
+    popup->setObjectName(QStringLiteral("filterpopup"));
+    popup->setWindowFlags(Qt::Popup);
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    const QString all = QStringLiteral("(All)");
+    const QString blanks = QStringLiteral("(Blanks)");
+    const QString nonBlanks = QStringLiteral("(NonBlanks)");
+    popup->addItems({all, blanks, nonBlanks});
+    popup->addItems(proxy->distinctTexts(column));
+    connect(popup, &QListWidget::itemClicked, this,
+            [this, proxy, popup, column, all, blanks, nonBlanks](QListWidgetItem* item) {
+                const QString text = item->text();
+                const int row = popup->row(item);
+                if (row == 0 && text == all) {
+                    proxy->clearCondition(column);
+                } else if (row == 1 && text == blanks) {
+                    proxy->setCondition(column, {GridFilterProxy::Condition::Blanks, QString()});
+                } else if (row == 2 && text == nonBlanks) {
+                    proxy->setCondition(column, {GridFilterProxy::Condition::NonBlanks, QString()});
+                } else {
+                    proxy->setCondition(column, {GridFilterProxy::Condition::Equals, text});
+                }
+                viewport()->update();
+                popup->close();
+            });
+    const QPoint at = mapToGlobal(QPoint(sectionViewportPosition(column), height()));
+    popup->resize(qMax(160, sectionSize(column)), 240);
+    popup->move(at);
+    popup->show();
 }
 
 QRect FilterHeader::buttonRect(int logicalIndex) const {
@@ -322,4 +368,14 @@ void GridFooter::paintEvent(QPaintEvent*) {
         const QRect cell(x + 3, 1, header->sectionSize(s.column) - 6, height() - 2);
         p.drawText(cell, Qt::AlignVCenter | Qt::AlignLeft, text(s.column));
     }
+}
+
+GridUpdatesOff::GridUpdatesOff(QueryModel* model, QWidget* view) : model_(model), view_(view) {
+    view_->setUpdatesEnabled(false);
+    model_->disableControls();
+}
+
+GridUpdatesOff::~GridUpdatesOff() {
+    model_->enableControls();
+    view_->setUpdatesEnabled(true);
 }

@@ -8,6 +8,21 @@
 #include <functional>
 
 class QTableView;
+class QueryModel;
+
+// Stops a grid following its query while a long run of changes goes on; the grid shows the
+// rows again however the scope is left.
+class GridUpdatesOff {
+public:
+    GridUpdatesOff(QueryModel* model, QWidget* view);
+    ~GridUpdatesOff();
+    GridUpdatesOff(const GridUpdatesOff&) = delete;
+    GridUpdatesOff& operator=(const GridUpdatesOff&) = delete;
+
+private:
+    QueryModel* model_;
+    QWidget* view_;
+};
 
 // Filters the rows of a list in memory by conditions on their columns (all of them must
 // hold) and sorts them by a column. Also centres or aligns columns as a window asks.
@@ -67,6 +82,13 @@ public:
 
     void setFilterButtons(bool on);
     bool filterButtons() const { return buttons_; }
+    // Column filtering on or off; switched off, the grid's filter proxy (the header's model)
+    // lists every row again.
+    void setFiltering(bool on);
+    // The column filter's popup under a column's header: (All), (Blanks), (NonBlanks) and
+    // the texts of the column among the rows the other columns' conditions let through;
+    // a click sets the column's condition.
+    void showFilterPopup(int logicalIndex);
     // The button's rectangle of a section, in the header's coordinates.
     QRect buttonRect(int logicalIndex) const;
 

@@ -3,10 +3,14 @@
 #include "Application.h"
 #include "Clipboard.h"
 #include "FieldLink.h"
-#include "FindSql.h"
+#include "FindPanel.h"
+#include "GridExport.h"
 #include "GridView.h"
 #include "ImageListTools.h"
+#include "PasteLoop.h"
 #include "PasteParser.h"
+#include "PhotoTools.h"
+#include "PictureBox.h"
 #include "Prompt.h"
 #include "QueryModel.h"
 #include "TextLimit.h"
@@ -20,13 +24,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -34,27 +41,25 @@
 namespace {
 
 constexpr int kMaxRecords = 10000;
-constexpr int kFindRows = 4;
 
 // The host's size beyond its panel: the panel sits at left 1, top 1 of the client area.
 const QSize kHostExtra(2, 2);
 const QPoint kHostAt(1, 1);
 
-// Restores the grid's updates however the scope is left.
-class ControlsDisabled {
+// Pauses the edit panel's editors however the scope is left.
+class EditorsPaused {
 public:
-    ControlsDisabled(QueryModel* model, QWidget* view) : model_(model), view_(view) {
-        view_->setUpdatesEnabled(false);
-        model_->disableControls();
+    explicit EditorsPaused(const QList<FieldLink*>& links) : links_(links) {
+        for (FieldLink* link : links_)
+            link->setPaused(true);
     }
-    ~ControlsDisabled() {
-        model_->enableControls();
-        view_->setUpdatesEnabled(true);
+    ~EditorsPaused() {
+        for (FieldLink* link : links_)
+            link->setPaused(false);
     }
 
 private:
-    QueryModel* model_;
-    QWidget* view_;
+    QList<FieldLink*> links_;
 };
 
 } // namespace
@@ -72,6 +77,7 @@ TListForm::TListForm(const QString& name, QWidget* parent) : TChildForm(name, pa
     layout->addWidget(pantop);
     buildGrid();
     layout->addWidget(cxGrid1, 1);
+    gridArea_ = cxGrid1;
     buildEditPanel();
     buildFindPanel();
 }
@@ -110,18 +116,18 @@ void TListForm::buildToolBar() {
     at_btncancel = makeAction("at_btncancel", QStringLiteral("取消(&C)"), -1, {});
     at_btnnew = makeAction("at_btnnew", QStringLiteral("新增(&A))"), -1, {});
 
-    connect(at_Refrech, &QAction::triggered, this, &TListForm::at_RefrechExecute);
-    connect(at_Export, &QAction::triggered, this, &TListForm::at_ExportExecute);
-    connect(at_new, &QAction::triggered, this, &TListForm::at_newExecute);
-    connect(at_edit, &QAction::triggered, this, &TListForm::at_editExecute);
-    connect(at_delete, &QAction::triggered, this, &TListForm::at_deleteExecute);
-    connect(at_find, &QAction::triggered, this, &TListForm::at_findExecute);
-    connect(at_exit, &QAction::triggered, this, &TListForm::at_exitExecute);
-    connect(at_Paste, &QAction::triggered, this, &TListForm::at_PasteExecute);
-    connect(at_filter, &QAction::triggered, this, &TListForm::at_filterExecute);
-    connect(at_btnsave, &QAction::triggered, this, &TListForm::at_btnsaveExecute);
-    connect(at_btncancel, &QAction::triggered, this, &TListForm::at_btncancelExecute);
-    connect(at_btnnew, &QAction::triggered, this, &TListForm::at_btnnewExecute);
+    connectGuarded(at_Refrech, &QAction::triggered, this, &TListForm::at_RefrechExecute);
+    connectGuarded(at_Export, &QAction::triggered, this, &TListForm::at_ExportExecute);
+    connectGuarded(at_new, &QAction::triggered, this, &TListForm::at_newExecute);
+    connectGuarded(at_edit, &QAction::triggered, this, &TListForm::at_editExecute);
+    connectGuarded(at_delete, &QAction::triggered, this, &TListForm::at_deleteExecute);
+    connectGuarded(at_find, &QAction::triggered, this, &TListForm::at_findExecute);
+    connectGuarded(at_exit, &QAction::triggered, this, &TListForm::at_exitExecute);
+    connectGuarded(at_Paste, &QAction::triggered, this, &TListForm::at_PasteExecute);
+    connectGuarded(at_filter, &QAction::triggered, this, &TListForm::at_filterExecute);
+    connectGuarded(at_btnsave, &QAction::triggered, this, &TListForm::at_btnsaveExecute);
+    connectGuarded(at_btncancel, &QAction::triggered, this, &TListForm::at_btncancelExecute);
+    connectGuarded(at_btnnew, &QAction::triggered, this, &TListForm::at_btnnewExecute);
 
     pantop = new QWidget(this);
     pantop->setObjectName(QStringLiteral("pantop"));
@@ -134,22 +140,27 @@ void TListForm::buildToolBar() {
     tools->setFloatable(false);
     tools->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     tools->setIconSize(QSize(16, 16));
-    tools->addAction(at_Refrech);
-    tools->addSeparator();
-    tools->addAction(at_Export);
-    tools->addSeparator();
-    tools->addAction(at_new);
-    tools->addAction(at_edit);
-    tools->addAction(at_delete);
-    tools->addSeparator();
-    tools->addAction(at_Paste);
-    tools->addSeparator();
-    tools->addAction(at_find);
-    tools->addSeparator();
-    tools->addAction(at_filter);
-    tools->addSeparator();
-    tools->addAction(at_exit);
+    fillToolBar({{at_Refrech},
+                 {at_Export},
+                 {at_new, at_edit, at_delete},
+                 {at_Paste},
+                 {at_find},
+                 {at_filter},
+                 {at_exit}});
     top->addWidget(tools);
+}
+
+void TListForm::fillToolBar(const QList<QList<QAction*>>& groups) {
+    tools->clear();
+    for (const QList<QAction*>& group : groups) {
+        if (!tools->actions().isEmpty())
+            tools->addSeparator();
+        tools->addActions(group);
+    }
+}
+
+void TListForm::setOwnToolGroup(const QList<QAction*>& group) {
+    fillToolBar({{at_Refrech}, {at_Export}, group, {at_find}, {at_filter}, {at_exit}});
 }
 
 void TListForm::buildGrid() {
@@ -186,7 +197,7 @@ void TListForm::buildGrid() {
     footer_->setObjectName(QStringLiteral("cgdtvfooter"));
     box->addWidget(footer_);
 
-    connect(cgdtv, &QTableView::doubleClicked, this, &TListForm::cgdtvDblClick);
+    connectGuarded(cgdtv, &QTableView::doubleClicked, this, &TListForm::cgdtvDblClick);
     connect(cgdtv->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         syncQueryToView();
         cgdtv->verticalHeader()->viewport()->update();
@@ -214,7 +225,9 @@ void TListForm::buildEditPanel() {
     editorsLayout_->setHorizontalSpacing(8);
     editorsLayout_->setVerticalSpacing(8);
     editorsLayout_->setColumnStretch(1, 1);
-    box->addLayout(editorsLayout_);
+    editorsRow_ = new QHBoxLayout;
+    editorsRow_->addLayout(editorsLayout_, 1);
+    box->addLayout(editorsRow_);
     box->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -239,30 +252,13 @@ void TListForm::buildEditPanel() {
 }
 
 void TListForm::buildFindPanel() {
-    panfind = new QWidget(this);
-    panfind->setObjectName(QStringLiteral("panfind"));
-    panfind->hide();
-    auto* box = new QVBoxLayout(panfind);
-    box->setContentsMargins(12, 12, 12, 10);
-    findLayout_ = new QGridLayout;
-    findLayout_->setHorizontalSpacing(6);
-    findLayout_->setVerticalSpacing(8);
-    findLayout_->setColumnStretch(2, 1);
-    box->addLayout(findLayout_);
-    box->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnfindok = new QPushButton(QStringLiteral("查詢(&F)"), panfind);
-    btnfindok->setObjectName(QStringLiteral("btnfindok"));
-    btnfindno = new QPushButton(QStringLiteral("放棄(&C)"), panfind);
-    btnfindno->setObjectName(QStringLiteral("btnfindno"));
-    for (QPushButton* b : {btnfindok, btnfindno}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    box->addLayout(buttons);
-    connect(btnfindok, &QPushButton::clicked, this, &TListForm::btnfindokClick);
-    connect(btnfindno, &QPushButton::clicked, this, &TListForm::btnfindnoClick);
+    findPanel_ = new FindPanel(this);
+    panfind = findPanel_;
+    btnfindok = findPanel_->btnfindok;
+    btnfindno = findPanel_->btnfindno;
+    connectGuarded(btnfindok, &QPushButton::clicked, this, &TListForm::btnfindokClick);
+    connectGuarded(btnfindno, &QPushButton::clicked, this, &TListForm::btnfindnoClick);
+    connectGuarded(findPanel_, &FindPanel::findRequested, this, &TListForm::runFind);
     enableDragMove(panfind);
 }
 
@@ -386,37 +382,16 @@ QStringList TListForm::standardOperators() {
 void TListForm::addFindRow(const QString& caption, const QString& column, const QStringList& operators,
                            const QString& defaultOperator, bool numeric) {
     const int n = static_cast<int>(qryf.size()) + 1;
-    if (n > kFindRows)
+    if (n > FindPanel::kRows)
         return;
-    auto* label = new QLabel(caption, panfind);
-    label->setObjectName(QStringLiteral("labqry%1").arg(n));
-    auto* op = new QComboBox(panfind);
-    op->setObjectName(QStringLiteral("qryf%1").arg(n));
-    for (const QString& o : operators)
-        if (FindSql::operators().contains(o))
-            op->addItem(o);
-    op->setCurrentIndex(op->findText(defaultOperator));
-    auto* value = new QLineEdit(panfind);
-    value->setObjectName(QStringLiteral("qryv%1").arg(n));
-    auto* tick = new QCheckBox(panfind);
-    tick->setObjectName(QStringLiteral("qryc%1").arg(n));
-    tick->setCursor(Qt::PointingHandCursor);
-    tick->setFocusPolicy(Qt::ClickFocus);
-    label->setBuddy(value);
-    findLayout_->addWidget(label, n - 1, 0, Qt::AlignRight | Qt::AlignVCenter);
-    findLayout_->addWidget(op, n - 1, 1);
-    findLayout_->addWidget(value, n - 1, 2);
-    findLayout_->addWidget(tick, n - 1, 3);
-    qryf << op;
-    qryv << value;
-    qryc << tick;
-    findLabels_ << label;
-    findColumns_ << column;
-    findNumeric_ << numeric;
-    static constexpr void (TListForm::*handlers[kFindRows])() = {
+    findPanel_->addRow(caption, column, operators, defaultOperator, numeric);
+    qryf = findPanel_->qryf;
+    qryv = findPanel_->qryv;
+    qryc = findPanel_->qryc;
+    static constexpr void (TListForm::*handlers[FindPanel::kRows])() = {
         &TListForm::qryv1PropertiesChange, &TListForm::qryv2PropertiesChange,
         &TListForm::qryv3PropertiesChange, &TListForm::qryv4PropertiesChange};
-    connect(value, &QLineEdit::textChanged, this, handlers[n - 1]);
+    connect(qryv.last(), &QLineEdit::textChanged, this, handlers[n - 1]);
 }
 
 // ---------------------------------------------------------------- the pattern's steps
@@ -446,19 +421,7 @@ void TListForm::FormCreate() {
             setTabOrder(previous, b);
         previous = b;
     }
-    previous = nullptr;
-    for (int i = 0; i < qryf.size(); ++i) {
-        for (QWidget* w : {static_cast<QWidget*>(qryf.at(i)), static_cast<QWidget*>(qryv.at(i))}) {
-            if (previous)
-                setTabOrder(previous, w);
-            previous = w;
-        }
-    }
-    for (QWidget* b : {btnfindok, btnfindno}) {
-        if (previous)
-            setTabOrder(previous, b);
-        previous = b;
-    }
+    findPanel_->setTabOrder();
     // 2: the main window's size (the window is shown maximised).
     if (Fmain)
         resize(Fmain->size());
@@ -553,11 +516,7 @@ void TListForm::syncQueryToView() {
 // ---------------------------------------------------------------- refresh, export, filter
 
 void TListForm::at_RefrechExecute() {
-    const QVariantList mark = qy->bookmark();
-    qy->close();
-    qy->open();
-    if (!mark.isEmpty())
-        qy->gotoBookmark(mark);
+    qy->refresh();
 }
 
 void TListForm::at_ExportExecute() {
@@ -565,33 +524,7 @@ void TListForm::at_ExportExecute() {
         Prompt::saveFileName(QString(), windowTitle(), QStringLiteral("Microsoft Excel (*.xlsx)"));
     if (chosen.isEmpty())
         return;
-    XlsxExport::Sheet sheet;
-    sheet.name = windowTitle();
-    QList<int> columns;
-    for (int visual = 0; visual < header_->count(); ++visual) {
-        const int logical = header_->logicalIndex(visual);
-        if (logical < 0 || header_->isSectionHidden(logical))
-            continue;
-        columns << logical;
-        sheet.headers << proxy_->headerData(logical, Qt::Horizontal).toString();
-        sheet.widths << header_->sectionSize(logical) / 7.0;
-    }
-    for (int r = 0; r < proxy_->rowCount(); ++r) {
-        QVariantList cells;
-        for (int c : columns) {
-            const QModelIndex index = proxy_->index(r, c);
-            const QueryField* f = ds->fieldAt(c);
-            const QVariant value = index.data(Qt::EditRole);
-            if (f && f->isNumeric() && !value.isNull()) {
-                bool ok = false;
-                const double d = value.toDouble(&ok);
-                cells << (ok ? QVariant(d) : QVariant(value.toString()));
-            } else {
-                cells << index.data(Qt::DisplayRole).toString();
-            }
-        }
-        sheet.rows << cells;
-    }
+    const XlsxExport::Sheet sheet = GridExport::sheet(windowTitle(), header_, proxy_, ds);
     const QString file = XlsxExport::withXlsxExtension(chosen);
     try {
         XlsxExport::write(file, sheet);
@@ -603,44 +536,12 @@ void TListForm::at_ExportExecute() {
 
 void TListForm::at_filterExecute() {
     const bool on = !header_->filterButtons();
-    header_->setFilterButtons(on);
-    // Filtering switched off lists every row again.
-    if (!on)
-        proxy_->clearConditions();
+    header_->setFiltering(on);
     at_filter->setChecked(on);
 }
 
 void TListForm::showFilterPopup(int column) {
-    auto* popup = new QListWidget(this);
-    popup->setObjectName(QStringLiteral("filterpopup"));
-    popup->setWindowFlags(Qt::Popup);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    const QString all = QStringLiteral("(All)");
-    const QString blanks = QStringLiteral("(Blanks)");
-    const QString nonBlanks = QStringLiteral("(NonBlanks)");
-    popup->addItems({all, blanks, nonBlanks});
-    popup->addItems(proxy_->distinctTexts(column));
-    connect(popup, &QListWidget::itemClicked, this,
-            [this, popup, column, all, blanks, nonBlanks](QListWidgetItem* item) {
-                const QString text = item->text();
-                const int row = popup->row(item);
-                if (row == 0 && text == all) {
-                    proxy_->clearCondition(column);
-                } else if (row == 1 && text == blanks) {
-                    proxy_->setCondition(column, {GridFilterProxy::Condition::Blanks, QString()});
-                } else if (row == 2 && text == nonBlanks) {
-                    proxy_->setCondition(column, {GridFilterProxy::Condition::NonBlanks, QString()});
-                } else {
-                    proxy_->setCondition(column, {GridFilterProxy::Condition::Equals, text});
-                }
-                header_->viewport()->update();
-                popup->close();
-            });
-    const QPoint at =
-        header_->mapToGlobal(QPoint(header_->sectionViewportPosition(column), header_->height()));
-    popup->resize(qMax(160, header_->sectionSize(column)), 240);
-    popup->move(at);
-    popup->show();
+    header_->showFilterPopup(column);
 }
 
 void TListForm::clearGridFilterAndSort() {
@@ -681,7 +582,8 @@ void TListForm::cgdtvDblClick() {
 void TListForm::at_btnsaveExecute() {
     btnSave->setFocus();
     postRow();
-    CheckRequiredFields();
+    if (!CheckRequiredFields())
+        return;
     qy->applyBatch();
     if (Ftemp)
         Ftemp->done(mrOk);
@@ -690,7 +592,8 @@ void TListForm::at_btnsaveExecute() {
 void TListForm::at_btnnewExecute() {
     btnNew->setFocus();
     postRow();
-    CheckRequiredFields();
+    if (!CheckRequiredFields())
+        return;
     qy->applyBatch();
     appendRow();
     refreshEditors();
@@ -723,7 +626,7 @@ bool TListForm::TmpFormClose() {
     return false;
 }
 
-void TListForm::CheckRequiredFields() {
+bool TListForm::CheckRequiredFields() {
     for (const QueryField* f : qy->fields()) {
         if (f->tag() < 3)
             continue;
@@ -733,8 +636,9 @@ void TListForm::CheckRequiredFields() {
         Fdata->MsgBox(QStringLiteral("0064"), QStringLiteral("011"), Prompt::InfoOk, {f->displayLabel()});
         if (QWidget* editor = editorOf(f->fieldName()))
             editor->setFocus();
-        throw Abort();
+        return false;
     }
+    return true;
 }
 
 // ---------------------------------------------------------------- delete
@@ -752,13 +656,8 @@ void TListForm::at_deleteExecute() {
                       {windowTitle()}) != Prompt::IdYes)
         return;
     qy->deleteRecord();
-    try {
-        qy->applyBatch();
-    } catch (...) {
-        // A deletion that could not be written is undone: the row shows again.
-        qy->cancelBatch();
-        throw;
-    }
+    // A deletion that could not be written is undone: the row shows again.
+    qy->applyOrCancel();
 }
 
 // ---------------------------------------------------------------- find
@@ -773,13 +672,11 @@ void TListForm::btnfindnoClick() {
 }
 
 void TListForm::btnfindokClick() {
-    QList<FindSql::Condition> ticked;
-    for (int i = 0; i < qryc.size(); ++i)
-        if (qryc.at(i)->isChecked())
-            ticked << FindSql::Condition{findColumns_.at(i), qryf.at(i)->currentText(), qryv.at(i)->text(),
-                                         findNumeric_.at(i)};
-    const FindSql::Statement statement = FindSql::build(selectText_, ticked, projectColumn_,
-                                                        Fdata ? Fdata->itemfile : QString(), findOrderText_);
+    findPanel_->setStatement(selectText_, projectColumn_, findOrderText_);
+    findPanel_->find(Fdata ? Fdata->itemfile : QString());
+}
+
+void TListForm::runFind(const FindSql::Statement& statement) {
     qy->close();
     qy->setSql(statement.sql, statement.params);
     qy->open();
@@ -790,8 +687,7 @@ void TListForm::btnfindokClick() {
 }
 
 void TListForm::tickFollows(int row) {
-    if (row < qryv.size())
-        qryc.at(row)->setChecked(!qryv.at(row)->text().trimmed().isEmpty());
+    findPanel_->tickFollows(row);
 }
 
 void TListForm::qryv1PropertiesChange() {
@@ -832,43 +728,93 @@ void TListForm::at_PasteExecute() {
         return;
     const PasteParser::Result parsed = PasteParser::parse(text, static_cast<int>(pastefields.size()));
     {
-        ControlsDisabled lock(ds, cgdtv);
-        try {
-            beforePaste();
-            for (const QStringList& cells : parsed.rows) {
-                appendRow();
-                for (int i = 0; i < cells.size(); ++i)
-                    setFieldText(qy, pastefields.at(i), pastedText(pastefields.at(i), cells.at(i)));
-                pasteRowComplete();
-                postRow();
-                qy->applyBatch();
-            }
-        } catch (...) {
-            // The rows written so far stay; the row that failed and anything posted but not
-            // written go.
-            qy->cancel();
-            qy->cancelBatch();
-            throw;
-        }
-        qy->cancelBatch();
+        GridUpdatesOff lock(ds, cgdtv);
+        // The editors show the current row once, when the paste is over.
+        EditorsPaused paused(links_);
+        PasteLoop::run(qy, parsed.rows,
+                       {[this] { beforePaste(); },
+                        [this](const QStringList& cells) {
+                            appendRow();
+                            for (int i = 0; i < cells.size(); ++i)
+                                setFieldText(qy, pastefields.at(i),
+                                             pastedText(pastefields.at(i), cells.at(i)));
+                        },
+                        [this] {
+                            pasteRowComplete();
+                            postRow();
+                        },
+                        [this] { afterPaste(); }});
     }
     if (!qy->isEmpty())
         qy->first();
 }
 
-void TListForm::addBesideEditors(QWidget* widget) {
-    auto* box = qobject_cast<QBoxLayout*>(PanTmp->layout());
-    QLayoutItem* editors = box ? box->takeAt(0) : nullptr;
-    if (!editors || !editors->layout()) {
-        if (editors)
-            box->insertItem(0, editors);
-        PanTmp->layout()->addWidget(widget);
+void TListForm::photoButtonClicked(int index, const PhotoButtons& photo) {
+    if (!qy->isActive())
+        return;
+    QString name;
+    QString folder;
+    if (index == 0) {
+        const QString file = Prompt::openFileName(QString(), photo.startFolder, photo.filter);
+        if (file.isEmpty())
+            return;
+        photo.box->loadFromFile(file);
+        name = QFileInfo(file).fileName();
+        folder = PhotoTools::storedFolderOf(photo.projectFolder, file);
+    } else if (Fdata->MsgBox(photo.clearMsg, QStringLiteral("011"), Prompt::QuestionYesNoDefNo) !=
+               Prompt::IdYes) {
         return;
     }
-    QLayout* grid = editors->layout();
-    grid->setParent(nullptr);
-    auto* row = new QHBoxLayout;
-    row->addLayout(grid, 1);
-    row->addWidget(widget);
-    box->insertLayout(0, row);
+    updateRecord();
+    if (qy->state() == Query::State::Browse)
+        qy->edit();
+    qy->setValue(photo.nameField, name);
+    qy->setValue(photo.pathField, folder);
+    postRow();
+    if (index != 0)
+        photo.box->clear();
+}
+
+void TListForm::addBesideEditors(QWidget* widget) {
+    editorsRow_->addWidget(widget);
+}
+
+void TListForm::putEditorsInGroup(QGroupBox* group, const QMargins& margins) {
+    editorsRow_->removeItem(editorsLayout_);
+    editorsLayout_->setParent(nullptr);
+    auto* inGroup = new QVBoxLayout(group);
+    inGroup->setContentsMargins(margins);
+    inGroup->addLayout(editorsLayout_);
+    editorsRow_->insertWidget(0, group, 1);
+}
+
+void TListForm::addEditPanelGroup(QWidget* group) {
+    auto* box = static_cast<QVBoxLayout*>(PanTmp->layout());
+    box->insertWidget(1 + editPanelGroups_++, group);
+}
+
+namespace {
+
+QSplitter* wrapInSplitter(QBoxLayout* layout, QWidget*& area, QWidget* panel, Qt::Orientation orientation,
+                          const QString& name, QWidget* owner) {
+    auto* splitter = new QSplitter(orientation, owner);
+    splitter->setObjectName(name);
+    delete layout->replaceWidget(area, splitter);
+    splitter->addWidget(panel);
+    splitter->addWidget(area);
+    splitter->setStretchFactor(1, 1);
+    area = splitter;
+    return splitter;
+}
+
+} // namespace
+
+QSplitter* TListForm::addSidePanel(QWidget* panel, const QString& splitterName) {
+    return wrapInSplitter(static_cast<QBoxLayout*>(layout()), gridArea_, panel, Qt::Horizontal, splitterName,
+                          this);
+}
+
+QSplitter* TListForm::addTopPanel(QWidget* panel, const QString& splitterName) {
+    return wrapInSplitter(static_cast<QBoxLayout*>(layout()), gridArea_, panel, Qt::Vertical, splitterName,
+                          this);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChildForm.h"
+#include "FindSql.h"
 #include "Query.h"
 
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QStringList>
 
 class FieldLink;
+class FindPanel;
 class FilterHeader;
 class GridFilterProxy;
 class GridFooter;
@@ -15,9 +17,13 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
+class PictureBox;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QTableView;
 class QToolBar;
 class QueryModel;
@@ -89,25 +95,28 @@ public:
     void showFilterPopup(int column);
 
     // The required-field check: the first field with Tag 3 or more whose text is empty or
-    // "0" is refused with message "0064" and its editor takes the focus (throws Abort).
-    virtual void CheckRequiredFields();
+    // "0" is refused with message "0064" and its editor takes the focus. False when a
+    // field is refused (its box has been shown); a window's override adds its own checks.
+    virtual bool CheckRequiredFields();
     // The host's close request while the edit panel is shown: runs cancel; the host stays
     // open unless cancel closed it.
     bool TmpFormClose();
 
 public slots:
-    void at_RefrechExecute();
-    void at_ExportExecute();
-    void at_newExecute();
-    void at_editExecute();
-    void at_deleteExecute();
-    void at_PasteExecute();
-    void at_findExecute();
+    // The steps a window may change: an override calls the base where it keeps its work.
+    // The actions and buttons stay connected to these slots; no window reconnects them.
+    virtual void at_RefrechExecute();
+    virtual void at_ExportExecute();
+    virtual void at_newExecute();
+    virtual void at_editExecute();
+    virtual void at_deleteExecute();
+    virtual void at_PasteExecute();
+    virtual void at_findExecute();
     void at_filterExecute();
     void at_exitExecute();
-    void at_btnsaveExecute();
-    void at_btncancelExecute();
-    void at_btnnewExecute();
+    virtual void at_btnsaveExecute();
+    virtual void at_btncancelExecute();
+    virtual void at_btnnewExecute();
     void btnfindokClick();
     void btnfindnoClick();
     void cgdtvDblClick();
@@ -117,8 +126,21 @@ public slots:
     void qryv4PropertiesChange();
 
 protected:
-    // Puts `widget` (a photo box) right of the edit panel's editors.
+    // --- the places where a window adds its own panels ---
+    // A panel left of the grid area (the grid, or what earlier panels made of it), with a
+    // splitter named `splitterName` between them; returns the splitter.
+    QSplitter* addSidePanel(QWidget* panel, const QString& splitterName);
+    // A panel above the grid area, with a splitter named `splitterName`; returns the splitter.
+    QSplitter* addTopPanel(QWidget* panel, const QString& splitterName);
+    // The tool bar with the window's own group of actions in place of new, edit, delete and
+    // paste: refresh | export | the group | find | column filter | exit.
+    void setOwnToolGroup(const QList<QAction*>& group);
+    // Edit panel: `widget` (a photo box) right of the editors.
     void addBesideEditors(QWidget* widget);
+    // Edit panel: the editors move into `group` (its contents margins as given).
+    void putEditorsInGroup(QGroupBox* group, const QMargins& margins);
+    // Edit panel: a group below the editors, above the buttons.
+    void addEditPanelGroup(QWidget* group);
 
     // --- declarations of the window's rows ---
     // The table written to, the columns that identify a row, and the project column.
@@ -169,11 +191,27 @@ protected:
     // Paste: before the first row, and for each complete row before it is posted.
     virtual void beforePaste() {}
     virtual void pasteRowComplete() {}
+    // After the last pasted row, or after the row that failed.
+    virtual void afterPaste() {}
     // A pasted cell cut to its field's size, as the edit panel's box cuts typing.
     QString pastedText(const QString& fieldName, const QString& cell) const;
     // After cancel closed the host, and after a find opened its rows.
     virtual void afterCancel() {}
     virtual void afterFind() {}
+
+    // The photo buttons of an edit panel: button 0 chooses a picture (shown in `box`, stored
+    // as its file name and its folder relative to the project folder), button 1 clears the
+    // photo after the question `clearMsg`.
+    struct PhotoButtons {
+        PictureBox* box;
+        QString nameField;
+        QString pathField;
+        QString startFolder;
+        QString filter;
+        QString projectFolder;
+        QString clearMsg;
+    };
+    void photoButtonClicked(int index, const PhotoButtons& photo);
 
     // Appends a row to qy and fills it (qyAfterInsert).
     void appendRow();
@@ -190,11 +228,15 @@ protected:
 private:
     QAction* makeAction(const char* name, const QString& text, int image, const QList<QKeySequence>& keys);
     void buildToolBar();
+    // The tool bar's groups in order, a separator between two groups.
+    void fillToolBar(const QList<QList<QAction*>>& groups);
     void buildGrid();
     void buildEditPanel();
     void buildFindPanel();
     void showEditPanel(bool inserting);
     void tickFollows(int row);
+    // Lists the rows of a find statement the find panel announced.
+    void runFind(const FindSql::Statement& statement);
     void syncViewToQuery(int row);
     void syncQueryToView();
     void clearGridFilterAndSort();
@@ -218,11 +260,11 @@ private:
     FilterHeader* header_ = nullptr;
     GridFooter* footer_ = nullptr;
     QGridLayout* editorsLayout_ = nullptr;
-    QGridLayout* findLayout_ = nullptr;
+    QHBoxLayout* editorsRow_ = nullptr; // the editors, and what stands beside them
+    int editPanelGroups_ = 0;           // groups added below the editors row
+    QWidget* gridArea_ = nullptr;       // the grid, or the splitter holding it
+    FindPanel* findPanel_ = nullptr;
     QList<FieldLink*> links_;
     QWidget* firstEditor_ = nullptr;
-    QList<QLabel*> findLabels_;
-    QList<QString> findColumns_;
-    QList<bool> findNumeric_;
     bool syncing_ = false;
 };

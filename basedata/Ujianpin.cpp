@@ -1,5 +1,6 @@
 #include "Ujianpin.h"
 
+#include "Application.h"
 #include "GridView.h"
 #include "PhotoEdit.h"
 #include "PhotoTools.h"
@@ -147,7 +148,7 @@ TFjianpin::TFjianpin(QWidget* parent) : TListForm(QStringLiteral("Fjianpin"), pa
         showDrawListValue();
     });
     connect(cicbmd, &QComboBox::currentIndexChanged, this, &TFjianpin::showDrawListValue);
-    connect(cdephoto, &PhotoEdit::buttonClicked, this, &TFjianpin::cdephotoPropertiesButtonClick);
+    connectGuarded(cdephoto, &PhotoEdit::buttonClicked, this, &TFjianpin::cdephotoPropertiesButtonClick);
     PanTmp->installEventFilter(this);
 
     FormCreate();
@@ -258,32 +259,9 @@ QString TFjianpin::photoFile() const {
 }
 
 void TFjianpin::cdephotoPropertiesButtonClick(int index) {
-    if (!qy->isActive())
-        return;
-    if (index == 0) {
-        const QString file = Prompt::openFileName(QString(), Fdata->apppath + QStringLiteral("jianpin/"),
-                                                  QStringLiteral("All (*.jpg *.jpeg)"));
-        if (file.isEmpty())
-            return;
-        imgjx->loadFromFile(file);
-        updateRecord();
-        if (qy->state() == Query::State::Browse)
-            qy->edit();
-        qy->setValue(kPhotoName, QFileInfo(file).fileName());
-        qy->setValue(kPhotoPath, PhotoTools::storedFolderOf(Fdata->apppath + Fdata->itemfile, file));
-        postRow();
-        return;
-    }
-    if (Fdata->MsgBox(QStringLiteral("0026"), QStringLiteral("011"), Prompt::QuestionYesNoDefNo) !=
-        Prompt::IdYes)
-        return;
-    updateRecord();
-    if (qy->state() == Query::State::Browse)
-        qy->edit();
-    qy->setValue(kPhotoName, QString());
-    qy->setValue(kPhotoPath, QString());
-    postRow();
-    imgjx->clear();
+    photoButtonClicked(index, {imgjx, kPhotoName, kPhotoPath, Fdata->apppath + QStringLiteral("jianpin/"),
+                               QStringLiteral("All (*.jpg *.jpeg)"), Fdata->apppath + Fdata->itemfile,
+                               QStringLiteral("0026")});
 }
 
 // ---------------------------------------------------------------- keys

@@ -1,5 +1,6 @@
 #include "Unumbar.h"
 
+#include "Application.h"
 #include "CouponPrint.h"
 #include "CouponTemplates.h"
 #include "Prompt.h"
@@ -76,14 +77,14 @@ TFnumbar::TFnumbar(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::
     new QueryField(qy_rpt, QStringLiteral("pn_tel"), FieldKind::Text, 20);
     new QueryField(qy_rpt, QStringLiteral("pn_remark"), FieldKind::Text, 50);
 
-    connect(btnfindok, &QPushButton::clicked, this, &TFnumbar::btnfindokClick);
+    connectGuarded(btnfindok, &QPushButton::clicked, this, &TFnumbar::btnfindokClick);
     connect(btnfindno, &QPushButton::clicked, this, &TFnumbar::reject);
-    connect(btncjedt, &QPushButton::clicked, this, &TFnumbar::btncjedtClick);
-    connect(btncjins, &QPushButton::clicked, this, &TFnumbar::btncjinsClick);
-    connect(btnnewcopy, &QPushButton::clicked, this, &TFnumbar::btnnewcopyClick);
-    connect(btnmbrename, &QPushButton::clicked, this, &TFnumbar::btnmbrenameClick);
-    connect(btncjdel, &QPushButton::clicked, this, &TFnumbar::btncjdelClick);
-    connect(btnleadin, &QPushButton::clicked, this, &TFnumbar::btnleadinClick);
+    connectGuarded(btncjedt, &QPushButton::clicked, this, &TFnumbar::btncjedtClick);
+    connectGuarded(btncjins, &QPushButton::clicked, this, &TFnumbar::btncjinsClick);
+    connectGuarded(btnnewcopy, &QPushButton::clicked, this, &TFnumbar::btnnewcopyClick);
+    connectGuarded(btnmbrename, &QPushButton::clicked, this, &TFnumbar::btnmbrenameClick);
+    connectGuarded(btncjdel, &QPushButton::clicked, this, &TFnumbar::btncjdelClick);
+    connectGuarded(btnleadin, &QPushButton::clicked, this, &TFnumbar::btnleadinClick);
     connect(ccbcjmodel, &QComboBox::currentIndexChanged, this, &TFnumbar::ccbcjmodelPropertiesChange);
     connect(edtbegin, &QLineEdit::textEdited, this, &TFnumbar::edtbeginChange);
     connect(edtend, &QLineEdit::textEdited, this, &TFnumbar::edtendChange);

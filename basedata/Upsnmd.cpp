@@ -1,7 +1,9 @@
 #include "Upsnmd.h"
 
+#include "Application.h"
 #include "BuildPanel.h"
 #include "Errors.h"
+#include "GridView.h"
 #include "ItemActions.h"
 #include "PhotoEdit.h"
 #include "PhotoTools.h"
@@ -11,6 +13,7 @@
 #include "Sql.h"
 #include "Updata.h"
 #include "Utemp.h"
+#include "WidgetFactory.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -55,47 +58,11 @@ QString numberFolder() {
     return projectFolder() + QStringLiteral("/number/");
 }
 
-// Stops the grid following the query while a long run of changes goes on.
-class GridUpdatesOff {
-public:
-    GridUpdatesOff(QueryModel* model, QWidget* view) : model_(model), view_(view) {
-        view_->setUpdatesEnabled(false);
-        model_->disableControls();
-    }
-    ~GridUpdatesOff() {
-        model_->enableControls();
-        view_->setUpdatesEnabled(true);
-    }
-    GridUpdatesOff(const GridUpdatesOff&) = delete;
-    GridUpdatesOff& operator=(const GridUpdatesOff&) = delete;
-
-private:
-    QueryModel* model_;
-    QWidget* view_;
-};
-
-QLabel* label(const QString& name, const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
-
-QPushButton* button(const QString& name, const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QSpinBox* spin(const QString& name, int min, int max, int value, QWidget* parent) {
-    auto* s = new QSpinBox(parent);
-    s->setObjectName(name);
-    s->setRange(min, max);
-    s->setValue(value);
-    return s;
-}
-
 } // namespace
+
+using WidgetFactory::button;
+using WidgetFactory::label;
+using WidgetFactory::spin;
 
 TFpsnmd::TFpsnmd(QWidget* parent) : TListForm(QStringLiteral("Fpsnmd"), parent) {
     bindInstance(&Fpsnmd);
@@ -161,17 +128,14 @@ TFpsnmd::TFpsnmd(QWidget* parent) : TListForm(QStringLiteral("Fpsnmd"), parent) 
     connect(panbuild, &TBuildPanel::numbersStored, this, &TFpsnmd::rereadNames);
 
     connect(qy, &Query::currentChanged, this, &TFpsnmd::cgdtvFocusedRecordChanged);
-    connect(cdephoto, &PhotoEdit::buttonClicked, this, &TFpsnmd::cdephotoPropertiesButtonClick);
-    connect(btnpbshow, &QPushButton::clicked, this, &TFpsnmd::btnpbshowClick);
-    connect(btnclear, &QPushButton::clicked, this, &TFpsnmd::btnclearClick);
-    connect(btnleadnum, &QPushButton::clicked, this, &TFpsnmd::btnleadnumClick);
-    connect(btnleaddirect, &QPushButton::clicked, this, &TFpsnmd::btnleaddirectClick);
-    connect(btnpicbatch, &QPushButton::clicked, this, &TFpsnmd::btnpicbatchClick);
-    connect(btnimgok, &QPushButton::clicked, this, &TFpsnmd::btnimgokClick);
-    connect(btnimgno, &QPushButton::clicked, this, &TFpsnmd::btnimgnoClick);
-    // Refresh also reads the teams again.
-    disconnect(at_Refrech, &QAction::triggered, this, nullptr);
-    connect(at_Refrech, &QAction::triggered, this, &TFpsnmd::at_RefrechExecute);
+    connectGuarded(cdephoto, &PhotoEdit::buttonClicked, this, &TFpsnmd::cdephotoPropertiesButtonClick);
+    connectGuarded(btnpbshow, &QPushButton::clicked, this, &TFpsnmd::btnpbshowClick);
+    connectGuarded(btnclear, &QPushButton::clicked, this, &TFpsnmd::btnclearClick);
+    connectGuarded(btnleadnum, &QPushButton::clicked, this, &TFpsnmd::btnleadnumClick);
+    connectGuarded(btnleaddirect, &QPushButton::clicked, this, &TFpsnmd::btnleaddirectClick);
+    connectGuarded(btnpicbatch, &QPushButton::clicked, this, &TFpsnmd::btnpicbatchClick);
+    connectGuarded(btnimgok, &QPushButton::clicked, this, &TFpsnmd::btnimgokClick);
+    connectGuarded(btnimgno, &QPushButton::clicked, this, &TFpsnmd::btnimgnoClick);
     PanTmp->installEventFilter(this);
 
     FormCreate();
@@ -246,16 +210,9 @@ void TFpsnmd::buildTeamPanel() {
     left->addWidget(img_jp, 1);
 
     // The team panel on the left, the list on the right, a splitter between them.
-    auto* box = qobject_cast<QVBoxLayout*>(layout());
-    box->removeWidget(cxGrid1);
-    cxSplitter1 = new QSplitter(Qt::Horizontal, this);
-    cxSplitter1->setObjectName(QStringLiteral("cxSplitter1"));
-    cxSplitter1->addWidget(panright);
-    cxSplitter1->addWidget(cxGrid1);
+    cxSplitter1 = addSidePanel(panright, QStringLiteral("cxSplitter1"));
     cxSplitter1->setCollapsible(0, false);
-    cxSplitter1->setStretchFactor(1, 1);
     cxSplitter1->setSizes({185, 800});
-    box->addWidget(cxSplitter1, 1);
 
     connect(qy_psnteam, &Query::currentChanged, this, &TFpsnmd::syncTeamView);
     connect(cgdtvteam->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -428,12 +385,14 @@ void TFpsnmd::qyAfterInsert() {
     imgmd->clear();
 }
 
-void TFpsnmd::CheckRequiredFields() {
-    TListForm::CheckRequiredFields();
+bool TFpsnmd::CheckRequiredFields() {
+    if (!TListForm::CheckRequiredFields())
+        return false;
     if (qy->recNo() < 0)
-        return;
+        return true;
     const bool inserted = qy->rowStatus(qy->recNo()) == Query::RowStatus::Inserted;
     checkNumberFree(qy->text(kNum), inserted ? QString() : storedNum_);
+    return true;
 }
 
 void TFpsnmd::pasteRowComplete() {
@@ -453,12 +412,7 @@ void TFpsnmd::checkNumberFree(const QString& number, const QString& storedNumber
 }
 
 void TFpsnmd::writeOrDrop() {
-    try {
-        qy->applyBatch();
-    } catch (...) {
-        qy->cancelBatch();
-        throw;
-    }
+    qy->applyOrCancel();
     if (qy->recNo() >= 0)
         storedNum_ = qy->text(kNum);
 }
@@ -514,33 +468,10 @@ void TFpsnmd::afterCancel() {
 // ---------------------------------------------------------------- photos
 
 void TFpsnmd::cdephotoPropertiesButtonClick(int index) {
-    if (!qy->isActive())
-        return;
-    if (index == 0) {
-        const QString stored = qy->text(kPhotoPath);
-        const QString start = stored.isEmpty() ? numberFolder() : Fdata->GetAbsPath(QLatin1Char('2'), stored);
-        const QString file = Prompt::openFileName(QString(), start, pictureFilter());
-        if (file.isEmpty())
-            return;
-        imgmd->loadFromFile(file);
-        updateRecord();
-        if (qy->state() == Query::State::Browse)
-            qy->edit();
-        qy->setValue(kPhotoName, QFileInfo(file).fileName());
-        qy->setValue(kPhotoPath, PhotoTools::storedFolderOf(projectFolder(), file));
-        postRow();
-        return;
-    }
-    if (Fdata->MsgBox(QStringLiteral("0036"), QStringLiteral("011"), Prompt::QuestionYesNoDefNo) !=
-        Prompt::IdYes)
-        return;
-    updateRecord();
-    if (qy->state() == Query::State::Browse)
-        qy->edit();
-    qy->setValue(kPhotoName, QString());
-    qy->setValue(kPhotoPath, QString());
-    postRow();
-    imgmd->clear();
+    const QString stored = qy->isActive() ? qy->text(kPhotoPath) : QString();
+    const QString start = stored.isEmpty() ? numberFolder() : Fdata->GetAbsPath(QLatin1Char('2'), stored);
+    photoButtonClicked(index, {imgmd, kPhotoName, kPhotoPath, start, pictureFilter(), projectFolder(),
+                               QStringLiteral("0036")});
 }
 
 void TFpsnmd::btnleadnumClick() {

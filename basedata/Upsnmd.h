@@ -73,11 +73,11 @@ public:
     int hostToolPanel(QWidget* panel, QPushButton* button);
 
     // The required fields, and a number that another participant of the project already has.
-    void CheckRequiredFields() override;
+    bool CheckRequiredFields() override;
 
 public slots:
     // Refresh reads the teams again, focuses the first one and lists its names.
-    void at_RefrechExecute();
+    void at_RefrechExecute() override;
     void cgdtvteamFocusedRecordChanged();
     void cgdtvFocusedRecordChanged();
     void cdephotoPropertiesButtonClick(int index);

@@ -53,10 +53,24 @@ void TFpsnteam::qyAfterInsert() {
     TListForm::qyAfterInsert();
     // The key after the project's greatest numeric key; keys that are not numbers are passed
     // over, and keys go on past "99" with as many digits as they need.
-    const QVariant max = Sql::scalar(TFdata::ado, TeamKeys::maxNumericKeySql(), {Fdata->itemfile});
-    qy->setValue(QStringLiteral("ct_index"), TeamKeys::nextKey(max));
+    // A paste reads the greatest key once and counts up from it.
+    const QVariant max =
+        pasting_ ? pasteMax_ : Sql::scalar(TFdata::ado, TeamKeys::maxNumericKeySql(), {Fdata->itemfile});
+    const QString key = TeamKeys::nextKey(max);
+    qy->setValue(QStringLiteral("ct_index"), key);
+    if (pasting_)
+        pasteMax_ = key.toLongLong();
     // The display order after the listed rows; the new row is already one of them.
     qy->setValue(QStringLiteral("ct_sort"), TeamKeys::sortText(qy->recordCount()));
+}
+
+void TFpsnteam::beforePaste() {
+    pasteMax_ = Sql::scalar(TFdata::ado, TeamKeys::maxNumericKeySql(), {Fdata->itemfile});
+    pasting_ = true;
+}
+
+void TFpsnteam::afterPaste() {
+    pasting_ = false;
 }
 
 bool TFpsnteam::deleteAllowed() {

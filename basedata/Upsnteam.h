@@ -20,7 +20,14 @@ public:
 protected:
     void qyAfterInsert() override;
     bool deleteAllowed() override;
+    void beforePaste() override;
+    void afterPaste() override;
     QString deleteRightsMsg() const override { return QStringLiteral("0008"); }
+
+private:
+    // While pasting: the key of the next pasted team (the project's greatest read once).
+    QVariant pasteMax_;
+    bool pasting_ = false;
 };
 
 extern TFpsnteam* Fpsnteam;

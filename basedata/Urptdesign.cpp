@@ -1,5 +1,6 @@
 #include "Urptdesign.h"
 
+#include "Application.h"
 #include "Prompt.h"
 #include "ReportDesignerView.h"
 #include "Updata.h"
@@ -68,14 +69,14 @@ TFrptdesign::TFrptdesign(QWidget* parent) : QDialog(parent), ui_(std::make_uniqu
     for (int angle : {0, 90, 180, 270})
         ui_->cbbrotation->addItem(QString::number(angle), angle);
 
-    connect(ui_->btnsave, &QPushButton::clicked, this, &TFrptdesign::btnsaveClick);
-    connect(ui_->btnundo, &QPushButton::clicked, this, &TFrptdesign::btnundoClick);
-    connect(ui_->btnaddband, &QPushButton::clicked, this, &TFrptdesign::btnaddbandClick);
-    connect(ui_->btndelete, &QPushButton::clicked, this, &TFrptdesign::btndeleteClick);
-    connect(ui_->btnfont, &QPushButton::clicked, this, &TFrptdesign::btnfontClick);
-    connect(ui_->btnapply, &QPushButton::clicked, this, &TFrptdesign::btnapplyClick);
-    connect(ui_->btnpicfile, &QPushButton::clicked, this, &TFrptdesign::btnpicfileClick);
-    connect(ui_->btndelband, &QPushButton::clicked, this, &TFrptdesign::btndelbandClick);
+    connectGuarded(ui_->btnsave, &QPushButton::clicked, this, &TFrptdesign::btnsaveClick);
+    connectGuarded(ui_->btnundo, &QPushButton::clicked, this, &TFrptdesign::btnundoClick);
+    connectGuarded(ui_->btnaddband, &QPushButton::clicked, this, &TFrptdesign::btnaddbandClick);
+    connectGuarded(ui_->btndelete, &QPushButton::clicked, this, &TFrptdesign::btndeleteClick);
+    connectGuarded(ui_->btnfont, &QPushButton::clicked, this, &TFrptdesign::btnfontClick);
+    connectGuarded(ui_->btnapply, &QPushButton::clicked, this, &TFrptdesign::btnapplyClick);
+    connectGuarded(ui_->btnpicfile, &QPushButton::clicked, this, &TFrptdesign::btnpicfileClick);
+    connectGuarded(ui_->btndelband, &QPushButton::clicked, this, &TFrptdesign::btndelbandClick);
     connect(ui_->btnclose, &QPushButton::clicked, this, &TFrptdesign::reject);
     const QList<QPair<QPushButton*, ReportObjectKind>> inserts = {
         {ui_->btnmemo, ReportObjectKind::Memo},
@@ -99,8 +100,10 @@ TFrptdesign::TFrptdesign(QWidget* parent) : QDialog(parent), ui_(std::make_uniqu
     connect(ui_->spncolwidth, &QDoubleSpinBox::valueChanged, this, &TFrptdesign::bandEdited);
     connect(ui_->spncolgap, &QDoubleSpinBox::valueChanged, this, &TFrptdesign::bandEdited);
     connect(ui_->spncolumns, &QSpinBox::valueChanged, this, &TFrptdesign::bandEdited);
-    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, &TFrptdesign::btnsaveClick);
-    connect(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, this, &TFrptdesign::btnundoClick);
+    connectGuarded(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this,
+                   &TFrptdesign::btnsaveClick);
+    connectGuarded(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, this,
+                   &TFrptdesign::btnundoClick);
     connect(view_, &ReportDesignerView::changed, this, &TFrptdesign::fillPanels);
     connect(view_, &ReportDesignerView::selectionChanged, this, &TFrptdesign::fillPanels);
 

@@ -1,5 +1,6 @@
 #include "Uwinlead.h"
 
+#include "Application.h"
 #include "Errors.h"
 #include "LuckyDrawImport.h"
 #include "LuckyDrawSource.h"
@@ -53,7 +54,7 @@ TFwinlead::TFwinlead(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui
     pbrec = ui_->pbrec;
     btnok = ui_->btnok;
     btnsave = ui_->btnsave;
-    connect(btnok, &QPushButton::clicked, this, &TFwinlead::btnokClick);
+    connectGuarded(btnok, &QPushButton::clicked, this, &TFwinlead::btnokClick);
     connect(btnsave, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
 }

@@ -1,12 +1,17 @@
 // Opening a list window of 10000 rows and pasting 10000 lines into one, each beside a plain
-// SQLite loop doing the same reads or writes through QSqlQuery.
+// SQLite loop doing the same reads or writes through QSqlQuery. The paste into the name
+// list, the winners and the teams runs on a project of 100 000 participants and 50 000
+// winners, each beside a bare loop that commits one prepared insert per row.
 #include "Application.h"
 #include "Basedata.h"
 #include "ListForm.h"
+#include "Redemption.h"
 #include "Sql.h"
 #include "TestSupport.h"
+#include "Udjwin.h"
 #include "Umain.h"
 #include "Updata.h"
+#include "Upsnmd.h"
 #include "Upsnteam.h"
 
 #include <QClipboard>
@@ -15,7 +20,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -55,6 +65,7 @@ struct Environment {
         Fmain->resize(1200, 800);
         Fmain->show();
         Basedata::registerWindows();
+        Redemption::registerWindows();
     }
     ~Environment() {
         delete Fmain;
@@ -207,6 +218,223 @@ void BM_Paste_SqliteBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_Paste_SqliteBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// ---- pasting 10000 lines into the lists of a project of 100 000 participants ----
+
+constexpr int kParticipants = 100000;
+constexpr int kWinners = 50000;
+constexpr int kLevels = 12;
+
+QString participant(int i) {
+    return QStringLiteral("N%1").arg(i, 6, 10, QLatin1Char('0'));
+}
+
+void insertColumns(const QString& sql, const QVector<QVariantList>& columns) {
+    QSqlQuery q(Sql::database(TFdata::ado));
+    if (!q.prepare(sql))
+        qFatal("prepare failed: %s", qPrintable(sql));
+    for (const QVariantList& c : columns)
+        q.addBindValue(c);
+    if (!q.execBatch())
+        qFatal("insert failed: %s", qPrintable(sql));
+}
+
+// Teams "01" to "20", 12 prize levels, 100 000 names in team "01", the first 50 000 winners.
+void fillLargeProject() {
+    clearRows();
+    Sql::exec(TFdata::ado, QStringLiteral("delete from win_rut"));
+    Sql::exec(TFdata::ado, QStringLiteral("delete from jianpin"));
+    Transaction t(TFdata::ado);
+    QVariantList tf, tk, tn;
+    for (int i = 1; i <= 20; ++i) {
+        tf << kItem;
+        tk << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        tn << QStringLiteral("Team %1").arg(i);
+    }
+    insertColumns(
+        QStringLiteral("insert into psnteam (ct_file, ct_index, ct_sort, ct_team) values (?, ?, ?, ?)"),
+        {tf, tk, tk, tn});
+    QVariantList lf, lk, ln;
+    for (int l = 1; l <= kLevels; ++l) {
+        lf << kItem;
+        lk << QStringLiteral("%1").arg(l, 2, 10, QLatin1Char('0'));
+        ln << QStringLiteral("Level %1").arg(l);
+    }
+    insertColumns(QStringLiteral("insert into jianpin (jx_file, jx_index, jx_level, jx_qty, jx_per, jx_md) "
+                                 "values (?, ?, ?, 5000, 10, '00')"),
+                  {lf, lk, ln});
+    QVariantList pf, pn, pt;
+    for (int i = 0; i < kParticipants; ++i) {
+        pf << kItem;
+        pn << participant(i);
+        pt << QStringLiteral("01");
+    }
+    insertColumns(QStringLiteral("insert into psnperson (pn_file, pn_num, pn_team) values (?, ?, ?)"),
+                  {pf, pn, pt});
+    QVariantList wf, wn, wk, wl;
+    for (int i = 0; i < kWinners; ++i) {
+        wf << kItem;
+        wn << participant(i);
+        wk << lk.at(i % kLevels);
+        wl << ln.at(i % kLevels);
+    }
+    insertColumns(
+        QStringLiteral("insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, jw_idxtime, jw_idxsort, "
+                       "jw_invalid) values (?, ?, ?, ?, 1, 1, '')"),
+        {wf, wn, wk, wl});
+    t.commit();
+    Sql::exec(TFdata::ado, QStringLiteral("analyze"));
+}
+
+// The rows a paste added go again, so that every run pastes into the same project.
+void dropPasted() {
+    Sql::exec(TFdata::ado, QStringLiteral("delete from psnperson where pn_num like 'P%'"));
+    Sql::exec(TFdata::ado, QStringLiteral("delete from win_rut where jw_idxtime > 1"));
+    Sql::exec(TFdata::ado, QStringLiteral("delete from psnteam where ct_team like 'Pasted%'"));
+}
+
+enum class PasteList { Names, Winners, Teams };
+const char* const kListNames[] = {"names", "winners", "teams"};
+
+// Milliseconds of each run, per list: the window's paste and the bare loop.
+std::map<int, std::vector<double>> windowMs;
+std::map<int, std::vector<double>> bareMs;
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+QString largePasteText(PasteList list) {
+    QString text;
+    for (int i = 0; i < kRows; ++i) {
+        switch (list) {
+        case PasteList::Names:
+            text += QStringLiteral("P%1\r\n").arg(i, 6, 10, QLatin1Char('0'));
+            break;
+        case PasteList::Winners: // numbers of the name list that are no winners yet
+            text += QStringLiteral("Level %1\t%2\r\n").arg(1 + i % kLevels).arg(participant(kWinners + i));
+            break;
+        case PasteList::Teams:
+            text += QStringLiteral("Pasted %1\r\n").arg(i);
+            break;
+        }
+    }
+    return text;
+}
+
+void ensureLargeProject() {
+    static bool ready = false;
+    if (!ready)
+        fillLargeProject();
+    ready = true;
+}
+
+void BM_PasteLarge_Window(benchmark::State& state) {
+    const auto list = static_cast<PasteList>(state.range(0));
+    ensureLargeProject();
+    const QString text = largePasteText(list);
+    const char* opener[] = {"at_base_mingdan", "at_win_mana", "at_base_team"};
+    for (auto _ : state) {
+        state.PauseTiming();
+        dropPasted();
+        TFmain::runOpener(QString::fromLatin1(opener[state.range(0)]));
+        QCoreApplication::processEvents();
+        TListForm* form = list == PasteList::Names     ? static_cast<TListForm*>(Fpsnmd)
+                          : list == PasteList::Winners ? static_cast<TListForm*>(Fdjwin)
+                                                       : static_cast<TListForm*>(Fpsnteam);
+        QApplication::clipboard()->setText(text);
+        const QString table = list == PasteList::Names     ? QStringLiteral("psnperson")
+                              : list == PasteList::Winners ? QStringLiteral("win_rut")
+                                                           : QStringLiteral("psnteam");
+        const int before = Sql::scalar(TFdata::ado, QStringLiteral("select count(*) from ") + table).toInt();
+        // Each pasted row is committed on its own: no transaction is open around the paste.
+        if (Sql::inTransaction(TFdata::ado))
+            state.SkipWithError("a transaction is open");
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        form->at_Paste->trigger();
+        QCoreApplication::processEvents();
+        windowMs[state.range(0)].push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        state.PauseTiming();
+        const int after = Sql::scalar(TFdata::ado, QStringLiteral("select count(*) from ") + table).toInt();
+        if (after - before != kRows)
+            state.SkipWithError("the rows were not pasted");
+        closeWindows();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PasteLarge_Window)
+    ->ArgName("list")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The same inserts as the windows write, one prepared statement per row, each in its own
+// transaction begun and committed as the windows' writes are.
+void BM_PasteLarge_SqliteBaseline(benchmark::State& state) {
+    const auto list = static_cast<PasteList>(state.range(0));
+    ensureLargeProject();
+    for (auto _ : state) {
+        state.PauseTiming();
+        dropPasted();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        QSqlQuery q(Sql::database(TFdata::ado));
+        QSqlQuery begin(Sql::database(TFdata::ado));
+        QSqlQuery commit(Sql::database(TFdata::ado));
+        begin.prepare(QStringLiteral("BEGIN IMMEDIATE"));
+        commit.prepare(QStringLiteral("COMMIT"));
+        switch (list) {
+        case PasteList::Names:
+            q.prepare(QStringLiteral("insert into psnperson (pn_file, pn_num, pn_team) values (?, ?, ?)"));
+            break;
+        case PasteList::Winners:
+            q.prepare(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_level, jw_lvidx, jw_idxtime, "
+                                     "jw_idxsort, jw_createname, jw_createdate, jw_invalid) "
+                                     "values (?, ?, ?, ?, 2, ?, 'ADMIN', '2026-01-01 00:00:00', '')"));
+            break;
+        case PasteList::Teams:
+            q.prepare(QStringLiteral(
+                "insert into psnteam (ct_file, ct_index, ct_sort, ct_team) values (?, ?, ?, ?)"));
+            break;
+        }
+        for (int i = 0; i < kRows; ++i) {
+            q.bindValue(0, kItem);
+            switch (list) {
+            case PasteList::Names:
+                q.bindValue(1, QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')));
+                q.bindValue(2, QStringLiteral("01"));
+                break;
+            case PasteList::Winners:
+                q.bindValue(1, participant(kWinners + i));
+                q.bindValue(2, QStringLiteral("Level %1").arg(1 + i % kLevels));
+                q.bindValue(3, QStringLiteral("%1").arg(1 + i % kLevels, 2, 10, QLatin1Char('0')));
+                q.bindValue(4, i + 1);
+                break;
+            case PasteList::Teams:
+                q.bindValue(1, QString::number(21 + i));
+                q.bindValue(2, QString::number(21 + i));
+                q.bindValue(3, QStringLiteral("Pasted %1").arg(i));
+                break;
+            }
+            if (!begin.exec() || !q.exec() || !commit.exec())
+                state.SkipWithError("insert failed");
+        }
+        bareMs[state.range(0)].push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+}
+BENCHMARK(BM_PasteLarge_SqliteBaseline)
+    ->ArgName("list")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -214,6 +442,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     env = std::make_unique<Environment>();
     benchmark::RunSpecifiedBenchmarks();
+    for (const auto& [list, ms] : windowMs) {
+        const double window = median(ms);
+        const double bare = median(bareMs[list]);
+        std::printf("paste 10000 lines, %s: window %.0f ms, bare per-row commits %.0f ms, ratio %.2f\n",
+                    kListNames[list], window, bare, bare > 0 ? window / bare : 0.0);
+    }
     env.reset();
     benchmark::Shutdown();
     return 0;

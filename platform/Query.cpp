@@ -4,8 +4,11 @@
 #include "Sql.h"
 
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 // ---------------------------------------------------------------- QueryField
 
@@ -219,6 +222,7 @@ void Query::open() {
 
     rows_.clear();
     deleted_.clear();
+    changed_.clear();
     writable_.clear();
     while ((maxRecords_ <= 0 || rows_.size() < maxRecords_) && q.next()) {
         Row row;
@@ -239,6 +243,9 @@ void Query::close() {
     state_ = State::Inactive;
     rows_.clear();
     deleted_.clear();
+    changed_.clear();
+    insert_.reset();
+    insertSql_.clear();
     for (QueryField* f : columns_) {
         f->column_ = -1;
         if (!f->persistent_)
@@ -406,6 +413,7 @@ void Query::append() {
     row.status = RowStatus::Inserted;
     emit rowAboutToBeInserted(recordCount());
     rows_.append(row);
+    changed_.append(recordCount() - 1);
     state_ = State::Insert;
     emit rowInserted(recordCount() - 1);
     setCurrent(recordCount() - 1);
@@ -467,6 +475,7 @@ void Query::post() {
     if (row.values != beforeEdit_.values && row.status == RowStatus::Unchanged) {
         row.status = RowStatus::Modified;
         row.original = beforeEdit_.values;
+        markChanged(current_);
     }
     emit rowChanged(current_);
 }
@@ -477,6 +486,7 @@ void Query::cancel() {
         const int row = current_;
         emit rowAboutToBeRemoved(row);
         rows_.remove(row);
+        rowLeaves(row);
         emit rowRemoved(row);
         setCurrent(rows_.isEmpty() ? -1 : qMin(row, recordCount() - 1));
     } else if (state_ == State::Edit) {
@@ -499,6 +509,7 @@ void Query::deleteRecord() {
     const int row = current_;
     emit rowAboutToBeRemoved(row);
     Row removed = rows_.takeAt(row);
+    rowLeaves(row);
     if (removed.status != RowStatus::Inserted) {
         if (removed.status == RowStatus::Modified)
             removed.values = removed.original;
@@ -513,10 +524,36 @@ void Query::deleteRecord() {
 bool Query::hasPendingChanges() const {
     if (state_ == State::Edit || state_ == State::Insert || !deleted_.isEmpty())
         return true;
-    for (const Row& r : rows_)
-        if (r.status != RowStatus::Unchanged)
-            return true;
-    return false;
+    return !changed_.isEmpty();
+}
+
+void Query::markChanged(int row) {
+    const auto at = std::lower_bound(changed_.begin(), changed_.end(), row);
+    if (at == changed_.end() || *at != row)
+        changed_.insert(at, row);
+}
+
+void Query::rowLeaves(int row) {
+    const auto at = std::lower_bound(changed_.begin(), changed_.end(), row);
+    auto next = changed_.erase(at, at != changed_.end() && *at == row ? at + 1 : at);
+    for (; next != changed_.end(); ++next)
+        --*next;
+}
+
+void Query::execInsert(const QString& sql, const QVariantList& params) {
+    if (!insert_ || sql != insertSql_) {
+        insert_ = std::make_unique<QSqlQuery>(Sql::database(connection_));
+        insertSql_ = sql;
+        if (!insert_->prepare(sql)) {
+            const QString error = insert_->lastError().text().trimmed();
+            insert_.reset();
+            throw DbError(error + QStringLiteral("\n\n") + sql);
+        }
+    }
+    for (int i = 0; i < params.size(); ++i)
+        insert_->bindValue(i, Sql::toDb(params.at(i)));
+    if (!insert_->exec())
+        throw DbError(insert_->lastError().text().trimmed() + QStringLiteral("\n\n") + sql);
 }
 
 QVariantList Query::keyValues(const Row& row, bool original) const {
@@ -551,7 +588,8 @@ void Query::applyBatch() {
     Transaction transaction(connection_);
     for (const Row& row : deleted_)
         Sql::exec(connection_, QStringLiteral("delete from ") + updateTable_ + where, keyValues(row, false));
-    for (const Row& row : rows_) {
+    for (const int index : changed_) {
+        const Row& row = rows_.at(index);
         if (row.status == RowStatus::Modified) {
             QString set;
             QVariantList params;
@@ -579,17 +617,27 @@ void Query::applyBatch() {
                 marks += (marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?"));
                 params << row.values.at(i);
             }
-            Sql::exec(connection_,
-                      QStringLiteral("insert into ") + updateTable_ + QStringLiteral(" (") + cols +
-                          QStringLiteral(") values (") + marks + QStringLiteral(")"),
-                      params);
+            execInsert(QStringLiteral("insert into ") + updateTable_ + QStringLiteral(" (") + cols +
+                           QStringLiteral(") values (") + marks + QStringLiteral(")"),
+                       params);
         }
     }
     transaction.commit();
     deleted_.clear();
-    for (Row& row : rows_) {
+    for (const int index : changed_) {
+        Row& row = rows_[index];
         row.status = RowStatus::Unchanged;
         row.original.clear();
+    }
+    changed_.clear();
+}
+
+void Query::applyOrCancel() {
+    try {
+        applyBatch();
+    } catch (...) {
+        cancelBatch();
+        throw;
     }
 }
 
@@ -618,6 +666,7 @@ void Query::cancelBatch() {
         kept.append(std::move(row));
     }
     rows_ = std::move(kept);
+    changed_.clear();
     emit rowsReset();
     setCurrent(rows_.isEmpty() ? -1 : qBound(0, current_, recordCount() - 1));
 }
@@ -632,12 +681,14 @@ void Query::dropRow(int index) {
     if (row.status == RowStatus::Inserted) {
         emit rowAboutToBeRemoved(index);
         rows_.remove(index);
+        rowLeaves(index);
         emit rowRemoved(index);
         setCurrent(rows_.isEmpty() ? -1 : qMin(current_, recordCount() - 1));
     } else if (row.status == RowStatus::Modified) {
         row.values = row.original;
         row.original.clear();
         row.status = RowStatus::Unchanged;
+        changed_.removeOne(index);
         emit rowChanged(index);
     }
 }

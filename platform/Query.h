@@ -3,10 +3,13 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+
+#include <memory>
 
 class Query;
 
@@ -144,6 +147,9 @@ public:
     // Writes every cached change in one transaction. On failure the database is left as
     // it was, the cache is kept and DbError is thrown.
     void applyBatch();
+    // applyBatch; when the write fails the cache drops its changes too (the rows show what
+    // is stored) and the error goes on.
+    void applyOrCancel();
     // Drops every cached change: edited rows get their read values back, appended rows
     // go, deleted rows come back.
     void cancelBatch();
@@ -179,6 +185,11 @@ private:
     void requireBrowse();
     void setCurrent(int row);
     QVariantList keyValues(const Row& row, bool original) const;
+    // The list of changed rows follows a row leaving the cache.
+    void rowLeaves(int row);
+    void markChanged(int row);
+    // Runs an insert, prepared once for a run of inserts with the same columns.
+    void execInsert(const QString& sql, const QVariantList& params);
 
     QString connection_;
     QString sql_;
@@ -196,6 +207,11 @@ private:
     QList<QueryField*> declared_;
     QVector<Row> rows_;
     QVector<Row> deleted_;
+    // The rows appended or modified in the cache, in ascending order, so that a write
+    // after each of many appends does not scan the whole cache.
+    QVector<int> changed_;
+    QString insertSql_;
+    std::unique_ptr<QSqlQuery> insert_;
     Row beforeEdit_;
     int current_ = -1;
     bool eof_ = true;

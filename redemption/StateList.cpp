@@ -1,5 +1,6 @@
 #include "StateList.h"
 
+#include "Application.h"
 #include "GridView.h"
 #include "ImageListTools.h"
 
@@ -7,7 +8,6 @@
 #include <QActionGroup>
 #include <QHeaderView>
 #include <QTableView>
-#include <QToolBar>
 
 namespace {
 
@@ -41,25 +41,12 @@ TStateList::TStateList(const QString& name, const QString& winCaption, const QSt
     for (QAction* a : {at_all, at_win, at_no})
         group->addAction(a);
     at_all->setChecked(true);
-    connect(at_all, &QAction::triggered, this, &TStateList::at_allExecute);
-    connect(at_win, &QAction::triggered, this, &TStateList::at_winExecute);
-    connect(at_no, &QAction::triggered, this, &TStateList::at_noExecute);
+    connectGuarded(at_all, &QAction::triggered, this, &TStateList::at_allExecute);
+    connectGuarded(at_win, &QAction::triggered, this, &TStateList::at_winExecute);
+    connectGuarded(at_no, &QAction::triggered, this, &TStateList::at_noExecute);
 
     // refresh | export | all, won, not | find | column filter | exit
-    tools->clear();
-    tools->addAction(at_Refrech);
-    tools->addSeparator();
-    tools->addAction(at_Export);
-    tools->addSeparator();
-    tools->addAction(at_all);
-    tools->addAction(at_win);
-    tools->addAction(at_no);
-    tools->addSeparator();
-    tools->addAction(at_find);
-    tools->addSeparator();
-    tools->addAction(at_filter);
-    tools->addSeparator();
-    tools->addAction(at_exit);
+    setOwnToolGroup({at_all, at_win, at_no});
 
     gridProxy()->setRowFilter([this](int row) { return rowShown(row); });
 }

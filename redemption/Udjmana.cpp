@@ -80,23 +80,14 @@ TFdjmana::TFdjmana(QWidget* parent) : TListForm(QStringLiteral("Fdjmana"), paren
     ctejxcaption = prizeBox("ctejxcaption", QStringLiteral("獎項名稱:"), 1);
     ctejxqty = prizeBox("ctejxqty", QStringLiteral("獎品數量:"), 2);
     ctejxrmk = prizeBox("ctejxrmk", QStringLiteral("獎項摘要:"), 3);
-    // The panel's editors (the first item of its layout) move into the group "兌獎:".
-    if (auto* box = qobject_cast<QVBoxLayout*>(PanTmp->layout())) {
-        QLayoutItem* first = box->count() > 0 ? box->itemAt(0) : nullptr;
-        if (first && first->layout()) {
-            QLayoutItem* editors = box->takeAt(0);
-            auto* inGroup = new QVBoxLayout(gb1);
-            inGroup->setContentsMargins(10, 6, 10, 8);
-            inGroup->addLayout(editors->layout());
-            if (auto* grid = qobject_cast<QGridLayout*>(editors->layout()))
-                grid->setVerticalSpacing(4);
-        }
-        box->insertWidget(0, gb1);
-        box->insertWidget(1, gb2);
-        // The panel keeps its design width; it grows in height where the fonts need more room
-        // than the design's 270 pixels, so that no box of the two groups is squashed.
-        setEditPanelSize(370, qMax(270, box->minimumSize().height()));
-    }
+    // The panel's editors move into the group "兌獎:", the prize group stands below.
+    putEditorsInGroup(gb1, QMargins(10, 6, 10, 8));
+    if (auto* grid = qobject_cast<QGridLayout*>(gb1->layout()->itemAt(0)->layout()))
+        grid->setVerticalSpacing(4);
+    addEditPanelGroup(gb2);
+    // The panel keeps its design width; it grows in height where the fonts need more room
+    // than the design's 270 pixels, so that no box of the two groups is squashed.
+    setEditPanelSize(370, qMax(270, PanTmp->layout()->minimumSize().height()));
     ctenum->installEventFilter(this);
     PanTmp->installEventFilter(this);
     connect(ctenum, &QLineEdit::textEdited, this, [this] { numEdited_ = true; });
@@ -110,9 +101,6 @@ TFdjmana::TFdjmana(QWidget* parent) : TListForm(QStringLiteral("Fdjmana"), paren
     addFindRow(QStringLiteral("制表:"), QStringLiteral("dr_createname"), standardOperators());
 
     pastefields = QStringList{kNum};
-    // The paste of this window tells the refused cells once at the end.
-    disconnect(at_Paste, &QAction::triggered, this, &TListForm::at_PasteExecute);
-    connect(at_Paste, &QAction::triggered, this, &TFdjmana::at_PasteExecute);
     FormCreate();
 }
 
@@ -214,8 +202,9 @@ void TFdjmana::qyBeforePost() {
     rules().assignRunningNumber(qy);
 }
 
-void TFdjmana::CheckRequiredFields() {
-    TListForm::CheckRequiredFields();
+bool TFdjmana::CheckRequiredFields() {
+    if (!TListForm::CheckRequiredFields())
+        return false;
     // One record per number and project: a record of the number written meanwhile (by the
     // redemption window or another program) is refused here, before the database's unique
     // index would refuse the write.
@@ -225,8 +214,9 @@ void TFdjmana::CheckRequiredFields() {
         Fdata->MsgBox(QStringLiteral("0094"), QStringLiteral("010"), Prompt::WarningOk,
                       {number, other.toString()});
         ctenum->setFocus();
-        throw Abort();
+        return false;
     }
+    return true;
 }
 
 void TFdjmana::at_PasteExecute() {

@@ -31,13 +31,13 @@ public slots:
     void ctenumPropertiesValidate();
     // The list pattern's paste with the number check per row; refused cells are dropped and
     // told once at the end.
-    void at_PasteExecute();
+    void at_PasteExecute() override;
 
 protected:
     void qyAfterInsert() override;
     void qyBeforePost() override;
     // The required number, then no other record of the same number in the project.
-    void CheckRequiredFields() override;
+    bool CheckRequiredFields() override;
     void beforePaste() override;
     void pasteRowComplete() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

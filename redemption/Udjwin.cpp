@@ -110,12 +110,6 @@ TFdjwin::TFdjwin(QWidget* parent) : TListForm(QStringLiteral("Fdjwin"), parent) 
     addFindRow(QStringLiteral("摘要:"), QStringLiteral("jw_remark"), standardOperators());
 
     pastefields = QStringList{kLevel, kNum};
-    // The paste of this window tells the lines it refused once at the end.
-    disconnect(at_Paste, &QAction::triggered, this, &TListForm::at_PasteExecute);
-    connect(at_Paste, &QAction::triggered, this, &TFdjwin::at_PasteExecute);
-
-    disconnect(at_Refrech, &QAction::triggered, this, nullptr);
-    connect(at_Refrech, &QAction::triggered, this, &TFdjwin::at_RefrechExecute);
     FormCreate();
 }
 
@@ -205,17 +199,18 @@ bool TFdjwin::numberTaken(const QString& number) const {
                .toInt() > 0;
 }
 
-void TFdjwin::CheckRequiredFields() {
+bool TFdjwin::CheckRequiredFields() {
     // An editor that refused its value stops the save whose focus change checked it; its
     // box has been shown.
     const bool levelRefused = levelCheck_->takeRefusal();
     const bool numberRefused = numberCheck_->takeRefusal();
     if (levelRefused || numberRefused) {
         focusInPanel(levelRefused ? static_cast<QWidget*>(ctejxlevel) : static_cast<QWidget*>(ctejwnum));
-        throw Abort();
+        return false;
     }
 
-    TListForm::CheckRequiredFields();
+    if (!TListForm::CheckRequiredFields())
+        return false;
 
     const QString level = qy->text(kLevel);
     if (!Sql::scalar(TFdata::ado,
@@ -224,7 +219,7 @@ void TFdjwin::CheckRequiredFields() {
              .isValid()) {
         Fdata->MsgBox(QStringLiteral("0070"), QStringLiteral("011"), Prompt::WarningOk, {level});
         focusInPanel(ctejxlevel);
-        throw Abort();
+        return false;
     }
     const QString number = qy->text(kNum);
     if (!Sql::scalar(TFdata::ado, QStringLiteral("select pn_num from psnperson where pn_file=? and pn_num=?"),
@@ -232,14 +227,15 @@ void TFdjwin::CheckRequiredFields() {
              .isValid()) {
         Fdata->MsgBox(QStringLiteral("0071"), QStringLiteral("011"), Prompt::WarningOk, {number});
         focusInPanel(ctejwnum);
-        throw Abort();
+        return false;
     }
     // The database keeps a number a winner at most once per project.
     if (numberTaken(number)) {
         Fdata->MsgBox(QStringLiteral("0096"), QStringLiteral("011"), Prompt::WarningOk, {number});
         focusInPanel(ctejwnum);
-        throw Abort();
+        return false;
     }
+    return true;
 }
 
 // ---------------------------------------------------------------- paste

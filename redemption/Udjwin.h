@@ -29,7 +29,7 @@ public:
     // The pattern's required fields, then: the level is a prize level of the project
     // ("0070"), the number is in its name list ("0071") and no other winner of the
     // project holds it ("0096").
-    void CheckRequiredFields() override;
+    bool CheckRequiredFields() override;
 
     // The editors' validation: the refusal's text, or an empty text when accepted.
     QString ctejxlevelPropertiesValidate(const QString& typed);
@@ -42,10 +42,10 @@ public:
 
 public slots:
     // The pattern's refresh, then the project's prize levels are read again.
-    void at_RefrechExecute();
+    void at_RefrechExecute() override;
     // The pattern's paste; a line without a number is refused and the paste goes on, and one
     // message at the end names the refused lines ("0112").
-    void at_PasteExecute();
+    void at_PasteExecute() override;
 
 protected:
     void FormShow() override;

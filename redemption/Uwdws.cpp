@@ -141,30 +141,16 @@ TFwdws::TFwdws(QWidget* parent) : TListForm(QStringLiteral("Fwdws"), parent) {
     connectGuarded(at_clear, &QAction::triggered, this, &TFwdws::at_clearExecute);
     connectGuarded(at_fsnum, &QAction::triggered, this, &TFwdws::at_fsnumExecute);
     connectGuarded(at_fsvfy, &QAction::triggered, this, &TFwdws::at_fsvfyExecute);
-    // F5 refreshes this window its own way.
-    disconnect(at_Refrech, &QAction::triggered, this, nullptr);
-    connectGuarded(at_Refrech, &QAction::triggered, this, &TFwdws::at_RefrechExecute);
 
     buildRedemptionPanel();
     buildCountGrid();
     // Top to bottom: the tool bar, the redemption panel, then the counts beside the records.
-    auto* layout = static_cast<QVBoxLayout*>(this->layout());
-    layout->removeWidget(cxGrid1);
-    cxSplitter1 = new QSplitter(Qt::Vertical, this);
-    cxSplitter1->setObjectName(QStringLiteral("cxSplitter1"));
-    cxSplitter1->setChildrenCollapsible(false);
-    cxSplitter2 = new QSplitter(Qt::Horizontal, cxSplitter1);
-    cxSplitter2->setObjectName(QStringLiteral("cxSplitter2"));
+    cxSplitter2 = addSidePanel(cgstate, QStringLiteral("cxSplitter2"));
     cxSplitter2->setChildrenCollapsible(false);
-    cxSplitter1->addWidget(pandj);
-    cxSplitter1->addWidget(cxSplitter2);
-    cxSplitter2->addWidget(cgstate);
-    cxSplitter2->addWidget(cxGrid1);
-    cxSplitter1->setStretchFactor(1, 1);
-    cxSplitter2->setStretchFactor(1, 1);
     // The counts take the width of their four columns.
     cxSplitter2->setSizes({360, 640});
-    layout->addWidget(cxSplitter1, 1);
+    cxSplitter1 = addTopPanel(pandj, QStringLiteral("cxSplitter1"));
+    cxSplitter1->setChildrenCollapsible(false);
 
     setFocusProxy(cteno);
     new KeyPreview(this);

@@ -90,7 +90,7 @@ public slots:
     void at_fsnumExecute();
     void at_fsvfyExecute();
     // This window's refresh: prize levels, counts and the record list read again.
-    void at_RefrechExecute();
+    void at_RefrechExecute() override;
     void FormActivate();
 
 protected:

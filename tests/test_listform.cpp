@@ -477,7 +477,8 @@ private slots:
         TFpsnteam* form = openTeams();
         form->qy->locate(QStringLiteral("ct_index"), QStringLiteral("02"));
         Prompt::setNextAnswer(Prompt::IdYes);
-        QVERIFY(!runGuarded([form] { form->at_delete->trigger(); }));
+        // The action's guard shows the error; nothing escapes from the trigger.
+        QVERIFY(runGuarded([form] { form->at_delete->trigger(); }));
         QCOMPARE(Prompt::asked().last().kind, s("error"));
         QCOMPARE(gridTeams(), L({"First", "Blue"}));
         QVERIFY(!form->qy->hasPendingChanges());

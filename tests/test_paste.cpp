@@ -224,7 +224,8 @@ private slots:
                   QStringLiteral("create trigger no_bad before insert on psnteam when new.ct_team = 'BAD' "
                                  "begin select raise(abort, 'refused'); end"));
         QApplication::clipboard()->setText(QStringLiteral("Red\r\nBlue\r\nBAD\r\nGreen\r\n"));
-        QVERIFY(!runGuarded([] { Fpsnteam->at_Paste->trigger(); }));
+        // The action's guard shows the error; nothing escapes from the trigger.
+        QVERIFY(runGuarded([] { Fpsnteam->at_Paste->trigger(); }));
         QCOMPARE(teamNames(), (L({"01/01/Default", "02/02/Red", "03/03/Blue"})));
         QCOMPARE(Fpsnteam->qy->recordCount(), 3);
         QVERIFY(!Fpsnteam->qy->hasPendingChanges());

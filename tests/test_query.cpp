@@ -206,6 +206,71 @@ private slots:
                                            QStringLiteral("b3=/"), QStringLiteral("new=/")}));
     }
 
+    // The changed rows are tracked while other rows leave the cache before them: a deletion,
+    // a cancelled append and a dropped row move the later changes up, and the batch still
+    // writes exactly the changed rows.
+    void changesFollowRowsThatLeave() {
+        Query q(nullptr, QStringLiteral("qy_t"), db);
+        openTable(q);
+        QVERIFY(q.locate(QStringLiteral("k"), QStringLiteral("c")));
+        q.edit();
+        q.setValue(QStringLiteral("name"), QStringLiteral("edited c"));
+        q.post();
+        q.append();
+        q.setValue(QStringLiteral("k"), QStringLiteral("d"));
+        q.post();
+        q.append();
+        q.setValue(QStringLiteral("k"), QStringLiteral("gone"));
+        q.cancel(); // the append in Insert state leaves
+        q.append();
+        q.setValue(QStringLiteral("k"), QStringLiteral("dropped"));
+        q.post();
+        q.dropRow(q.recordCount() - 1);
+        q.first();
+        q.deleteRecord(); // "a": every later row moves up
+        q.append();
+        q.setValue(QStringLiteral("k"), QStringLiteral("e"));
+        q.post();
+        QVERIFY(q.locate(QStringLiteral("k"), QStringLiteral("b")));
+        q.edit();
+        q.setValue(QStringLiteral("n"), 2);
+        q.post();
+        q.applyBatch();
+        QCOMPARE(tableRows(), (QStringList{QStringLiteral("b=name b/2"), QStringLiteral("c=edited c/1"),
+                                           QStringLiteral("d=/"), QStringLiteral("e=/")}));
+        QVERIFY(!q.hasPendingChanges());
+        QCOMPARE(q.rowStatus(q.recordCount() - 1), Query::RowStatus::Unchanged);
+    }
+
+    // Single-row writes one after another: rows with other columns filled get their own
+    // statement, and a refused row is dropped from the cache by applyOrCancel.
+    void runOfSingleRowWrites() {
+        Query q(nullptr, QStringLiteral("qy_t"), db);
+        openTable(q);
+        const QList<QVariantList> rows{{QStringLiteral("p1"), QStringLiteral("one"), 1},
+                                       {QStringLiteral("p2"), QVariant(), 2},
+                                       {QStringLiteral("p3"), QStringLiteral("three"), QVariant()},
+                                       {QStringLiteral("p4"), QStringLiteral("four"), 4}};
+        for (const QVariantList& row : rows) {
+            q.append();
+            q.setValue(QStringLiteral("k"), row.at(0));
+            q.setValue(QStringLiteral("name"), row.at(1));
+            q.setValue(QStringLiteral("n"), row.at(2));
+            q.post();
+            q.applyOrCancel();
+        }
+        q.append();
+        q.setValue(QStringLiteral("k"), QStringLiteral("P1")); // the key compares without case
+        q.post();
+        QVERIFY_THROWS_EXCEPTION(DbError, q.applyOrCancel());
+        QVERIFY(!q.hasPendingChanges());
+        QCOMPARE(q.recordCount(), 7);
+        QCOMPARE(tableRows(), (QStringList{QStringLiteral("a=name a/1"), QStringLiteral("b=name b/1"),
+                                           QStringLiteral("c=name c/1"), QStringLiteral("p1=one/1"),
+                                           QStringLiteral("p2=/2"), QStringLiteral("p3=three/"),
+                                           QStringLiteral("p4=four/4")}));
+    }
+
     void cancelBatchRestores() {
         Query q(nullptr, QStringLiteral("qy_t"), db);
         openTable(q);
