@@ -84,8 +84,15 @@ private slots:
             writer.start(QCoreApplication::applicationFilePath(),
                          {QStringLiteral("--writer"), folder.path()});
             QVERIFY(writer.waitForStarted());
-            // A moment from the start-up to well into the stream of redemptions.
-            QTest::qWait(static_cast<int>(random.bounded(50, 800)));
+            // Every fourth writer dies during its start-up; the others at a random moment once
+            // their stream of redemptions has begun (its first report), however long a loaded
+            // machine takes to get there.
+            if (round % 4 == 3) {
+                QTest::qWait(static_cast<int>(random.bounded(0, 300)));
+            } else {
+                writer.waitForReadyRead(60000);
+                QTest::qWait(static_cast<int>(random.bounded(0, 500)));
+            }
             if (writer.state() != QProcess::NotRunning) {
                 ++killedMidway;
                 writer.kill();
