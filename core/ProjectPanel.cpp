@@ -259,13 +259,8 @@ void TProjectPanel::saveEdit() {
     q->setValue(QStringLiteral("lt_cjitem"), edtcjitem->text().trimmed());
     q->setValue(QStringLiteral("lt_mode"), rbmode1->isChecked() ? QStringLiteral("1") : QStringLiteral("2"));
     q->post();
-    try {
-        q->applyBatch();
-    } catch (...) {
-        // What was not stored does not stay in the cache to be written by a later save.
-        q->cancelBatch();
-        throw;
-    }
+    // What was not stored does not stay in the cache to be written by a later save.
+    q->applyOrCancel();
     Fdata->qy_itemmana->close();
     Fdata->qy_itemmana->open();
     closeHost(QDialog::Accepted);

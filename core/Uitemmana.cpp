@@ -166,13 +166,8 @@ void TFitemmana::setFlag(bool on) {
     q->edit();
     q->setValue(QStringLiteral("lt_currflag"), on);
     q->post();
-    try {
-        q->applyBatch();
-    } catch (...) {
-        // The list keeps showing what is stored.
-        q->cancelBatch();
-        throw;
-    }
+    // What was not stored does not stay in the cache to be written by a later save.
+    q->applyOrCancel();
 }
 
 void TFitemmana::btndefyClick() {

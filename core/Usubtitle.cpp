@@ -104,13 +104,8 @@ void TFsubtitle::btnokClick() {
         q->setValue(QStringLiteral("lt_subckb") + n, switches[i]->isChecked());
     }
     q->post();
-    try {
-        q->applyBatch();
-    } catch (...) {
-        // The row shows what is stored; the dialog keeps what was typed.
-        q->cancelBatch();
-        throw;
-    }
+    // What was not stored does not stay in the cache to be written by a later save.
+    q->applyOrCancel();
     accept();
 }
 
