@@ -69,7 +69,8 @@ private:
     QSet<QString> known_;
     QVector<Row> pending_;
     QElapsedTimer since_; // since the first kept row of the chunk
-    int chunkRows_ = 2000;
+    // Each commit is a disk sync: the time limit, not the row count, usually ends a chunk.
+    int chunkRows_ = 50000;
     int chunkMsecs_ = 250;
     int stored_ = 0;
 };
