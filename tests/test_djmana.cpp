@@ -28,17 +28,6 @@ namespace {
 
 const QString& kItem = ProjectFixture::item;
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QStringList L(std::initializer_list<const char*> items) {
-    QStringList out;
-    for (const char* item : items)
-        out << QString::fromUtf8(item);
-    return out;
-}
-
 void exec(const QString& sql, const QVariantList& params = {}) {
     Sql::exec(TFdata::ado, sql, params);
 }

@@ -26,10 +26,6 @@ namespace {
 
 const QString& kItem = ProjectFixture::item;
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 void addWinner(const QString& num, const QString& level, const QVariant& batch, const QVariant& order,
                const QString& lvidx = QStringLiteral("01")) {
     Seed::winner(kItem, num,

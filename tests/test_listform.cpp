@@ -29,17 +29,6 @@ namespace {
 
 const QString& kItem = ProjectFixture::item;
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QStringList L(std::initializer_list<const char*> items) {
-    QStringList out;
-    for (const char* item : items)
-        out << QString::fromUtf8(item);
-    return out;
-}
-
 void addTeam(const QString& item, const QString& index, const QString& sort, const QString& team,
              const QString& remark = QString()) {
     Seed::team(item, index, {{"ct_sort", sort}, {"ct_team", team}, {"ct_remark", remark}});

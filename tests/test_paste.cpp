@@ -27,13 +27,6 @@ namespace {
 
 const QString kItem = QStringLiteral("2026001");
 
-QStringList L(std::initializer_list<const char*> items) {
-    QStringList out;
-    for (const char* item : items)
-        out << QString::fromUtf8(item);
-    return out;
-}
-
 QStringList teamNames() {
     QStringList out;
     QSqlQuery q = Sql::run(TFdata::ado,

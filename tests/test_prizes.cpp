@@ -29,17 +29,6 @@ namespace {
 
 const QString& kItem = ProjectFixture::item;
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QStringList L(std::initializer_list<const char*> items) {
-    QStringList out;
-    for (const char* item : items)
-        out << QString::fromUtf8(item);
-    return out;
-}
-
 void addTeam(const QString& index, const QString& team) {
     Seed::team(kItem, index, {{"ct_sort", index}, {"ct_team", team}});
 }

@@ -27,17 +27,6 @@ namespace {
 
 const QString& kItem = ProjectFixture::item;
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QStringList L(std::initializer_list<const char*> items) {
-    QStringList out;
-    for (const char* item : items)
-        out << QString::fromUtf8(item);
-    return out;
-}
-
 // Winners by batch and order: W1 (1/1, redeemed), W2 (1/2), W3 (2/1, redeemed), X1 (2/2,
 // invalid), W4 (3/1), P3 (4/1), P4 (4/2). Participants: P1 and P3 of team T1 (display order
 // 02), P2 and P4 of team T2 (01); P3 and P4 have won. Rows of another project never show.

@@ -25,10 +25,6 @@ namespace {
 
 const QString& kItem = ProjectFixture::item;
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 void addTeam(const QString& index, const QString& sort, const QString& team) {
     Seed::team(kItem, index, {{"ct_sort", sort}, {"ct_team", team}});
 }
