@@ -6,6 +6,7 @@
 #include "Basedata.h"
 #include "ListForm.h"
 #include "Redemption.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "TestSupport.h"
 #include "Udjwin.h"
@@ -58,8 +59,7 @@ struct Environment {
     TestProgramFolder folder;
     Environment() {
         folder.start();
-        Sql::exec(TFdata::ado, QStringLiteral("insert into dj_item (lt_file, lt_name) values (?, ?)"),
-                  {kItem, QStringLiteral("Bench")});
+        Seed::project(kItem, {{"lt_name", "Bench"}});
         folder.login(QStringLiteral("ADMIN"), kItem);
         Fmain = new TFmain;
         Fmain->resize(1200, 800);
