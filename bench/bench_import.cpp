@@ -11,6 +11,7 @@
 #include "LuckyDrawFixture.h"
 #include "LuckyDrawImport.h"
 #include "LuckyDrawSource.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "TestSupport.h"
 #include "Updata.h"
@@ -49,8 +50,7 @@ struct Environment {
         initCoreResources();
         folder.start();
         folder.login(QStringLiteral("ADMIN"), project);
-        Sql::exec(TFdata::ado, QStringLiteral("insert into dj_item (lt_file, lt_name) values (?, 'bench')"),
-                  {project});
+        Seed::project(project, {{"lt_name", "bench"}});
         tables = LuckyDrawFixture::emptyTables();
         auto& people = LuckyDrawFixture::table(tables, QStringLiteral("cj_person")).rows;
         people.reserve(names);

@@ -6,6 +6,7 @@
 #include "Basedata.h"
 #include "ListForm.h"
 #include "Redemption.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "TestSupport.h"
 #include "Udjwin.h"
@@ -58,8 +59,7 @@ struct Environment {
     TestProgramFolder folder;
     Environment() {
         folder.start();
-        Sql::exec(TFdata::ado, QStringLiteral("insert into dj_item (lt_file, lt_name) values (?, ?)"),
-                  {kItem, QStringLiteral("Bench")});
+        Seed::project(kItem, {{"lt_name", "Bench"}});
         folder.login(QStringLiteral("ADMIN"), kItem);
         Fmain = new TFmain;
         Fmain->resize(1200, 800);
@@ -228,16 +228,6 @@ QString participant(int i) {
     return QStringLiteral("N%1").arg(i, 6, 10, QLatin1Char('0'));
 }
 
-void insertColumns(const QString& sql, const QVector<QVariantList>& columns) {
-    QSqlQuery q(Sql::database(TFdata::ado));
-    if (!q.prepare(sql))
-        qFatal("prepare failed: %s", qPrintable(sql));
-    for (const QVariantList& c : columns)
-        q.addBindValue(c);
-    if (!q.execBatch())
-        qFatal("insert failed: %s", qPrintable(sql));
-}
-
 // Teams "01" to "20", 12 prize levels, 100 000 names in team "01", the first 50 000 winners.
 void fillLargeProject() {
     clearRows();
@@ -250,7 +240,7 @@ void fillLargeProject() {
         tk << QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
         tn << QStringLiteral("Team %1").arg(i);
     }
-    insertColumns(
+    Seed::batch(
         QStringLiteral("insert into psnteam (ct_file, ct_index, ct_sort, ct_team) values (?, ?, ?, ?)"),
         {tf, tk, tk, tn});
     QVariantList lf, lk, ln;
@@ -259,17 +249,17 @@ void fillLargeProject() {
         lk << QStringLiteral("%1").arg(l, 2, 10, QLatin1Char('0'));
         ln << QStringLiteral("Level %1").arg(l);
     }
-    insertColumns(QStringLiteral("insert into jianpin (jx_file, jx_index, jx_level, jx_qty, jx_per, jx_md) "
-                                 "values (?, ?, ?, 5000, 10, '00')"),
-                  {lf, lk, ln});
+    Seed::batch(QStringLiteral("insert into jianpin (jx_file, jx_index, jx_level, jx_qty, jx_per, jx_md) "
+                               "values (?, ?, ?, 5000, 10, '00')"),
+                {lf, lk, ln});
     QVariantList pf, pn, pt;
     for (int i = 0; i < kParticipants; ++i) {
         pf << kItem;
         pn << participant(i);
         pt << QStringLiteral("01");
     }
-    insertColumns(QStringLiteral("insert into psnperson (pn_file, pn_num, pn_team) values (?, ?, ?)"),
-                  {pf, pn, pt});
+    Seed::batch(QStringLiteral("insert into psnperson (pn_file, pn_num, pn_team) values (?, ?, ?)"),
+                {pf, pn, pt});
     QVariantList wf, wn, wk, wl;
     for (int i = 0; i < kWinners; ++i) {
         wf << kItem;
@@ -277,7 +267,7 @@ void fillLargeProject() {
         wk << lk.at(i % kLevels);
         wl << ln.at(i % kLevels);
     }
-    insertColumns(
+    Seed::batch(
         QStringLiteral("insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, jw_idxtime, jw_idxsort, "
                        "jw_invalid) values (?, ?, ?, ?, 1, 1, '')"),
         {wf, wn, wk, wl});

@@ -11,6 +11,7 @@
 #include "IniFile.h"
 #include "NoticeControl.h"
 #include "Prompt.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "TestSupport.h"
 #include "Umain.h"
@@ -46,19 +47,8 @@ QString levelKey(int l) {
     return QStringLiteral("%1").arg(l, 2, 10, QLatin1Char('0'));
 }
 
-void insertRows(const QString& sql, const QVector<QVariantList>& columns) {
-    QSqlQuery q(Sql::database(TFdata::ado));
-    if (!q.prepare(sql))
-        qFatal("prepare failed: %s", qPrintable(sql));
-    for (const QVariantList& c : columns)
-        q.addBindValue(c);
-    if (!q.execBatch())
-        qFatal("insert failed: %s", qPrintable(sql));
-}
-
 void fillProject() {
-    Sql::exec(TFdata::ado, QStringLiteral("insert into dj_item (lt_file, lt_name) values (?, 'bench')"),
-              {project});
+    Seed::project(project, {{"lt_name", "bench"}});
     Transaction t(TFdata::ado);
     QVariantList files, keys, names, captions;
     for (int l = 1; l <= levels; ++l) {
@@ -67,9 +57,10 @@ void fillProject() {
         names << QString::fromUtf8("第%1等獎").arg(l);
         captions << QString::fromUtf8("獎品 %1").arg(l);
     }
-    insertRows(QStringLiteral("insert into jianpin (jx_file, jx_index, jx_level, jx_caption, jx_qty, jx_per) "
-                              "values (?, ?, ?, ?, 500, 10)"),
-               {files, keys, names, captions});
+    Seed::batch(
+        QStringLiteral("insert into jianpin (jx_file, jx_index, jx_level, jx_caption, jx_qty, jx_per) "
+                       "values (?, ?, ?, ?, 500, 10)"),
+        {files, keys, names, captions});
     // Each level's winners drawn in batches of 50, one level after the other.
     QVariantList wf, wn, wl, wlv, wt, ws;
     for (int i = 0; i < winners; ++i) {
@@ -81,7 +72,7 @@ void fillProject() {
         wt << 1 + i / 50;
         ws << i + 1;
     }
-    insertRows(
+    Seed::batch(
         QStringLiteral("insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, jw_idxtime, jw_idxsort, "
                        "jw_invalid) values (?, ?, ?, ?, ?, ?, '')"),
         {wf, wn, wl, wlv, wt, ws});

@@ -10,6 +10,7 @@
 
 #include "Query.h"
 #include "Redeem.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "TestSupport.h"
 #include "Updata.h"
@@ -46,17 +47,6 @@ QString levelName(int l) {
     return QStringLiteral("Level %1").arg(l);
 }
 
-// Runs one prepared statement over columns of values.
-void insertRows(const QString& sql, const QVector<QVariantList>& columns) {
-    QSqlQuery q(Sql::database(TFdata::ado));
-    if (!q.prepare(sql))
-        qFatal("prepare failed: %s", qPrintable(sql));
-    for (const QVariantList& c : columns)
-        q.addBindValue(c);
-    if (!q.execBatch())
-        qFatal("insert failed: %s", qPrintable(sql));
-}
-
 void fillProject() {
     Transaction t(TFdata::ado);
     QVariantList files, keys, names, captions;
@@ -66,16 +56,17 @@ void fillProject() {
         names << levelName(l);
         captions << QStringLiteral("Prize %1").arg(l);
     }
-    insertRows(QStringLiteral("insert into jianpin (jx_file, jx_index, jx_level, jx_caption, jx_qty, jx_per) "
-                              "values (?, ?, ?, ?, 5000, 10)"),
-               {files, keys, names, captions});
+    Seed::batch(
+        QStringLiteral("insert into jianpin (jx_file, jx_index, jx_level, jx_caption, jx_qty, jx_per) "
+                       "values (?, ?, ?, ?, 5000, 10)"),
+        {files, keys, names, captions});
 
     QVariantList pf, pn;
     for (int i = 0; i < participants; ++i) {
         pf << project;
         pn << numberOf(i);
     }
-    insertRows(QStringLiteral("insert into psnperson (pn_file, pn_num) values (?, ?)"), {pf, pn});
+    Seed::batch(QStringLiteral("insert into psnperson (pn_file, pn_num) values (?, ?)"), {pf, pn});
 
     // Winners: the first 50 000 numbers, spread over the levels; one in a hundred invalid.
     QVariantList wf, wn, wl, wlv, wi;
@@ -87,9 +78,9 @@ void fillProject() {
         wlv << levelName(l);
         wi << (i % 100 == 99 ? QStringLiteral("Y") : QStringLiteral(""));
     }
-    insertRows(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, jw_invalid) "
-                              "values (?, ?, ?, ?, ?)"),
-               {wf, wn, wl, wlv, wi});
+    Seed::batch(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, jw_invalid) "
+                               "values (?, ?, ?, ?, ?)"),
+                {wf, wn, wl, wlv, wi});
 
     // Redemptions of the first valid winners.
     QVariantList df, dx, dn, dv, dl;
@@ -104,7 +95,7 @@ void fillProject() {
         dv << QStringLiteral("V%1").arg(i);
         dl << levelName(1 + i % levels);
     }
-    insertRows(
+    Seed::batch(
         QStringLiteral("insert into dj_rut (dr_file, dr_index, dr_num, dr_verify, dr_level, dr_createname, "
                        "dr_createdate, dr_createtime) values (?, ?, ?, ?, ?, 'bench', '2024-01-01 00:00:00', "
                        "'10:00')"),

@@ -2,6 +2,7 @@
 #include "BuildPanel.h"
 #include "NumberStore.h"
 #include "Prompt.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "TestSupport.h"
 #include "Ubuildnum.h"
@@ -41,9 +42,7 @@ QStringList numbers(const QString& team = QString(), const QString& file = proje
 }
 
 void addPerson(const QString& file, const QString& number, const QString& team) {
-    Sql::exec(TFdata::ado,
-              QStringLiteral("insert into psnperson (pn_file, pn_num, pn_team) values (?, ?, ?)"),
-              {file, number, team});
+    Seed::name(file, number, {{"pn_team", team}});
 }
 
 QString s(const char* text) {
@@ -121,10 +120,8 @@ private slots:
         folder_->start();
         folder_->login(QStringLiteral("ADMIN"), project);
         for (const QString& team : {QStringLiteral("01"), QStringLiteral("02")})
-            Sql::exec(TFdata::ado,
-                      QStringLiteral(
-                          "insert into psnteam (ct_file, ct_index, ct_sort, ct_team) values (?, ?, ?, ?)"),
-                      {project, team, team, QString(QStringLiteral("Team ") + team)});
+            Seed::team(project, team,
+                       {{"ct_sort", team}, {"ct_team", QString(QStringLiteral("Team ") + team)}});
         team_ = QStringLiteral("01");
         owner_ = new QWidget;
         owner_->resize(600, 400);

@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "Prompt.h"
 #include "Schema.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "TestSupport.h"
 #include "Updata.h"
@@ -47,13 +48,12 @@ void programDatabase(const TestProgramFolder& folder, const QStringList& stateme
         TFdata data(folder.path());
         QVERIFY(data.DataModuleCreate());
         QVERIFY(data.CheckIntegrity());
-        Sql::exec(TFdata::ado, QStringLiteral("insert into jianpin (jx_file, jx_index, jx_level, jx_qty) "
-                                              "values ('P1', '01', 'Gold', 3)"));
-        Sql::exec(TFdata::ado, QStringLiteral("insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, "
-                                              "jw_invalid) values ('P1', 'A1', '01', 'Gold', ''), "
-                                              "('P1', 'A2', '01', 'Gold', '')"));
-        Sql::exec(TFdata::ado, QStringLiteral("insert into dj_rut (dr_file, dr_index, dr_num) values "
-                                              "('P1', 1, 'A1')"));
+        const QString item = QStringLiteral("P1");
+        Seed::prize(item, QStringLiteral("01"), {{"jx_level", "Gold"}, {"jx_qty", 3}});
+        for (const char* num : {"A1", "A2"})
+            Seed::winner(item, QString::fromLatin1(num),
+                         {{"jw_lvidx", "01"}, {"jw_level", "Gold"}, {"jw_invalid", ""}});
+        Seed::record(item, 1, {{"dr_num", "A1"}});
         for (const QString& sql : statements)
             Sql::exec(TFdata::ado, sql);
         closeProgramConnection();

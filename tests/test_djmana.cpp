@@ -4,6 +4,7 @@
 #include "Prompt.h"
 #include "QueryModel.h"
 #include "Redemption.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "Udjmana.h"
 #include "Umain.h"
@@ -27,17 +28,6 @@ namespace {
 
 const QString& kItem = ProjectFixture::item;
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QStringList L(std::initializer_list<const char*> items) {
-    QStringList out;
-    for (const char* item : items)
-        out << QString::fromUtf8(item);
-    return out;
-}
-
 void exec(const QString& sql, const QVariantList& params = {}) {
     Sql::exec(TFdata::ado, sql, params);
 }
@@ -45,27 +35,28 @@ void exec(const QString& sql, const QVariantList& params = {}) {
 // Two prize levels; winners W01, W02 (level A), W03 (level B), an invalid winner X01 ("Y"),
 // a winner with a NULL invalid flag N01, and a winner W09 of another project.
 void seedWinners() {
-    exec(QStringLiteral("insert into jianpin (jx_file, jx_index, jx_level, jx_caption, jx_qty, jx_remark) "
-                        "values (?, '01', 'A', 'TV', 2, 'big'), (?, '02', 'B', 'Pen', 10, 'small')"),
-         {kItem, kItem});
-    const char* rows[][3] = {{"W01", "01", "A"}, {"W02", "01", "A"}, {"W03", "02", "B"}};
+    Seed::prize(kItem, QStringLiteral("01"),
+                {{"jx_level", "A"}, {"jx_caption", "TV"}, {"jx_qty", 2}, {"jx_remark", "big"}});
+    Seed::prize(kItem, QStringLiteral("02"),
+                {{"jx_level", "B"}, {"jx_caption", "Pen"}, {"jx_qty", 10}, {"jx_remark", "small"}});
+    const char* rows[][4] = {
+        {"W01", "01", "A", ""}, {"W02", "01", "A", ""}, {"W03", "02", "B", ""}, {"X01", "01", "A", "Y"}};
     for (const auto& r : rows)
-        exec(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, jw_invalid) "
-                            "values (?, ?, ?, ?, '')"),
-             {kItem, s(r[0]), s(r[1]), s(r[2])});
-    exec(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, jw_invalid) "
-                        "values (?, 'X01', '01', 'A', 'Y'), (?, 'N01', '01', 'A', NULL)"),
-         {kItem, kItem});
-    exec(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, jw_invalid) "
-                        "values ('other', 'W09', '01', 'A', '')"));
+        Seed::winner(kItem, s(r[0]), {{"jw_lvidx", r[1]}, {"jw_level", r[2]}, {"jw_invalid", r[3]}});
+    Seed::winner(kItem, QStringLiteral("N01"),
+                 {{"jw_lvidx", "01"}, {"jw_level", "A"}, {"jw_invalid", QVariant()}});
+    Seed::winner(QStringLiteral("other"), QStringLiteral("W09"),
+                 {{"jw_lvidx", "01"}, {"jw_level", "A"}, {"jw_invalid", ""}});
 }
 
 void addRecord(int index, const QString& number, const QString& level = QStringLiteral("A"),
                const QString& user = QStringLiteral("Boss")) {
-    exec(QStringLiteral(
-             "insert into dj_rut (dr_file, dr_index, dr_num, dr_level, dr_createname, dr_createdate, "
-             "dr_createtime) values (?, ?, ?, ?, ?, '2026-01-02 00:00:00', '09:30')"),
-         {kItem, index, number, level, user});
+    Seed::record(kItem, index,
+                 {{"dr_num", number},
+                  {"dr_level", level},
+                  {"dr_createname", user},
+                  {"dr_createdate", "2026-01-02 00:00:00"},
+                  {"dr_createtime", "09:30"}});
 }
 
 // The project's records as "index/number/level", by running number.
@@ -173,7 +164,7 @@ private slots:
     // the number of a deleted highest record is given again, a deleted middle record leaves
     // a gap. Records of another project do not count.
     void runningNumbers() {
-        exec(QStringLiteral("insert into dj_rut (dr_file, dr_index, dr_num) values ('other', 40, 'W09')"));
+        Seed::record(QStringLiteral("other"), 40, {{"dr_num", "W09"}});
         TFdjmana* form = openRecords();
         addByHand(form, QStringLiteral("W01"));
         QCOMPARE(records(), L({"1/W01/A"}));

@@ -5,6 +5,7 @@
 #include "Prompt.h"
 #include "Redeem.h"
 #include "Redemption.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "Udjwin.h"
 #include "Umain.h"
@@ -25,19 +26,14 @@ namespace {
 
 const QString& kItem = ProjectFixture::item;
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-void exec(const QString& sql, const QVariantList& params = {}) {
-    Sql::exec(TFdata::ado, sql, params);
-}
-
 void addWinner(const QString& num, const QString& level, const QVariant& batch, const QVariant& order,
                const QString& lvidx = QStringLiteral("01")) {
-    exec(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_level, jw_lvidx, jw_idxtime, jw_idxsort, "
-                        "jw_invalid) values (?, ?, ?, ?, ?, ?, '')"),
-         {kItem, num, level, lvidx, batch, order});
+    Seed::winner(kItem, num,
+                 {{"jw_level", level},
+                  {"jw_lvidx", lvidx},
+                  {"jw_idxtime", batch},
+                  {"jw_idxsort", order},
+                  {"jw_invalid", ""}});
 }
 
 // The project's winners: "level index/level/number/batch/order/invalid" ("<null>" for NULL).
@@ -97,13 +93,12 @@ private slots:
         fx = std::make_unique<ProjectFixture>();
         Fdata->username = QStringLiteral("Admin");
         Redemption::registerWindows();
-        exec(QStringLiteral("insert into jianpin (jx_file, jx_index, jx_level) values (?, '01', 'Gold'), "
-                            "(?, '02', 'Silver'), ('other', '03', 'Tin')"),
-             {kItem, kItem});
+        Seed::prize(kItem, QStringLiteral("01"), {{"jx_level", "Gold"}});
+        Seed::prize(kItem, QStringLiteral("02"), {{"jx_level", "Silver"}});
+        Seed::prize(QStringLiteral("other"), QStringLiteral("03"), {{"jx_level", "Tin"}});
         for (const char* num : {"A001", "A002", "A003"})
-            exec(QStringLiteral("insert into psnperson (pn_file, pn_num) values (?, ?)"),
-                 {kItem, QString::fromLatin1(num)});
-        exec(QStringLiteral("insert into psnperson (pn_file, pn_num) values ('other', 'Q1')"));
+            Seed::name(kItem, QString::fromLatin1(num));
+        Seed::name(QStringLiteral("other"), QStringLiteral("Q1"));
         Prompt::clearAsked();
     }
     void cleanup() {
@@ -130,7 +125,7 @@ private slots:
             addWinner(parts.at(0), s("Gold"), parts.at(1) == QLatin1String("-") ? QVariant() : parts.at(1),
                       QVariant(1));
         }
-        exec(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_idxtime) values ('other', 'X', 99)"));
+        Seed::winner(QStringLiteral("other"), QStringLiteral("X"), {{"jw_idxtime", 99}});
         TFdjwin* form = openWinners();
         paste(s("Silver\tA002\r\nGold\r\nTin\tZ77\r\nGold\t \r\nGold\tA001\r\n"));
         QCOMPARE(Prompt::asked().size(), 2); // the paste question, then the refused lines

@@ -7,6 +7,7 @@
 #include "ListWindowSupport.h"
 #include "Prompt.h"
 #include "QueryModel.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "Umain.h"
 #include "Updata.h"
@@ -28,24 +29,9 @@ namespace {
 
 const QString& kItem = ProjectFixture::item;
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QStringList L(std::initializer_list<const char*> items) {
-    QStringList out;
-    for (const char* item : items)
-        out << QString::fromUtf8(item);
-    return out;
-}
-
 void addTeam(const QString& item, const QString& index, const QString& sort, const QString& team,
              const QString& remark = QString()) {
-    Sql::exec(
-        TFdata::ado,
-        QStringLiteral(
-            "insert into psnteam (ct_file, ct_index, ct_sort, ct_team, ct_remark) values (?, ?, ?, ?, ?)"),
-        {item, index, sort, team, remark});
+    Seed::team(item, index, {{"ct_sort", sort}, {"ct_team", team}, {"ct_remark", remark}});
 }
 
 QStringList dbTeams() {
@@ -547,9 +533,7 @@ private slots:
     // ---- a list with a numeric column, no editing ----
     void numericColumnsFindSumAndExportAsNumbers() {
         for (const auto& [num, batch] : {std::pair<const char*, int>{"N1", 1}, {"N2", 2}, {"N3", 10}})
-            Sql::exec(TFdata::ado,
-                      QStringLiteral("insert into win_rut (jw_file, jw_num, jw_idxtime) values (?, ?, ?)"),
-                      {kItem, s(num), batch});
+            Seed::winner(kItem, s(num), {{"jw_idxtime", batch}});
         auto* form = new TFtestlist(Fmain);
         Fmain->ShowChildForm(form);
         QCOMPARE(form->footerText(QStringLiteral("jw_num")), s("Count:3"));

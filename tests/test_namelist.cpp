@@ -7,6 +7,7 @@
 #include "Projects.h"
 #include "Prompt.h"
 #include "QueryModel.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "Umain.h"
 #include "Updata.h"
@@ -32,29 +33,13 @@ namespace {
 
 const QString& kItem = ProjectFixture::item;
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QStringList L(std::initializer_list<const char*> items) {
-    QStringList out;
-    for (const char* item : items)
-        out << QString::fromUtf8(item);
-    return out;
-}
-
 void addTeam(const QString& index, const QString& team) {
-    Sql::exec(TFdata::ado,
-              QStringLiteral("insert into psnteam (ct_file, ct_index, ct_sort, ct_team) values (?, ?, ?, ?)"),
-              {kItem, index, index, team});
+    Seed::team(kItem, index, {{"ct_sort", index}, {"ct_team", team}});
 }
 
 void addPerson(const QString& num, const QString& team, const QString& photoPath = QString(),
                const QString& photoName = QString()) {
-    Sql::exec(TFdata::ado,
-              QStringLiteral("insert into psnperson (pn_file, pn_num, pn_team, pn_photopath, pn_photoname) "
-                             "values (?, ?, ?, ?, ?)"),
-              {kItem, num, team, photoPath, photoName});
+    Seed::name(kItem, num, {{"pn_team", team}, {"pn_photopath", photoPath}, {"pn_photoname", photoName}});
 }
 
 // "number/team" of every stored participant of the project, by number.

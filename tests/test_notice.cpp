@@ -30,10 +30,6 @@ namespace {
 
 const QString& kItem = ProjectFixture::item;
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 void exec(const QString& sql, const QVariantList& params = {}) {
     Sql::exec(TFdata::ado, sql, params);
 }

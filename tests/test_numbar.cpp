@@ -25,10 +25,6 @@
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 const QString kCancel = QStringLiteral("<cancel>");
 
 QString folder() {

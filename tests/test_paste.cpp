@@ -7,6 +7,7 @@
 #include "PasteParser.h"
 #include "Prompt.h"
 #include "QueryModel.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "TestSupport.h"
 #include "Umain.h"
@@ -25,13 +26,6 @@ Q_DECLARE_METATYPE(Rows)
 namespace {
 
 const QString kItem = QStringLiteral("2026001");
-
-QStringList L(std::initializer_list<const char*> items) {
-    QStringList out;
-    for (const char* item : items)
-        out << QString::fromUtf8(item);
-    return out;
-}
 
 QStringList teamNames() {
     QStringList out;
@@ -115,12 +109,8 @@ private slots:
             return;
         folder = std::make_unique<TestProgramFolder>();
         folder->start();
-        Sql::exec(TFdata::ado, QStringLiteral("insert into dj_item (lt_file, lt_name) values (?, ?)"),
-                  {kItem, QStringLiteral("Test")});
-        Sql::exec(TFdata::ado,
-                  QStringLiteral(
-                      "insert into psnteam (ct_file, ct_index, ct_sort, ct_team) values (?, '01', '01', ?)"),
-                  {kItem, QStringLiteral("Default")});
+        Seed::project(kItem, {{"lt_name", "Test"}});
+        Seed::team(kItem, QStringLiteral("01"), {{"ct_sort", "01"}, {"ct_team", "Default"}});
         folder->login(QStringLiteral("ADMIN"), kItem);
         Fmain = new TFmain;
         Fmain->resize(1000, 700);

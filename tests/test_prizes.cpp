@@ -6,6 +6,7 @@
 #include "PictureBox.h"
 #include "Prompt.h"
 #include "QueryModel.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "Ujianpin.h"
 #include "Umain.h"
@@ -28,29 +29,13 @@ namespace {
 
 const QString& kItem = ProjectFixture::item;
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QStringList L(std::initializer_list<const char*> items) {
-    QStringList out;
-    for (const char* item : items)
-        out << QString::fromUtf8(item);
-    return out;
-}
-
 void addTeam(const QString& index, const QString& team) {
-    Sql::exec(TFdata::ado,
-              QStringLiteral("insert into psnteam (ct_file, ct_index, ct_sort, ct_team) values (?, ?, ?, ?)"),
-              {kItem, index, index, team});
+    Seed::team(kItem, index, {{"ct_sort", index}, {"ct_team", team}});
 }
 
 void addPrize(const QString& index, const QString& level, const QVariant& qty = 1, const QVariant& per = 1,
               const QString& md = QStringLiteral("00")) {
-    Sql::exec(TFdata::ado,
-              QStringLiteral("insert into jianpin (jx_file, jx_index, jx_level, jx_qty, jx_per, jx_md) "
-                             "values (?, ?, ?, ?, ?, ?)"),
-              {kItem, index, level, qty, per, md});
+    Seed::prize(kItem, index, {{"jx_level", level}, {"jx_qty", qty}, {"jx_per", per}, {"jx_md", md}});
 }
 
 // "key level qty/per count/mod md" of a stored prize, "-" for an empty value.

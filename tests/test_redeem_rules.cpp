@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "Query.h"
 #include "Redeem.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "TestSupport.h"
 #include "Updata.h"
@@ -28,22 +29,22 @@ void exec(const QString& sql, const QVariantList& params = {}) {
 }
 
 void addPrize(const QString& file, const QString& index, const QString& level, const QString& caption) {
-    exec(QStringLiteral("insert into jianpin (jx_file, jx_index, jx_level, jx_caption, jx_qty, jx_per, "
-                        "jx_jiabin, jx_remark) values (?, ?, ?, ?, 10, 2, 'guest', 'note')"),
-         {file, index, level, caption});
+    Seed::prize(file, index,
+                {{"jx_level", level},
+                 {"jx_caption", caption},
+                 {"jx_qty", 10},
+                 {"jx_per", 2},
+                 {"jx_jiabin", "guest"},
+                 {"jx_remark", "note"}});
 }
 
 void addWinner(const QString& file, const QString& num, const QString& lvidx, const QString& level,
                const QVariant& invalid = QStringLiteral("")) {
-    exec(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, jw_invalid) "
-                        "values (?, ?, ?, ?, ?)"),
-         {file, num, lvidx, level, invalid});
+    Seed::winner(file, num, {{"jw_lvidx", lvidx}, {"jw_level", level}, {"jw_invalid", invalid}});
 }
 
 void addRedemption(const QString& file, int index, const QString& num, const QString& verify) {
-    exec(QStringLiteral("insert into dj_rut (dr_file, dr_index, dr_num, dr_verify, dr_level) "
-                        "values (?, ?, ?, ?, '')"),
-         {file, index, num, verify});
+    Seed::record(file, index, {{"dr_num", num}, {"dr_verify", verify}, {"dr_level", ""}});
 }
 
 int storedCount(const QString& file, const QString& num) {

@@ -37,10 +37,6 @@
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 QString iniPath() {
     return Djstp::path(Fdata->apppath);
 }

@@ -1,4 +1,5 @@
 #include "Query.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "StateZjSql.h"
 #include "TestSupport.h"
@@ -47,21 +48,22 @@ QStringList plan(const QString& sql, const QVariantList& params) {
 // names no team (two keys, one of them differing only in letter case from a team key
 // that exists, which makes it a member), winners among all kinds, another project's rows.
 void seed() {
-    exec(QStringLiteral("insert into psnteam (ct_file, ct_index, ct_sort, ct_team) values "
-                        "(?, '01', '20', 'T-A'), (?, '02', '10', 'T-B'), (?, 'c3', '15', 'T-C'), "
-                        "('other', '09', '00', 'T-X')"),
-         {kItem, kItem, kItem});
+    const char* teams[][3] = {{"01", "20", "T-A"}, {"02", "10", "T-B"}, {"c3", "15", "T-C"}};
+    for (const auto& r : teams)
+        Seed::team(kItem, QString::fromLatin1(r[0]), {{"ct_sort", r[1]}, {"ct_team", r[2]}});
+    Seed::team(QStringLiteral("other"), QStringLiteral("09"), {{"ct_sort", "00"}, {"ct_team", "T-X"}});
     const char* people[][2] = {{"N05", "01"},    {"N01", "01"},    {"n03", "02"}, {"N02", "02"},
                                {"N09", nullptr}, {"N00", nullptr}, {"N07", "77"}, {"N04", "66"},
                                {"N08", "77"},    {"N06", "C3"},    {"N10", "01"}};
     for (const auto& p : people)
-        exec(QStringLiteral("insert into psnperson (pn_file, pn_num, pn_team, pn_tel) values (?, ?, ?, 't')"),
-             {kItem, QString::fromLatin1(p[0]), p[1] ? QVariant(QString::fromLatin1(p[1])) : QVariant()});
-    exec(QStringLiteral("insert into psnperson (pn_file, pn_num, pn_team) values ('other', 'N01', '09'), "
-                        "('other', 'X1', '66')"));
-    exec(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_invalid) values (?, 'N01', ''), "
-                        "(?, 'N04', 'Y'), (?, 'N00', ''), ('other', 'N02', '')"),
-         {kItem, kItem, kItem});
+        Seed::name(kItem, QString::fromLatin1(p[0]),
+                   {{"pn_team", p[1] ? QVariant(QString::fromLatin1(p[1])) : QVariant()}, {"pn_tel", "t"}});
+    Seed::name(QStringLiteral("other"), QStringLiteral("N01"), {{"pn_team", "09"}});
+    Seed::name(QStringLiteral("other"), QStringLiteral("X1"), {{"pn_team", "66"}});
+    Seed::winner(kItem, QStringLiteral("N01"), {{"jw_invalid", ""}});
+    Seed::winner(kItem, QStringLiteral("N04"), {{"jw_invalid", "Y"}});
+    Seed::winner(kItem, QStringLiteral("N00"), {{"jw_invalid", ""}});
+    Seed::winner(QStringLiteral("other"), QStringLiteral("N02"), {{"jw_invalid", ""}});
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Prompt.h"
 #include "QueryModel.h"
 #include "Redemption.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "Umain.h"
 #include "Updata.h"
@@ -26,54 +27,36 @@ namespace {
 
 const QString& kItem = ProjectFixture::item;
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QStringList L(std::initializer_list<const char*> items) {
-    QStringList out;
-    for (const char* item : items)
-        out << QString::fromUtf8(item);
-    return out;
-}
-
-void exec(const QString& sql, const QVariantList& params = {}) {
-    Sql::exec(TFdata::ado, sql, params);
-}
-
 // Winners by batch and order: W1 (1/1, redeemed), W2 (1/2), W3 (2/1, redeemed), X1 (2/2,
 // invalid), W4 (3/1), P3 (4/1), P4 (4/2). Participants: P1 and P3 of team T1 (display order
 // 02), P2 and P4 of team T2 (01); P3 and P4 have won. Rows of another project never show.
 void seed() {
-    exec(QStringLiteral(
-             "insert into jianpin (jx_file, jx_index, jx_level) values (?, '01', 'A'), (?, '02', 'B')"),
-         {kItem, kItem});
+    Seed::prize(kItem, QStringLiteral("01"), {{"jx_level", "A"}});
+    Seed::prize(kItem, QStringLiteral("02"), {{"jx_level", "B"}});
     const char* winners[][5] = {{"W1", "01", "A", "1", "1"},
                                 {"W2", "01", "A", "1", "2"},
                                 {"W3", "02", "B", "2", "1"},
                                 {"X1", "02", "B", "2", "2"},
                                 {"W4", "02", "B", "3", "1"}};
     for (const auto& w : winners)
-        exec(QStringLiteral(
-                 "insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, jw_idxtime, jw_idxsort, "
-                 "jw_invalid) values (?, ?, ?, ?, ?, ?, ?)"),
-             {kItem, s(w[0]), s(w[1]), s(w[2]), s(w[3]).toInt(), s(w[4]).toInt(),
-              s(w[0]) == QLatin1String("X1") ? s("Y") : s("")});
-    exec(QStringLiteral("insert into dj_rut (dr_file, dr_index, dr_num) values (?, 1, 'W1'), (?, 2, 'W3')"),
-         {kItem, kItem});
-    exec(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_idxtime) values ('other', 'W9', 1)"));
+        Seed::winner(kItem, s(w[0]),
+                     {{"jw_lvidx", w[1]},
+                      {"jw_level", w[2]},
+                      {"jw_idxtime", s(w[3]).toInt()},
+                      {"jw_idxsort", s(w[4]).toInt()},
+                      {"jw_invalid", s(w[0]) == QLatin1String("X1") ? "Y" : ""}});
+    Seed::record(kItem, 1, {{"dr_num", "W1"}});
+    Seed::record(kItem, 2, {{"dr_num", "W3"}});
+    Seed::winner(QStringLiteral("other"), QStringLiteral("W9"), {{"jw_idxtime", 1}});
 
-    exec(QStringLiteral("insert into psnteam (ct_file, ct_index, ct_sort, ct_team) "
-                        "values (?, '01', '02', 'T1'), (?, '02', '01', 'T2')"),
-         {kItem, kItem});
+    Seed::team(kItem, QStringLiteral("01"), {{"ct_sort", "02"}, {"ct_team", "T1"}});
+    Seed::team(kItem, QStringLiteral("02"), {{"ct_sort", "01"}, {"ct_team", "T2"}});
     const char* people[][2] = {{"P1", "01"}, {"P2", "02"}, {"P3", "01"}, {"P4", "02"}};
     for (const auto& p : people)
-        exec(QStringLiteral("insert into psnperson (pn_file, pn_num, pn_team) values (?, ?, ?)"),
-             {kItem, s(p[0]), s(p[1])});
-    exec(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_idxtime, jw_idxsort, jw_invalid) "
-                        "values (?, 'P3', 4, 1, ''), (?, 'P4', 4, 2, '')"),
-         {kItem, kItem});
-    exec(QStringLiteral("insert into psnperson (pn_file, pn_num, pn_team) values ('other', 'P9', '01')"));
+        Seed::name(kItem, s(p[0]), {{"pn_team", p[1]}});
+    Seed::winner(kItem, QStringLiteral("P3"), {{"jw_idxtime", 4}, {"jw_idxsort", 1}, {"jw_invalid", ""}});
+    Seed::winner(kItem, QStringLiteral("P4"), {{"jw_idxtime", 4}, {"jw_idxsort", 2}, {"jw_invalid", ""}});
+    Seed::name(QStringLiteral("other"), QStringLiteral("P9"), {{"pn_team", "01"}});
 }
 
 TStateList* open(const QString& which) {
@@ -224,7 +207,7 @@ private slots:
         form->at_no->trigger();
         QCOMPARE(listed(form), L({"W2", "X1", "W4", "P3", "P4"}));
 
-        exec(QStringLiteral("insert into dj_rut (dr_file, dr_index, dr_num) values (?, 3, 'W2')"), {kItem});
+        Seed::record(kItem, 3, {{"dr_num", "W2"}});
         form->at_Refrech->trigger();
         QCOMPARE(listed(form), L({"X1", "W4", "P3", "P4"}));
         QCOMPARE(form->footerText(QStringLiteral("state")), s("0"));
@@ -251,9 +234,8 @@ private slots:
     // The batch row compares numbers: ">=" 2 lists the winners of batch 2 and later batches,
     // and batch 10 comes after batch 9.
     void findByBatch() {
-        exec(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_idxtime, jw_idxsort, jw_invalid) "
-                            "values (?, 'W10', 10, 1, '')"),
-             {kItem});
+        Seed::winner(kItem, QStringLiteral("W10"),
+                     {{"jw_idxtime", 10}, {"jw_idxsort", 1}, {"jw_invalid", ""}});
         TStateList* form = open(QStringLiteral("at_statedj"));
         find(form, {{3, s(">="), s(" 2 ")}});
         QCOMPARE(listed(form), L({"W3", "X1", "W4", "P3", "P4", "W10"}));

@@ -3,6 +3,7 @@
 #include "ListWindowSupport.h"
 #include "Prompt.h"
 #include "QueryModel.h"
+#include "Seed.h"
 #include "Sql.h"
 #include "TeamKeys.h"
 #include "Umain.h"
@@ -24,14 +25,8 @@ namespace {
 
 const QString& kItem = ProjectFixture::item;
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 void addTeam(const QString& index, const QString& sort, const QString& team) {
-    Sql::exec(TFdata::ado,
-              QStringLiteral("insert into psnteam (ct_file, ct_index, ct_sort, ct_team) values (?, ?, ?, ?)"),
-              {kItem, index, sort, team});
+    Seed::team(kItem, index, {{"ct_sort", sort}, {"ct_team", team}});
 }
 
 // The key and display order of the team of that name.
@@ -139,20 +134,12 @@ private slots:
         addTeam(QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("First"));
         addTeam(QStringLiteral("02"), QStringLiteral("02"), QStringLiteral("Second"));
         // Rows of another project and of another team do not count.
-        Sql::exec(TFdata::ado,
-                  QStringLiteral("insert into psnperson (pn_file, pn_num, pn_team) values ('other', '1', ?)"),
-                  {key});
-        Sql::exec(TFdata::ado,
-                  QStringLiteral("insert into jianpin (jx_file, jx_index, jx_md) values (?, '01', '09')"),
-                  {kItem});
+        Seed::name(QStringLiteral("other"), QStringLiteral("1"), {{"pn_team", key}});
+        Seed::prize(kItem, QStringLiteral("01"), {{"jx_md", "09"}});
         if (names)
-            Sql::exec(TFdata::ado,
-                      QStringLiteral("insert into psnperson (pn_file, pn_num, pn_team) values (?, '1', ?)"),
-                      {kItem, key});
+            Seed::name(kItem, QStringLiteral("1"), {{"pn_team", key}});
         if (level)
-            Sql::exec(TFdata::ado,
-                      QStringLiteral("insert into jianpin (jx_file, jx_index, jx_md) values (?, '02', ?)"),
-                      {kItem, key});
+            Seed::prize(kItem, QStringLiteral("02"), {{"jx_md", key}});
         TFpsnteam* form = openTeams();
         Fdata->userno = user;
         QVERIFY(form->qy->locate(QStringLiteral("ct_index"), key));

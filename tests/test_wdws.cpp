@@ -5,6 +5,7 @@
 #include "Query.h"
 #include "QueryModel.h"
 #include "Redemption.h"
+#include "Seed.h"
 #include "Sound.h"
 #include "Sql.h"
 #include "Umain.h"
@@ -32,32 +33,29 @@ namespace {
 
 const QString& kItem = ProjectFixture::item;
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 void exec(const QString& sql, const QVariantList& params = {}) {
     Sql::exec(TFdata::ado, sql, params);
 }
 
 void addPrize(const QString& index, const QString& level, const QString& caption, int qty) {
-    exec(QStringLiteral("insert into jianpin (jx_file, jx_index, jx_level, jx_caption, jx_qty, jx_per, "
-                        "jx_jiabin, jx_remark) values (?, ?, ?, ?, ?, 2, 'Guest', 'note')"),
-         {kItem, index, level, caption, qty});
+    Seed::prize(kItem, index,
+                {{"jx_level", level},
+                 {"jx_caption", caption},
+                 {"jx_qty", qty},
+                 {"jx_per", 2},
+                 {"jx_jiabin", "Guest"},
+                 {"jx_remark", "note"}});
 }
 
 void addWinner(const QString& file, const QString& num, const QString& lvidx, const QString& level,
                const QVariant& invalid = QStringLiteral("")) {
-    exec(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, jw_invalid) "
-                        "values (?, ?, ?, ?, ?)"),
-         {file, num, lvidx, level, invalid});
+    Seed::winner(file, num, {{"jw_lvidx", lvidx}, {"jw_level", level}, {"jw_invalid", invalid}});
 }
 
 void addRedemption(const QString& file, int index, const QString& num, const QString& verify,
                    const QString& user = QStringLiteral("Somebody")) {
-    exec(QStringLiteral("insert into dj_rut (dr_file, dr_index, dr_num, dr_verify, dr_level, dr_createname) "
-                        "values (?, ?, ?, ?, '', ?)"),
-         {file, index, num, verify, user});
+    Seed::record(file, index,
+                 {{"dr_num", num}, {"dr_verify", verify}, {"dr_level", ""}, {"dr_createname", user}});
 }
 
 // The project's redemptions written after the prepared ones (running number above 7):

@@ -32,6 +32,17 @@ ProjectFixture::~ProjectFixture() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QStringList L(std::initializer_list<const char*> items) {
+    QStringList out;
+    for (const char* item : items)
+        out << QString::fromUtf8(item);
+    return out;
+}
+
 void whileHosted(std::function<void()> steps) {
     QTimer::singleShot(0, [steps] {
         if (!Ftemp) {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 // A program folder with one project "2026001" current, logged in as `user`, and a main
@@ -18,6 +19,10 @@ public:
     ~ProjectFixture();
     TestProgramFolder folder;
 };
+
+// Text written as UTF-8 literals: one string, or a list of them.
+QString s(const char* text);
+QStringList L(std::initializer_list<const char*> items);
 
 // Runs `steps` once the modal host dialog is shown (active, so focus moves work). A host
 // the steps leave open is closed and the test failed, so a failing step cannot hang a run.

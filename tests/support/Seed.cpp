@@ -1,9 +1,12 @@
 #include "Seed.h"
 
+#include "Errors.h"
 #include "Password.h"
 #include "Sql.h"
 #include "Updata.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
 
@@ -36,6 +39,16 @@ void insert(const QString& table, std::initializer_list<Col> keys, Cols more) {
 
 void row(const QString& table, Cols columns) {
     insert(table, {}, columns);
+}
+
+void batch(const QString& sql, const QList<QVariantList>& columns) {
+    QSqlQuery q(Sql::database(TFdata::ado));
+    if (!q.prepare(sql))
+        throw DbError(sql + QStringLiteral(": ") + q.lastError().text());
+    for (const QVariantList& c : columns)
+        q.addBindValue(c);
+    if (!q.execBatch())
+        throw DbError(sql + QStringLiteral(": ") + q.lastError().text());
 }
 
 void project(const QString& key, Cols more) {

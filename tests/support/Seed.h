@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 #include <initializer_list>
 
@@ -23,6 +25,10 @@ using Cols = std::initializer_list<Col>;
 
 // One row of `table` with the columns given.
 void row(const QString& table, Cols columns);
+
+// Many rows at once: the insert statement `sql` run as one prepared batch over `columns`,
+// one list of values for each "?" in order.
+void batch(const QString& sql, const QList<QVariantList>& columns);
 
 // dj_item: the project `key`.
 void project(const QString& key, Cols more = {});
