@@ -360,4 +360,14 @@ QIcon imageListTools(int index) {
     }
 }
 
+QPixmap softGradient(QSize size, const QColor& top, const QColor& bottom) {
+    QPixmap pixmap(size);
+    QPainter painter(&pixmap);
+    QLinearGradient gradient(0, 0, 0, size.height());
+    gradient.setColorAt(0, top);
+    gradient.setColorAt(1, bottom);
+    painter.fillRect(pixmap.rect(), gradient);
+    return pixmap;
+}
+
 } // namespace Pictures

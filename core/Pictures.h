@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
@@ -18,5 +19,7 @@ QIcon navigatorButton(const QString& buttonName);
 QIcon applicationIcon();
 // The image at `index` of the main window's image list ImageListTools (empty when unused).
 QIcon imageListTools(int index);
+// A dialog background in place of a picture file: a vertical gradient from `top` to `bottom`.
+QPixmap softGradient(QSize size, const QColor& top, const QColor& bottom);
 
 } // namespace Pictures

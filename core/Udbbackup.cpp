@@ -1,5 +1,6 @@
 #include "Udbbackup.h"
 #include "Application.h"
+#include "Pictures.h"
 
 #include "DbBackup.h"
 #include "Errors.h"
@@ -12,8 +13,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -26,17 +25,6 @@ TFdbbackup* Fdbbackup = nullptr;
 std::function<QDateTime()> TFdbbackup::clock = [] { return QDateTime::currentDateTime(); };
 
 namespace {
-
-// The bottom panel's background: a soft gradient in place of a picture file.
-QPixmap background() {
-    QPixmap pixmap(64, 41);
-    QPainter painter(&pixmap);
-    QLinearGradient gradient(0, 0, 0, 41);
-    gradient.setColorAt(0, QColor(0xEE, 0xF3, 0xFA));
-    gradient.setColorAt(1, QColor(0xC9, 0xD8, 0xEE));
-    painter.fillRect(pixmap.rect(), gradient);
-    return pixmap;
-}
 
 // The names of the database file a restore hint may carry: the design's, and the one of
 // window-text files of earlier versions.
@@ -58,7 +46,8 @@ TFdbbackup::TFdbbackup(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui
     btnprior = ui_->btnprior;
     btnbackup = ui_->btnbackup;
     btncancel = ui_->btncancel;
-    ui_->Image1->setPixmap(background());
+    ui_->Image1->setPixmap(
+        Pictures::softGradient(QSize(64, 41), QColor(0xEE, 0xF3, 0xFA), QColor(0xC9, 0xD8, 0xEE)));
     ui_->Image1->lower();
 
     connectGuarded(btebackupbutton, &QToolButton::clicked, this, &TFdbbackup::btebackupPropertiesButtonClick);

@@ -1,5 +1,6 @@
 #include "Uitemmana.h"
 #include "Application.h"
+#include "Pictures.h"
 
 #include "ConfirmCode.h"
 #include "Projects.h"
@@ -12,8 +13,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -42,17 +41,6 @@ public:
     }
 };
 
-// The dialog's background: a soft gradient in place of a picture file.
-QPixmap background() {
-    QPixmap pixmap(64, 64);
-    QPainter painter(&pixmap);
-    QLinearGradient gradient(0, 0, 0, 64);
-    gradient.setColorAt(0, QColor(0xEE, 0xF3, 0xFA));
-    gradient.setColorAt(1, QColor(0xC9, 0xD8, 0xEE));
-    painter.fillRect(pixmap.rect(), gradient);
-    return pixmap;
-}
-
 QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
@@ -71,7 +59,7 @@ TFitemmana::TFitemmana(QWidget* owner) : QDialog(owner) {
     img = new QLabel(this);
     img->setObjectName(QStringLiteral("img"));
     img->setScaledContents(true);
-    img->setPixmap(background());
+    img->setPixmap(Pictures::softGradient(QSize(64, 64), QColor(0xEE, 0xF3, 0xFA), QColor(0xC9, 0xD8, 0xEE)));
 
     Panel3 = new QWidget(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));

@@ -1,12 +1,11 @@
 #include "Unoticefilter.h"
 
+#include "Pictures.h"
 #include "Query.h"
 #include "Updata.h"
 #include "ui_Unoticefilter.h"
 
-#include <QLinearGradient>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QWindow>
 
 TFnoticefilter* Fnoticefilter = nullptr;
@@ -14,17 +13,6 @@ TFnoticefilter* Fnoticefilter = nullptr;
 namespace {
 
 const QString kAll = QStringLiteral("--");
-
-// The dialog's background picture: a soft vertical gradient.
-QPixmap backgroundPicture() {
-    QPixmap pix(64, 64);
-    QPainter p(&pix);
-    QLinearGradient g(0, 0, 0, 64);
-    g.setColorAt(0, QColor(0xFF, 0xFB, 0xF0));
-    g.setColorAt(1, QColor(0xF3, 0xE2, 0xC0));
-    p.fillRect(pix.rect(), g);
-    return pix;
-}
 
 } // namespace
 
@@ -39,7 +27,8 @@ TFnoticefilter::TFnoticefilter(QWidget* parent)
     btnnf = ui_->btnnf;
     btnexit = ui_->btnexit;
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    Image3->setPixmap(backgroundPicture());
+    Image3->setPixmap(
+        Pictures::softGradient(QSize(64, 64), QColor(0xFF, 0xFB, 0xF0), QColor(0xF3, 0xE2, 0xC0)));
     Image3->installEventFilter(this);
     connect(btnnf, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnexit, &QPushButton::clicked, this, &QDialog::reject);
