@@ -52,11 +52,19 @@ bool IdleCheckpoint::tick() {
     if (Sql::inTransaction(connection_))
         return false;
     try {
-        const QString wal = Sql::database(connection_).databaseName() + QStringLiteral("-wal");
-        if (sinceInput_.elapsed() < kIdleMs && QFileInfo(wal).size() < kLargeLogBytes)
+        const QFileInfo wal(Sql::database(connection_).databaseName() + QStringLiteral("-wal"));
+        const qint64 size = wal.size();
+        const QDateTime modified = wal.lastModified();
+        if (sinceInput_.elapsed() < kIdleMs && size < kLargeLogBytes)
             return false;
-        // Passive: copies what no reader still needs, waits for nobody.
-        Sql::run(connection_, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        if (size == copiedSize_ && modified == copiedModified_)
+            return false;
+        // Passive: copies what no reader still needs, waits for nobody. Its row: busy, frames
+        // in the log, frames copied.
+        QSqlQuery q = Sql::run(connection_, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        const bool all = q.next() && q.value(0).toInt() == 0 && q.value(1).toInt() == q.value(2).toInt();
+        copiedSize_ = all ? size : -1;
+        copiedModified_ = all ? modified : QDateTime();
         return true;
     } catch (const AppError&) {
         // A connection closed or busy: the next turn tries again.

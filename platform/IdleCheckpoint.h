@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -27,4 +28,8 @@ private:
     QString connection_;
     QTimer* timer_ = nullptr;
     QElapsedTimer sinceInput_;
+    // The log as it stood before the last checkpoint that copied all of it: while it is
+    // unchanged there is nothing to copy.
+    qint64 copiedSize_ = -1;
+    QDateTime copiedModified_;
 };
