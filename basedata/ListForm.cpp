@@ -177,6 +177,7 @@ void TListForm::buildGrid() {
     header_ = new FilterHeader(cgdtv);
     cgdtv->setHorizontalHeader(header_);
     cgdtv->setVerticalHeader(new RowIndicator(cgdtv));
+    GridScrollBar::fit(cgdtv);
     cgdtv->setModel(proxy_);
     cgdtv->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cgdtv->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -177,6 +177,7 @@ void TFpsnmd::buildTeamPanel() {
     cgdtvteam = new QTableView(cxGridteam);
     cgdtvteam->setObjectName(QStringLiteral("cgdtvteam"));
     cgdtvteam->setModel(ds_psnteam);
+    GridScrollBar::fit(cgdtvteam);
     cgdtvteam->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cgdtvteam->setSelectionBehavior(QAbstractItemView::SelectRows);
     cgdtvteam->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -18,12 +18,16 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
+
+#include <functional>
 
 namespace {
 
@@ -119,6 +123,41 @@ private slots:
     void cleanup() {
         fx.reset();
         QCOMPARE(Fpsnteam, nullptr);
+    }
+
+    // ---- the grid's scroll bar, painted from its kept picture ----
+    // After each change the bar shows what a plain scroll bar in the same state shows.
+    void gridScrollBarShowsItsState() {
+        QWidget host;
+        auto* kept = new GridScrollBar(Qt::Horizontal, &host);
+        auto* plain = new QScrollBar(Qt::Horizontal, &host);
+        for (QScrollBar* bar : {static_cast<QScrollBar*>(kept), plain}) {
+            bar->resize(300, 16);
+            bar->setRange(0, 100);
+            bar->setPageStep(20);
+        }
+        auto image = [](QScrollBar* bar) {
+            QImage out(bar->size(), QImage::Format_ARGB32_Premultiplied);
+            out.fill(Qt::white);
+            bar->render(&out);
+            return out;
+        };
+        const std::function<void(QScrollBar*)> changes[] = {
+            [](QScrollBar*) {},                          // first painting
+            [](QScrollBar*) {},                          // painted again unchanged
+            [](QScrollBar* b) { b->setValue(60); },      // the slider moves
+            [](QScrollBar* b) { b->setRange(0, 400); },  // a shorter slider
+            [](QScrollBar* b) { b->setPageStep(200); },  // a longer one
+            [](QScrollBar* b) { b->resize(200, 16); },   // the bar narrower
+            [](QScrollBar* b) { b->setEnabled(false); }, // greyed
+        };
+        int step = 0;
+        for (const auto& change : changes) {
+            change(kept);
+            change(plain);
+            QVERIFY2(image(kept) == image(plain), qPrintable(QStringLiteral("step %1").arg(step)));
+            ++step;
+        }
     }
 
     // ---- the find statement ----
