@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -151,14 +152,18 @@ void BM_Redemption_Window(benchmark::State& state) {
             state.SkipWithError("the redemption was not recorded");
     }
     report(state, ms);
-    auto median = [](std::vector<double>& v) {
+    // Each part's median and 99th percentile.
+    auto part = [&state](const char* name, std::vector<double>& v) {
         std::sort(v.begin(), v.end());
-        return v.empty() ? 0.0 : v[v.size() / 2];
+        if (v.empty())
+            return;
+        state.counters[std::string(name) + "_p50"] = v[v.size() / 2];
+        state.counters[std::string(name) + "_p99"] = v[std::min(v.size() - 1, v.size() * 99 / 100)];
     };
-    state.counters["type_p50"] = median(typing);
-    state.counters["check_p50"] = median(checking);
-    state.counters["record_p50"] = median(recording);
-    state.counters["paint_p50"] = median(painting);
+    part("type", typing);
+    part("check", checking);
+    part("record", recording);
+    part("paint", painting);
     closeWindows();
 }
 BENCHMARK(BM_Redemption_Window)->Iterations(300)->Unit(benchmark::kMillisecond);

@@ -22,17 +22,6 @@ namespace {
 // Pages copied per step of a backup: small enough for a progress that moves smoothly.
 constexpr int kPagesPerStep = 32;
 
-sqlite3* handleOf(const QString& connection) {
-    const QSqlDatabase db = Sql::database(connection);
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw DbError(QStringLiteral("The connection %1 is not a SQLite database.").arg(connection));
-    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
-    if (!h)
-        throw DbError(QStringLiteral("The connection %1 is not open.").arg(connection));
-    return h;
-}
-
 QString errorOf(sqlite3* db) {
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
@@ -94,7 +83,7 @@ QString compactTempFile(const QString& databaseFile) {
 }
 
 qint64 backup(const QString& connection, const QString& target, const Progress& progress) {
-    sqlite3* source = handleOf(connection);
+    sqlite3* source = Sql::sqliteHandle(connection);
     const qint64 pageSize = Sql::scalar(connection, QStringLiteral("pragma page_size")).toLongLong();
     const QString part = target + QStringLiteral(".part");
     QFile::remove(part);

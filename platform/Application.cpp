@@ -2,6 +2,8 @@
 
 #include "Prompt.h"
 
+#include <QWidget>
+
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
@@ -16,6 +18,11 @@ QString& titleHolder() {
     return title;
 }
 } // namespace
+
+void Application::paintPendingNow(QWidget* widget) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(widget->window(), QEvent::UpdateRequest);
+}
 
 QString Application::title() {
     return titleHolder();

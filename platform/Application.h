@@ -16,6 +16,11 @@ public:
     // display name: X11 appends that one to every window title, and titles are the captions alone.
     static QString title();
     static void setTitle(const QString& title);
+
+    // Paints now what waits to be painted in the widget's window, its pending layouts first,
+    // without running any other event: for a handler that pauses anyway and can show its
+    // changes during the pause instead of after it.
+    static void paintPendingNow(QWidget* widget);
 };
 
 // Runs fn and reports an escaping error like the event loop; returns false when fn threw.

@@ -274,7 +274,10 @@ void Query::reread() {
         open();
         return;
     }
-    QSqlQuery q = Sql::run(connection_, limitedSql(sql_, maxRecords_), params_);
+    const QString sql = limitedSql(sql_, maxRecords_);
+    if (!reread_ || reread_->sql() != sql)
+        reread_ = std::make_unique<Sql::Prepared>(connection_, sql);
+    QSqlQuery& q = reread_->select(params_);
     const QSqlRecord record = q.record();
     bool same = record.count() == columnNames_.size();
     for (int i = 0; same && i < record.count(); ++i)

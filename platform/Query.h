@@ -12,6 +12,9 @@
 #include <memory>
 
 class Query;
+namespace Sql {
+class Prepared;
+}
 
 enum class FieldKind { Text, Memo, Integer, SmallInt, Float, Bcd, DateTime, Boolean };
 
@@ -212,6 +215,8 @@ private:
     QVector<int> changed_;
     QString insertSql_;
     std::unique_ptr<QSqlQuery> insert_;
+    // The statement reread() runs again and again (the counts after each redemption).
+    std::unique_ptr<Sql::Prepared> reread_;
     Row beforeEdit_;
     int current_ = -1;
     bool eof_ = true;

@@ -5,9 +5,12 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUrl>
+
+#include <sqlite3.h>
 
 namespace Sql {
 namespace {
@@ -112,6 +115,52 @@ void useWal(const QString& connection) {
     // FULL: in WAL mode the log is synced at every commit, so a redemption shown as done
     // survives a power cut or a system crash, not only the end of the program.
     exec(connection, QStringLiteral("PRAGMA synchronous=FULL"));
+}
+
+sqlite3* sqliteHandle(const QString& connection) {
+    const QSqlDatabase db = database(connection);
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DbError(QStringLiteral("The connection %1 is not a SQLite database.").arg(connection));
+    sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
+    if (!h)
+        throw DbError(QStringLiteral("The connection %1 is not open.").arg(connection));
+    return h;
+}
+
+DeferredSync::DeferredSync(const QString& connection) : connection_(connection) {
+    const bool wal = scalar(connection, QStringLiteral("PRAGMA journal_mode"))
+                         .toString()
+                         .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    // 2 = FULL: only then is there a sync per commit to move.
+    if (!wal || scalar(connection, QStringLiteral("PRAGMA synchronous")).toInt() != 2)
+        return;
+    exec(connection, QStringLiteral("PRAGMA synchronous=NORMAL"));
+    deferred_ = true;
+}
+
+DeferredSync::~DeferredSync() {
+    try {
+        sync();
+    } catch (...) {
+        // Reported by an explicit sync() only.
+    }
+}
+
+void DeferredSync::sync() {
+    if (!deferred_)
+        return;
+    deferred_ = false;
+    // FULL again first: whatever happens below, later commits sync as before.
+    exec(connection_, QStringLiteral("PRAGMA synchronous=FULL"));
+    // The log file as SQLite holds it open; synced the way a FULL commit syncs it.
+    sqlite3* db = sqliteHandle(connection_);
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
+        !log->pMethods)
+        return; // no log open: nothing was written through it
+    if (log->pMethods->xSync(log, SQLITE_SYNC_NORMAL) != SQLITE_OK)
+        throw DbError(QStringLiteral("The database log could not be written to the disk."));
 }
 
 QSqlDatabase openSqlite(const QString& connection, const QString& file, bool readOnly) {

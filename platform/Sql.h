@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+struct sqlite3;
+
 // SQL helpers: every value is bound, every error becomes a DbError naming the statement.
 namespace Sql {
 
@@ -45,6 +47,30 @@ void useWal(const QString& connection);
 // True while a Transaction is open on the connection.
 bool inTransaction(const QString& connection);
 
+// SQLite's own handle of an open SQLite connection; throws DbError for any other.
+sqlite3* sqliteHandle(const QString& connection);
+
+// Lets the commits on a WAL connection with synchronous=FULL skip their disk sync until
+// sync(), which syncs the log once and puts FULL back: for a caller that pauses after a
+// write anyway and can spend the pause on the sync. Each commit stays atomic and is seen
+// by every reader at once; it survives a power cut once sync() has returned, so nothing is
+// shown as done before. On any other connection commits sync as they always do and sync()
+// has nothing to do. Destroyed without sync(), it syncs (errors then go unreported).
+class DeferredSync {
+public:
+    explicit DeferredSync(const QString& connection);
+    ~DeferredSync();
+    DeferredSync(const DeferredSync&) = delete;
+    DeferredSync& operator=(const DeferredSync&) = delete;
+
+    // Throws DbError when the log could not be synced.
+    void sync();
+
+private:
+    QString connection_;
+    bool deferred_ = false;
+};
+
 // A statement prepared once on a connection and run again with new values: SQLite parses
 // and plans it only the first time. Each run reads what it needs and resets the statement,
 // so that no read stays open between runs. When the connection was closed and opened again
@@ -59,6 +85,9 @@ public:
     QVariant scalar(const QVariantList& params);
     // Runs a command; returns the number of rows it changed.
     int exec(const QVariantList& params);
+    // Runs the statement and leaves its rows to the caller, who reads them forward and then
+    // calls finish() on the query.
+    QSqlQuery& select(const QVariantList& params) { return run(params); }
 
 private:
     QSqlQuery& run(const QVariantList& params);

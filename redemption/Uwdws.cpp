@@ -9,12 +9,14 @@
 #include "RecordFields.h"
 #include "Redeem.h"
 #include "Sound.h"
+#include "Sql.h"
 #include "TextLimit.h"
 #include "Umain.h"
 #include "Updata.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -43,6 +45,9 @@ const QColor TFwdws::clRed(0xFF, 0x00, 0x00);
 const QColor TFwdws::clInfoBk(0xFF, 0xFF, 0xE1);
 
 namespace {
+
+// Between a recording and its read-back.
+constexpr qint64 kReadBackPauseNs = 10'000'000;
 
 constexpr int kBoxLength = 18;
 
@@ -294,6 +299,7 @@ void TFwdws::buildCountGrid() {
     cgdtvstate->setObjectName(QStringLiteral("cgdtvstate"));
     cgdtvstate->setModel(ds_state);
     cgdtvstate->setVerticalHeader(new RowIndicator(cgdtvstate));
+    GridScrollBar::fit(cgdtvstate);
     cgdtvstate->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cgdtvstate->setSelectionBehavior(QAbstractItemView::SelectRows);
     cgdtvstate->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -594,6 +600,9 @@ bool TFwdws::recordRedemption() {
     const MainSettings settings = redemptionSettings();
     const Redeem& redeem = rules();
     Redeem::Written written;
+    // The commit's disk sync is moved into the pause after the write (below).
+    Sql::DeferredSync durability(redeem.connection());
+    QElapsedTimer sinceWrite;
     try {
         Redeem::Input in;
         in.number = cteno->text();
@@ -602,6 +611,7 @@ bool TFwdws::recordRedemption() {
         in.verifymulti = settings.verifymulti;
         // Checks under the database's write lock, numbers the record and writes it.
         written = redeem.write(in);
+        sinceWrite.start();
     } catch (const std::exception&) {
         Fdata->MsgBox(QStringLiteral("0007"), QStringLiteral("010"), Prompt::WarningOk);
         return true;
@@ -622,12 +632,6 @@ bool TFwdws::recordRedemption() {
         refuseRedeemed();
         return false;
     }
-    // The record list shows the record as written.
-    try {
-        qy->appendStored(Redeem::columns(written, redeem.itemfile()));
-    } catch (const std::exception&) {
-        // A list that cannot show it leaves the record stored; F5 reads it.
-    }
     // The redemption is committed. Whatever fails from here on is shown as what it is,
     // never as a failed save, and the window still clears and shows the new counts.
     QStringList failures;
@@ -639,13 +643,26 @@ bool TFwdws::recordRedemption() {
             failures << (app ? app->message() : QString::fromLocal8Bit(e.what()));
         }
     };
+    // On the disk before anything shows the redemption as done.
+    step([&] { durability.sync(); });
+    // The record list shows the record as written.
+    try {
+        qy->appendStored(Redeem::columns(written, redeem.itemfile()));
+    } catch (const std::exception&) {
+        // A list that cannot show it leaves the record stored; F5 reads it.
+    }
     step([&] { Sound::playOnce(Fdata->GetAbsPath(QLatin1Char('1'), settings.sounddj)); });
     step([&] {
         lbllast->setText(
             msg("0027", {written.number, written.level,
                          QLocale::system().toString(written.date, QLocale::ShortFormat), written.time}));
     });
-    QThread::msleep(10);
+    // What the write changed (the list's new row, the last operation) is shown now, within
+    // the 10 ms between the write and its read-back rather than after them.
+    Application::paintPendingNow(this);
+    const qint64 pauseLeft = kReadBackPauseNs - sinceWrite.nsecsElapsed();
+    if (pauseLeft > 0)
+        QThread::usleep(pauseLeft / 1000);
     bool stored = true;
     // Read back: the record must be stored.
     step([&] { stored = redeem.isStored(written.number); });

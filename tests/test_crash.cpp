@@ -26,8 +26,8 @@ const QString kItem = QStringLiteral("P");
 constexpr int kWinners = 60000;
 
 // The writer: starts as the program does in the folder and records the project's winners
-// not yet redeemed, one transaction each, printing each number once its write returned
-// (the moment the redemption window shows it as done).
+// not yet redeemed, one transaction each, printing each number once its write and its sync
+// returned (the moment the redemption window shows it as done).
 int runWriter(const QString& folder) {
     TFdata data(folder);
     Fdata = &data;
@@ -46,7 +46,11 @@ int runWriter(const QString& folder) {
     }
     const Redeem redeem(TFdata::ado, kItem);
     for (const QString& number : numbers) {
+        // As the redemption window writes: the commit's sync moved after it, done before
+        // the redemption is shown.
+        Sql::DeferredSync durability(TFdata::ado);
         const Redeem::Written written = redeem.write({number, QString(), QStringLiteral("crash"), true, {}});
+        durability.sync();
         if (written.check.refusal == Redeem::Refusal::None) {
             std::printf("%s\n", qPrintable(number));
             std::fflush(stdout);

@@ -66,6 +66,52 @@ private slots:
         QSqlDatabase::removeDatabase(db);
     }
 
+    // The redemption window's write: the commit's sync waits for sync(), which puts the
+    // per-commit sync back; a connection without it is left as it is.
+    void deferredSync_data() {
+        QTest::addColumn<QString>("journal");
+        QTest::addColumn<int>("synchronous");
+        QTest::addColumn<bool>("syncCalled");
+        QTest::addColumn<int>("during");
+        QTest::newRow("WAL, FULL") << QStringLiteral("wal") << 2 << true << 1;
+        QTest::newRow("WAL, FULL, left without sync()") << QStringLiteral("wal") << 2 << false << 1;
+        QTest::newRow("WAL, NORMAL") << QStringLiteral("wal") << 1 << true << 1;
+        QTest::newRow("rollback journal, FULL") << QStringLiteral("delete") << 2 << true << 2;
+    }
+    void deferredSync() {
+        QFETCH(QString, journal);
+        QFETCH(int, synchronous);
+        QFETCH(bool, syncCalled);
+        QFETCH(int, during);
+        const QString c = QStringLiteral("deferred");
+        const QString file =
+            dir_.filePath(QStringLiteral("deferred-%1.db").arg(QString::fromUtf8(QTest::currentDataTag())));
+        Sql::openSqlitePlain(c, file, false);
+        Sql::scalar(c, QStringLiteral("PRAGMA journal_mode=") + journal);
+        Sql::exec(c, QStringLiteral("PRAGMA synchronous=%1").arg(synchronous));
+        Sql::exec(c, QStringLiteral("create table if not exists r (n integer)"));
+        {
+            Sql::DeferredSync durability(c);
+            QCOMPARE(Sql::scalar(c, QStringLiteral("PRAGMA synchronous")).toInt(), during);
+            Transaction t(c);
+            Sql::exec(c, QStringLiteral("insert into r (n) values (1)"));
+            t.commit();
+            if (syncCalled)
+                durability.sync();
+        }
+        QCOMPARE(Sql::scalar(c, QStringLiteral("PRAGMA synchronous")).toInt(), synchronous);
+        // The commit is whole and seen by another connection at once.
+        {
+            const QString other = QStringLiteral("deferred-reader");
+            Sql::openSqlitePlain(other, file, true);
+            QCOMPARE(Sql::scalar(other, QStringLiteral("select count(*) from r")).toInt(), 1);
+            QSqlDatabase::database(other, false).close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("deferred-reader"));
+        QSqlDatabase::database(c, false).close();
+        QSqlDatabase::removeDatabase(c);
+    }
+
     void maxRecords_data() {
         QTest::addColumn<int>("max");
         QTest::addColumn<int>("expected");
