@@ -657,8 +657,11 @@ bool TFwdws::recordRedemption() {
             msg("0027", {written.number, written.level,
                          QLocale::system().toString(written.date, QLocale::ShortFormat), written.time}));
     });
-    // What the write changed (the list's new row, the last operation) is shown now, within
-    // the 10 ms between the write and its read-back rather than after them.
+    // The new counts and the cleared boxes: both only read or empty what the read-back
+    // below does not use, so they are done, and shown, within the 10 ms between the write and
+    // its read-back instead of after them.
+    step([&] { reloadCounts(); });
+    at_clearExecute();
     Application::paintPendingNow(this);
     const qint64 pauseLeft = kReadBackPauseNs - sinceWrite.nsecsElapsed();
     if (pauseLeft > 0)
@@ -666,8 +669,6 @@ bool TFwdws::recordRedemption() {
     bool stored = true;
     // Read back: the record must be stored.
     step([&] { stored = redeem.isStored(written.number); });
-    step([&] { reloadCounts(); });
-    at_clearExecute();
     if (!stored)
         Fdata->MsgBox(QStringLiteral("0028"), QStringLiteral("010"), Prompt::WarningOk);
     if (!failures.isEmpty())
