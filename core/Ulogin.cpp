@@ -9,13 +9,12 @@
 #include "TextLimit.h"
 #include "Umain.h"
 #include "Updata.h"
+#include "ui_Ulogin.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,69 +22,27 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QVBoxLayout>
 
 TFlogin* Flogin = nullptr;
 
 namespace {
 const QString kLogin = QStringLiteral("Login");
 const QString kSetup = QStringLiteral("Setup");
-
-QLabel* titleLabel(QWidget* parent, const QString& name, const QString& text, int pixelSize, QPoint at) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    label->move(at);
-    label->adjustSize();
-    return label;
-}
 } // namespace
 
-TFlogin::TFlogin(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Flogin"));
-    setWindowTitle(QStringLiteral("軟件登錄"));
+TFlogin::TFlogin(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TFlogin>()) {
+    ui_->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    ckbuser = ui_->ckbuser;
+    ctepw = ui_->ctepw;
+    cbcbzt = ui_->cbcbzt;
+    btnok = ui_->btnok;
+    BtnCancel = ui_->BtnCancel;
+    rbl1 = ui_->rbl1;
+    rbl2 = ui_->rbl2;
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 12);
-    outer->setSpacing(10);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
-
-    // The banner: a stretched picture with the two titles over it.
-    auto* banner = new QWidget(this);
-    banner->setObjectName(QStringLiteral("panbanner"));
-    banner->setFixedSize(400, 96);
-    imgbanner_ = new QLabel(banner);
-    imgbanner_->setObjectName(QStringLiteral("imgbanner"));
-    imgbanner_->setGeometry(0, 0, 400, 96);
-    imgbanner_->setScaledContents(true);
-    imgbanner_->setPixmap(Pictures::loginBanner(QSize(400, 96)));
-    titleLabel(banner, QStringLiteral("lbltitle1"), QStringLiteral("翠陶軟件"), 14, QPoint(18, 14));
-    titleLabel(banner, QStringLiteral("lbltitle2"), QStringLiteral("電腦兌獎管理"), 26, QPoint(40, 42));
-    outer->addWidget(banner);
-
-    auto* grid = new QGridLayout;
-    grid->setContentsMargins(30, 4, 30, 0);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(8);
-    auto addRow = [&](int row, const QString& name, const QString& text, QWidget* field) {
-        auto* label = new QLabel(text, this);
-        label->setObjectName(name);
-        label->setBuddy(field);
-        grid->addWidget(label, row, 0, Qt::AlignRight);
-        grid->addWidget(field, row, 1);
-    };
-
-    ckbuser = new QComboBox(this);
-    ckbuser->setObjectName(QStringLiteral("ckbuser"));
-    ckbuser->setEditable(true);
-    ckbuser->setInsertPolicy(QComboBox::NoInsert);
-    ckbuser->setMaxVisibleItems(12);
-    ckbuser->setMinimumContentsLength(24);
+    // The banner picture, stretched under the two titles.
+    ui_->imgbanner->setPixmap(Pictures::loginBanner(ui_->imgbanner->size()));
     // The user box shows its text in upper case, typed or chosen.
     connectGuarded(ckbuser->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
         const QString upper = text.toUpper();
@@ -96,58 +53,6 @@ TFlogin::TFlogin(QWidget* parent) : QDialog(parent) {
         edit->setText(upper);
         edit->setCursorPosition(cursor);
     });
-    addRow(0, QStringLiteral("lbluser"), QStringLiteral("用戶:"), ckbuser);
-
-    ctepw = new QLineEdit(this);
-    ctepw->setObjectName(QStringLiteral("ctepw"));
-    ctepw->setEchoMode(QLineEdit::Password);
-    addRow(1, QStringLiteral("lblpw"), QStringLiteral("密碼:"), ctepw);
-
-    cbcbzt = new QComboBox(this);
-    cbcbzt->setObjectName(QStringLiteral("cbcbzt"));
-    cbcbzt->setMaxVisibleItems(12);
-    cbcbzt->setMinimumContentsLength(24);
-    cbcbzt->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    addRow(2, QStringLiteral("lblitem"), QStringLiteral("項目:"), cbcbzt);
-    outer->addLayout(grid);
-
-    auto* radios = new QHBoxLayout;
-    radios->setContentsMargins(30, 0, 30, 0);
-    rbl1 = new QRadioButton(QStringLiteral("GB"), this);
-    rbl1->setObjectName(QStringLiteral("rbl1"));
-    rbl2 = new QRadioButton(QStringLiteral("BIG5"), this);
-    rbl2->setObjectName(QStringLiteral("rbl2"));
-    radios->addStretch(1);
-    radios->addWidget(rbl1);
-    radios->addWidget(rbl2);
-    radios->addStretch(1);
-    outer->addLayout(radios);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(30, 0, 30, 0);
-    btnok = new QPushButton(QStringLiteral("確定"), this);
-    btnok->setObjectName(QStringLiteral("btnok"));
-    BtnCancel = new QPushButton(QStringLiteral("退出"), this);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    // Neither is a default button: Enter logs in from the password box only.
-    for (QPushButton* b : {btnok, BtnCancel}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        b->setMinimumWidth(90);
-    }
-    buttons->addStretch(1);
-    buttons->addWidget(btnok);
-    buttons->addSpacing(16);
-    buttons->addWidget(BtnCancel);
-    buttons->addStretch(1);
-    outer->addLayout(buttons);
-
-    setTabOrder(ctepw, ckbuser);
-    setTabOrder(ckbuser, cbcbzt);
-    setTabOrder(cbcbzt, btnok);
-    setTabOrder(btnok, BtnCancel);
-    setTabOrder(BtnCancel, rbl1);
-    setTabOrder(rbl1, rbl2);
 
     connectGuarded(btnok, &QPushButton::clicked, this, &TFlogin::btnokClick);
     connectGuarded(BtnCancel, &QPushButton::clicked, this, &TFlogin::BtnCancelClick);

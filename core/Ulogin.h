@@ -2,11 +2,15 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+namespace Ui {
+class TFlogin;
+}
 
 // The login dialog: user, password and project; the gate of every run. Cancelling it
 // (its button, Esc, its close box) ends the program.
@@ -47,7 +51,7 @@ private:
     bool ckbuserKeyDown(int key);
     bool ctepwKeyDown(int key);
 
-    QLabel* imgbanner_ = nullptr;
+    std::unique_ptr<Ui::TFlogin> ui_;
     bool endedProgram_ = false;
     bool shown_ = false;
 };

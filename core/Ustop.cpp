@@ -4,44 +4,21 @@
 #include "Password.h"
 #include "Prompt.h"
 #include "Updata.h"
+#include "ui_Ustop.h"
 
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 TFstop* Fstop = nullptr;
 
-TFstop::TFstop(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("Fstop"));
-    setWindowTitle(QStringLiteral("屏幕鎖定"));
+TFstop::TFstop(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TFstop>()) {
+    ui_->setupUi(this);
     // A single border with a title and no border icons: no close box, no system menu.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setModal(true);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 18, 24, 16);
-    layout->setSpacing(10);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    auto* label = new QLabel(QStringLiteral("請確定操作員登錄密碼:"), this);
-    label->setObjectName(QStringLiteral("Label1"));
-    layout->addWidget(label);
-    edtpw = new QLineEdit(this);
-    edtpw->setObjectName(QStringLiteral("edtpw"));
-    edtpw->setEchoMode(QLineEdit::Password);
-    edtpw->setMinimumWidth(240);
-    layout->addWidget(edtpw);
-    auto* row = new QHBoxLayout;
-    btnok = new QPushButton(QStringLiteral("確定(&X)"), this);
-    btnok->setObjectName(QStringLiteral("btnok"));
-    btnok->setAutoDefault(true);
-    row->addStretch(1);
-    row->addWidget(btnok);
-    layout->addLayout(row);
-    label->setBuddy(edtpw);
+    edtpw = ui_->edtpw;
+    btnok = ui_->btnok;
 
     connectGuarded(btnok, &QPushButton::clicked, this, &TFstop::btnokClick);
     edtpw->installEventFilter(this);

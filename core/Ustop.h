@@ -2,9 +2,13 @@
 
 #include <QDialog>
 
-class QLabel;
+#include <memory>
+
 class QLineEdit;
 class QPushButton;
+namespace Ui {
+class TFstop;
+}
 
 // The screen lock: while it is shown nothing else of the program takes input; it closes
 // only on the logged-in user's password. It has no close box, and Esc and the system's
@@ -29,6 +33,7 @@ protected:
 private:
     void FormCreate();
     bool edtpwKeyDown(int key);
+    std::unique_ptr<Ui::TFstop> ui_;
     bool unlocked_ = false;
 };
 

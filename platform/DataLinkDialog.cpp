@@ -4,55 +4,33 @@
 #include "DataLink.h"
 #include "PlatformText.h"
 #include "Prompt.h"
+#include "ui_DataLinkDialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
-DataLinkDialog::DataLinkDialog(QWidget* parent, const QString& path) : QDialog(parent), path_(path) {
-    setObjectName(QStringLiteral("DataLinkDialog"));
+DataLinkDialog::DataLinkDialog(QWidget* parent, const QString& path)
+    : QDialog(parent), ui_(std::make_unique<Ui::DataLinkDialog>()), path_(path) {
+    ui_->setupUi(this);
     setWindowTitle(QFileInfo(path).fileName());
-
-    cbxprovider = new QComboBox(this);
-    cbxprovider->setObjectName(QStringLiteral("cbxprovider"));
-    cbxprovider->setEditable(true);
-    cbxprovider->addItems({QStringLiteral("Microsoft.Jet.OLEDB.4.0"), QStringLiteral("SQLite")});
-    edtsource = new QLineEdit(this);
-    edtsource->setObjectName(QStringLiteral("edtsource"));
-    btnsource = new QPushButton(QStringLiteral("..."), this);
-    btnsource->setObjectName(QStringLiteral("btnsource"));
-    btnsource->setAutoDefault(false);
-    edtpassword = new QLineEdit(this);
-    edtpassword->setObjectName(QStringLiteral("edtpassword"));
-    edtpassword->setEchoMode(QLineEdit::Password);
-    lblproblem = new QLabel(this);
-    lblproblem->setObjectName(QStringLiteral("lblproblem"));
-    lblproblem->setWordWrap(true);
+    cbxprovider = ui_->cbxprovider;
+    edtsource = ui_->edtsource;
+    btnsource = ui_->btnsource;
+    edtpassword = ui_->edtpassword;
+    lblproblem = ui_->lblproblem;
+    ui_->lblprovider->setText(PlatformText::text("0220", QStringLiteral("Provider:")));
+    ui_->lblsource->setText(PlatformText::text("0221", QStringLiteral("Data Source:")));
+    ui_->lblpassword->setText(PlatformText::text("0222", QStringLiteral("Password:")));
+    // The problem line shows only when there is one; the height fits the fields.
     lblproblem->hide();
+    resize(width(), sizeHint().height());
 
-    auto* source = new QHBoxLayout;
-    source->addWidget(edtsource, 1);
-    source->addWidget(btnsource);
-    auto* form = new QFormLayout;
-    form->addRow(PlatformText::text("0220", QStringLiteral("Provider:")), cbxprovider);
-    form->addRow(PlatformText::text("0221", QStringLiteral("Data Source:")), source);
-    form->addRow(PlatformText::text("0222", QStringLiteral("Password:")), edtpassword);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setObjectName(QStringLiteral("buttons"));
-    auto* column = new QVBoxLayout(this);
-    column->addWidget(lblproblem);
-    column->addLayout(form);
-    column->addWidget(buttons);
-    resize(460, sizeHint().height());
-
-    connectGuarded(buttons, &QDialogButtonBox::accepted, this, &DataLinkDialog::accept);
-    connectGuarded(buttons, &QDialogButtonBox::rejected, this, &DataLinkDialog::reject);
+    connectGuarded(ui_->buttons, &QDialogButtonBox::accepted, this, &DataLinkDialog::accept);
+    connectGuarded(ui_->buttons, &QDialogButtonBox::rejected, this, &DataLinkDialog::reject);
     connectGuarded(btnsource, &QPushButton::clicked, this, &DataLinkDialog::chooseSource);
 
     DataLink link;
@@ -67,6 +45,8 @@ DataLinkDialog::DataLinkDialog(QWidget* parent, const QString& path) : QDialog(p
         lblproblem->show();
     }
 }
+
+DataLinkDialog::~DataLinkDialog() = default;
 
 bool DataLinkDialog::edit(QWidget* parent, const QString& path) {
     DataLinkDialog dialog(parent, path);

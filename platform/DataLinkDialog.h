@@ -2,10 +2,15 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+namespace Ui {
+class DataLinkDialog;
+}
 
 // Edits a data-link file (.udl): its provider, data source and password. Other
 // properties of the file are kept. OK writes the file; Cancel leaves it as it was.
@@ -14,6 +19,7 @@ class DataLinkDialog : public QDialog {
 public:
     // Reads `path`; a file that cannot be read opens with empty fields and the reason shown.
     DataLinkDialog(QWidget* parent, const QString& path);
+    ~DataLinkDialog() override;
 
     // Shows the dialog for `path` modally; true when the file was written.
     static bool edit(QWidget* parent, const QString& path);
@@ -32,5 +38,6 @@ public slots:
 
 private:
     void chooseSource();
+    std::unique_ptr<Ui::DataLinkDialog> ui_;
     QString path_;
 };
