@@ -42,7 +42,7 @@ bool DataLink::parseInitString(const QString& init, DataLink* out, QString* erro
             name += init.at(i++);
         }
         if (!named) {
-            *error = QStringLiteral("a property without \"=\": %1").arg(name);
+            *error = PlatformText::text("0234", QStringLiteral("a property without \"=\": %1"), {name});
             return false;
         }
         const QString key = name.trimmed().toLower();
@@ -91,11 +91,12 @@ bool DataLink::parseInitString(const QString& init, DataLink* out, QString* erro
 bool DataLink::read(const QString& path, DataLink* out, QString* error) {
     QFile file(path);
     if (!file.exists()) {
-        *error = QStringLiteral("the data-link file %1 does not exist").arg(path);
+        *error = PlatformText::text("0229", QStringLiteral("the data-link file %1 does not exist"), {path});
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("the data-link file %1 cannot be read: %2").arg(path, file.errorString());
+        *error = PlatformText::text("0230", QStringLiteral("the data-link file %1 cannot be read: %2"),
+                                    {path, file.errorString()});
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -108,7 +109,8 @@ bool DataLink::read(const QString& path, DataLink* out, QString* error) {
         QStringDecoder decoder(QStringDecoder::Utf8);
         text = decoder.decode(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
         if (decoder.hasError()) {
-            *error = QStringLiteral("the data-link file %1 is neither UTF-16 nor UTF-8").arg(path);
+            *error = PlatformText::text(
+                "0231", QStringLiteral("the data-link file %1 is neither UTF-16 nor UTF-8"), {path});
             return false;
         }
     }
@@ -120,12 +122,13 @@ bool DataLink::read(const QString& path, DataLink* out, QString* error) {
             continue;
         QString why;
         if (!parseInitString(line, out, &why)) {
-            *error = QStringLiteral("the data-link file %1 is not valid: %2").arg(path, why);
+            *error = PlatformText::text("0232", QStringLiteral("the data-link file %1 is not valid: %2"),
+                                        {path, why});
             return false;
         }
         return true;
     }
-    *error = QStringLiteral("the data-link file %1 holds no init string").arg(path);
+    *error = PlatformText::text("0233", QStringLiteral("the data-link file %1 holds no init string"), {path});
     return false;
 }
 
