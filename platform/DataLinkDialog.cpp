@@ -9,9 +9,11 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 DataLinkDialog::DataLinkDialog(QWidget* parent, const QString& path)
     : QDialog(parent), ui_(std::make_unique<Ui::DataLinkDialog>()), path_(path) {
@@ -25,9 +27,8 @@ DataLinkDialog::DataLinkDialog(QWidget* parent, const QString& path)
     ui_->lblprovider->setText(PlatformText::text("0220", QStringLiteral("Provider:")));
     ui_->lblsource->setText(PlatformText::text("0221", QStringLiteral("Data Source:")));
     ui_->lblpassword->setText(PlatformText::text("0222", QStringLiteral("Password:")));
-    // The problem line shows only when there is one; the height fits the fields.
+    // The problem line shows only when there is one.
     lblproblem->hide();
-    resize(width(), sizeHint().height());
 
     connectGuarded(ui_->buttons, &QDialogButtonBox::accepted, this, &DataLinkDialog::accept);
     connectGuarded(ui_->buttons, &QDialogButtonBox::rejected, this, &DataLinkDialog::reject);
@@ -44,6 +45,8 @@ DataLinkDialog::DataLinkDialog(QWidget* parent, const QString& path)
             PlatformText::text("0224", QStringLiteral("The data-link file cannot be read: %1"), {why}));
         lblproblem->show();
     }
+    // The height fits the fields and the problem line when it shows.
+    resize(width(), std::max(sizeHint().height(), heightForWidth(width())));
 }
 
 DataLinkDialog::~DataLinkDialog() = default;

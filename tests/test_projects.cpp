@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -553,6 +554,34 @@ private slots:
         QCOMPARE(back.dataSource, QStringLiteral("/data/draw's.mdb"));
         QCOMPARE(back.password, QStringLiteral("pw;1"));
         QCOMPARE(back.properties.value(QStringLiteral("mode")), QStringLiteral("Share Deny None"));
+
+        // A file the editor cannot read: the problem line says why in the user's language, and
+        // every field keeps the height it needs beside it.
+        QFile bad(folder->file(QStringLiteral("bad.udl")));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("[oledb]\r\nProvider\r\n");
+        bad.close();
+        panel->edtcjport->setText(QStringLiteral("bad.udl"));
+        QString problem;
+        QStringList squeezed;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<DataLinkDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            problem = dialog->lblproblem->text();
+            for (QWidget* field :
+                 {static_cast<QWidget*>(dialog->cbxprovider), static_cast<QWidget*>(dialog->edtsource),
+                  static_cast<QWidget*>(dialog->btnsource), static_cast<QWidget*>(dialog->edtpassword),
+                  static_cast<QWidget*>(dialog->lblproblem)})
+                if (field->height() < field->minimumSizeHint().height())
+                    squeezed << field->objectName();
+            dialog->reject();
+        });
+        panel->btntestClick();
+        const QString reason =
+            Fdata->GetMsg(QStringLiteral("0234")).replace(QStringLiteral("%s"), QStringLiteral("Provider"));
+        QVERIFY2(problem.contains(reason), qPrintable(problem));
+        QVERIFY2(squeezed.isEmpty(), qPrintable(squeezed.join(QLatin1Char(' '))));
     }
 };
 
