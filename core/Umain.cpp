@@ -14,12 +14,12 @@
 #include "Umenu.h"
 #include "Updata.h"
 #include "Ustop.h"
+#include "ui_Umain.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
@@ -31,7 +31,6 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -74,42 +73,21 @@ bool isModifierKey(int key) {
 }
 } // namespace
 
-TFmain::TFmain(QWidget* parent) : QMainWindow(parent) {
-    setObjectName(QStringLiteral("Fmain"));
-    setWindowTitle(QStringLiteral("電腦兌獎管理系統"));
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+TFmain::TFmain(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::TFmain>()) {
+    ui_->setupUi(this);
+    mdi_ = ui_->mdi;
+    cpcform_ = ui_->cpcform;
 
-    mdi_ = new QMdiArea(central);
-    mdi_->setObjectName(QStringLiteral("mdi"));
-    mdi_->setViewMode(QMdiArea::SubWindowView);
-    layout->addWidget(mdi_, 1);
-
-    // The subtitle strip: a cream panel with the running text, hidden while subtitles are off.
-    auto* strip = new QFrame(central);
-    strip->setObjectName(QStringLiteral("panwin"));
-    strip->setFixedHeight(24);
-    strip->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    strip->setAutoFillBackground(true);
-    QPalette cream = strip->palette();
-    cream.setColor(QPalette::Window, QColor(0xFF, 0xFB, 0xF0));
-    strip->setPalette(cream);
-    strip->hide();
-    panwin_ = strip;
-    layout->addWidget(panwin_);
-    lblwinhint_ = new QLabel(QStringLiteral("滾動中獎"), panwin_);
-    lblwinhint_->setObjectName(QStringLiteral("lblwinhint"));
-    lblwinhint_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The subtitle strip, hidden while subtitles are off. The label's font is set in pixels,
+    // which a .ui file cannot hold; its width fits the text in that font.
+    panwin_ = ui_->panwin;
+    panwin_->hide();
+    lblwinhint_ = ui_->lblwinhint;
     QFont hintFont = lblwinhint_->font();
     hintFont.setPixelSize(20);
     hintFont.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferQuality));
     lblwinhint_->setFont(hintFont);
-    QPalette black = lblwinhint_->palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    lblwinhint_->setPalette(black);
-    lblwinhint_->setGeometry(20, 2, lblwinhint_->sizeHint().width(), 20);
+    lblwinhint_->resize(lblwinhint_->sizeHint().width(), lblwinhint_->height());
     timerunwth_ = new QTimer(this);
     timerunwth_->setObjectName(QStringLiteral("timerunwth"));
     // A precise timer: the text moves at an even pace.
@@ -117,19 +95,9 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent) {
     timerunwth_->setInterval(200);
     connectGuarded(timerunwth_, &QTimer::timeout, this, &TFmain::timerunwthTimer);
 
-    cpcform_ = new QTabBar(central);
-    cpcform_->setObjectName(QStringLiteral("cpcform"));
-    cpcform_->setShape(QTabBar::RoundedSouth);
-    cpcform_->setFixedHeight(25);
-    cpcform_->setExpanding(false);
-    cpcform_->setUsesScrollButtons(true);
-    cpcform_->setTabsClosable(false);
-    cpcform_->setCursor(Qt::PointingHandCursor);
-    cpcform_->setDrawBase(false);
     // The navigator's tab exists from the start and is never freed.
     const int first = cpcform_->addTab(Pictures::imageListTools(0), QStringLiteral(" 軟件導航"));
     cpcform_->setTabData(first, kNavigatorTab);
-    layout->addWidget(cpcform_);
     connectGuarded(cpcform_, &QTabBar::currentChanged, this, &TFmain::cpcformChange);
     // Any request of the strip to close a tab is a request to close that tab's window.
     connectGuarded(cpcform_, &QTabBar::tabCloseRequested, this, [this](int index) {
@@ -138,25 +106,14 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent) {
         bool canClose = false;
         cpcformCanClose(&canClose);
     });
-    setCentralWidget(central);
 
-    auto* bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    bar->setSizeGripEnabled(false);
-    for (int width : {220, 120, 120, 180}) {
-        auto* panel = new QLabel(bar);
-        panel->setFixedWidth(width);
-        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        bar->addWidget(panel);
-        panels_ << panel;
+    // The status panels go into the bar in order, the last one taking the room left. They carry
+    // no name: their texts are set at run time, never read from the window texts.
+    panels_ = {ui_->panel0, ui_->panel1, ui_->panel2, ui_->panel3, ui_->panel4};
+    for (QLabel* panel : std::as_const(panels_)) {
+        panel->setObjectName(QString());
+        ui_->StatusBar1->addWidget(panel, panel == panels_.last() ? 1 : 0);
     }
-    auto* last = new QLabel(bar);
-    last->setMinimumWidth(26);
-    last->resize(200, last->height());
-    last->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    bar->addWidget(last, 1);
-    panels_ << last;
-    setStatusBar(bar);
 
     buildActions();
     buildMenus();

@@ -7,6 +7,7 @@
 #include "MainSettings.h"
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -17,6 +18,9 @@ class QTabBar;
 class QTimer;
 class TChildForm;
 class TProjectPanel;
+namespace Ui {
+class TFmain;
+}
 
 // The main window: the parent of every child window, the tab strip of open child
 // windows, the status bar, the menus and actions, and the settings other windows read.
@@ -185,6 +189,7 @@ private:
     // The action a key runs here, or null when the key is left to its control.
     QAction* routedAction(QWidget* target, const QKeyEvent* key) const;
 
+    std::unique_ptr<Ui::TFmain> ui_;
     QMdiArea* mdi_ = nullptr;
     QTabBar* cpcform_ = nullptr;
     QWidget* panwin_ = nullptr;
