@@ -8,142 +8,35 @@
 #include "TextLimit.h"
 #include "Updata.h"
 #include "Utemp.h"
+#include "ui_ProjectPanel.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
-namespace {
+TProjectPanel::TProjectPanel(QWidget* owner)
+    : QWidget(owner), ui_(std::make_unique<Ui::TProjectPanel>()), owner_(owner) {
+    ui_->setupUi(this);
+    panitemmain = ui_->panitemmain;
+    edtfile = ui_->edtfile;
+    edtname = ui_->edtname;
+    edtcjport = ui_->edtcjport;
+    edtcjitem = ui_->edtcjitem;
+    edtremark = ui_->edtremark;
+    rbmode1 = ui_->rbmode1;
+    rbmode2 = ui_->rbmode2;
+    ckbitemjp = ui_->ckbitemjp;
+    ckbitemmd = ui_->ckbitemmd;
+    btnstp = ui_->btnstp;
+    btntest = ui_->btntest;
+    btnok = ui_->btnok;
+    btnsave = ui_->btnsave;
 
-const QColor kCream(0xFF, 0xFB, 0xF0);
-
-void paintCream(QWidget* w) {
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, kCream);
-    w->setPalette(p);
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-QLineEdit* edit(QWidget* parent, const char* name, int maxLength) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
-    TextLimit::guard(e);
-    return e;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
-
-TProjectPanel::TProjectPanel(QWidget* owner) : QWidget(owner), owner_(owner) {
-    setObjectName(QStringLiteral("panitem"));
-    setFixedSize(489, 286);
-    paintCream(this);
-
-    panitemmain = new QWidget(this);
-    panitemmain->setObjectName(QStringLiteral("panitemmain"));
-    panitemmain->setFixedSize(489, 243);
-    paintCream(panitemmain);
-
-    // The operating steps on the left.
-    auto* steps = new QVBoxLayout;
-    steps->addWidget(label(panitemmain, "lblstep", QStringLiteral("操作步驟:")));
-    steps->addWidget(label(panitemmain, "lblstep1", QStringLiteral("1.項目新建")));
-    steps->addWidget(label(panitemmain, "lblstep2", QStringLiteral("2.名單資料")));
-    steps->addWidget(label(panitemmain, "lblstep3", QStringLiteral("3.獎項資料")));
-    steps->addWidget(label(panitemmain, "lblstep4", QStringLiteral("4.中獎資料")));
-    steps->addWidget(label(panitemmain, "lblstep5", QStringLiteral("5.兌獎窗口")));
-    steps->addStretch(1);
-
-    edtfile = edit(panitemmain, "edtfile", 20);
-    edtfile->setReadOnly(true);
-    edtfile->setFocusPolicy(Qt::NoFocus);
-    edtname = edit(panitemmain, "edtname", 50);
-    edtcjport = edit(panitemmain, "edtcjport", 200);
-    edtcjport->setReadOnly(true);
-    btnstp = button(panitemmain, "btnstp", QStringLiteral("選擇"));
-    btntest = button(panitemmain, "btntest", QStringLiteral("設置"));
-    edtcjitem = edit(panitemmain, "edtcjitem", 10);
-    edtremark = edit(panitemmain, "edtremark", 50);
-    auto* modes = new QWidget(panitemmain);
-    modes->setObjectName(QStringLiteral("panmode"));
-    rbmode1 = new QRadioButton(QStringLiteral("號碼抽獎"), modes);
-    rbmode1->setObjectName(QStringLiteral("rbmode1"));
-    rbmode2 = new QRadioButton(QStringLiteral("照片抽獎"), modes);
-    rbmode2->setObjectName(QStringLiteral("rbmode2"));
-    rbmode1->setChecked(true);
-    auto* modeRow = new QHBoxLayout(modes);
-    modeRow->setContentsMargins(0, 0, 0, 0);
-    modeRow->addWidget(rbmode1);
-    modeRow->addWidget(rbmode2);
-    modeRow->addStretch(1);
-
-    auto* fields = new QGridLayout;
-    int row = 0;
-    auto addRow = [&](const char* name, const QString& text, QWidget* field) {
-        fields->addWidget(label(panitemmain, name, text), row, 0);
-        fields->addWidget(field, row, 1, 1, 3);
-        ++row;
-    };
-    addRow("lblfile", QStringLiteral("項目文件:"), edtfile);
-    addRow("lblname", QStringLiteral("項目名稱:"), edtname);
-    fields->addWidget(label(panitemmain, "lblcjport", QStringLiteral("抽獎接口:")), row, 0);
-    fields->addWidget(edtcjport, row, 1);
-    fields->addWidget(btnstp, row, 2);
-    fields->addWidget(btntest, row, 3);
-    ++row;
-    addRow("lblcjitem", QStringLiteral("抽獎文件:"), edtcjitem);
-    addRow("lblremark", QStringLiteral("項目摘要:"), edtremark);
-    addRow("lblmode", QStringLiteral("抽取模式:"), modes);
-    fields->setRowStretch(row, 1);
-
-    auto* mainRow = new QHBoxLayout(panitemmain);
-    mainRow->setContentsMargins(12, 12, 12, 8);
-    mainRow->addLayout(steps);
-    mainRow->addSpacing(12);
-    mainRow->addLayout(fields, 1);
-
-    ckbitemjp = new QCheckBox(QStringLiteral("復制獎項"), this);
-    ckbitemjp->setObjectName(QStringLiteral("ckbitemjp"));
-    ckbitemjp->setChecked(true);
-    ckbitemmd = new QCheckBox(QStringLiteral("復制名單"), this);
-    ckbitemmd->setObjectName(QStringLiteral("ckbitemmd"));
-    ckbitemmd->setChecked(true);
-    btnok = button(this, "btnok", QStringLiteral("確定(&A)"));
-    btnsave = button(this, "btnsave", QStringLiteral("取消(&C)"));
-
-    auto* bottom = new QHBoxLayout;
-    bottom->setContentsMargins(12, 0, 12, 8);
-    bottom->addWidget(ckbitemjp);
-    bottom->addWidget(ckbitemmd);
-    bottom->addStretch(1);
-    bottom->addWidget(btnok);
-    bottom->addWidget(btnsave);
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(panitemmain);
-    column->addLayout(bottom, 1);
+    for (QLineEdit* e : {edtfile, edtname, edtcjport, edtcjitem, edtremark})
+        TextLimit::guard(e);
 
     connectGuarded(btnok, &QPushButton::clicked, this, &TProjectPanel::btnokClick);
     connectGuarded(btnsave, &QPushButton::clicked, this, &TProjectPanel::btnsaveClick);
@@ -155,6 +48,8 @@ TProjectPanel::TProjectPanel(QWidget* owner) : QWidget(owner), owner_(owner) {
     enableDragMove(panitemmain);
     hide();
 }
+
+TProjectPanel::~TProjectPanel() = default;
 
 void TProjectPanel::fillNew(const QString& key) {
     edtfile->setText(key);

@@ -2,11 +2,16 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+namespace Ui {
+class TProjectPanel;
+}
 
 // The main window's project panel `panitem`: hidden in the main window, shown inside
 // the modal host dialog for a new project (tag 1) or the current project's properties
@@ -17,6 +22,7 @@ public:
     // A child of the main window, hidden. Create it before the main window's texts are
     // localised, so its texts are localised with the window's.
     explicit TProjectPanel(QWidget* owner);
+    ~TProjectPanel() override;
 
     // 1 a new project, 2 the current project's properties.
     int tag = 0;
@@ -59,5 +65,6 @@ private:
     void saveNew();
     void saveEdit();
     void closeHost(int result);
+    std::unique_ptr<Ui::TProjectPanel> ui_;
     QWidget* owner_;
 };

@@ -9,13 +9,13 @@
 #include "QueryModel.h"
 #include "TextLimit.h"
 #include "Updata.h"
+#include "ui_Uitemmana.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 TFitemmana* Fitemmana = nullptr;
 
@@ -41,65 +41,35 @@ public:
     }
 };
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text, const QRect& geometry) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(geometry);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
-TFitemmana::TFitemmana(QWidget* owner) : QDialog(owner) {
-    setObjectName(QStringLiteral("Fitemmana"));
-    setWindowTitle(QStringLiteral("項目管理"));
-    setFixedSize(513, 287);
+TFitemmana::TFitemmana(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TFitemmana>()) {
+    ui_->setupUi(this);
+    img = ui_->img;
+    Panel3 = ui_->Panel3;
+    cgpsn = ui_->cgpsn;
+    btndefy = ui_->btndefy;
+    btndefn = ui_->btndefn;
+    btndel = ui_->btndel;
+    btnopenitem = ui_->btnopenitem;
+    BitBtn3 = ui_->BitBtn3;
 
-    img = new QLabel(this);
-    img->setObjectName(QStringLiteral("img"));
-    img->setScaledContents(true);
     img->setPixmap(Pictures::softGradient(QSize(64, 64), QColor(0xEE, 0xF3, 0xFA), QColor(0xC9, 0xD8, 0xEE)));
-
-    Panel3 = new QWidget(this);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setGeometry(0, 0, 513, 247);
-    Panel3->setAutoFillBackground(true);
-    QPalette white = Panel3->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    Panel3->setPalette(white);
 
     Query* q = Fdata->qy_itemmana;
     model_ = new ItemListModel(q, this);
     model_->setColumns({QStringLiteral("lt_file"), QStringLiteral("lt_name"), QStringLiteral("lt_title"),
                         QStringLiteral("lt_remark"), QStringLiteral("lt_currflag")});
-    cgpsn = new QTableView(Panel3);
-    cgpsn->setObjectName(QStringLiteral("cgpsn"));
     cgpsn->setModel(model_);
-    cgpsn->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cgpsn->setSelectionBehavior(QAbstractItemView::SelectRows);
-    cgpsn->setSelectionMode(QAbstractItemView::SingleSelection);
-    cgpsn->setSortingEnabled(false);
+    // The header settings a .ui file cannot hold.
     cgpsn->horizontalHeader()->setSectionsMovable(false);
     cgpsn->horizontalHeader()->setFixedHeight(21);
-    cgpsn->horizontalHeader()->setHighlightSections(false);
-    cgpsn->verticalHeader()->setDefaultSectionSize(21);
     cgpsn->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // The row indicator: a narrow header without numbers.
     cgpsn->verticalHeader()->setFixedWidth(12);
     int column = 0;
     for (int width : {70, 153, 104, 91, 39})
         cgpsn->setColumnWidth(column++, width);
-    auto* grid = new QVBoxLayout(Panel3);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(cgpsn);
-
-    btndefy = button(this, "btndefy", QStringLiteral("標誌設置"), QRect(8, 255, 90, 26));
-    btndefn = button(this, "btndefn", QStringLiteral("標誌取消"), QRect(102, 255, 90, 26));
-    btndel = button(this, "btndel", QStringLiteral("項目刪除"), QRect(196, 255, 90, 26));
-    btnopenitem = button(this, "btnopenitem", QStringLiteral("打開(&X)"), QRect(321, 255, 90, 26));
-    BitBtn3 = button(this, "BitBtn3", QStringLiteral("退出(&C)"), QRect(415, 255, 90, 26));
-    BitBtn3->setDefault(true);
 
     connectGuarded(btndefy, &QPushButton::clicked, this, &TFitemmana::btndefyClick);
     connectGuarded(btndefn, &QPushButton::clicked, this, &TFitemmana::btndefnClick);

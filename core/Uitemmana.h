@@ -2,11 +2,16 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QLabel;
 class QPushButton;
 class QTableView;
 class QWidget;
 class QueryModel;
+namespace Ui {
+class TFitemmana;
+}
 
 // Project management: lists every project (the data module's qy_itemmana) and lets
 // any user open one, set or clear its flag, or delete it with all its rows.
@@ -36,6 +41,7 @@ private:
     void setFlag(bool on);
     // Makes the grid's selected row the current row of the list; false when there is none.
     bool selectCurrent();
+    std::unique_ptr<Ui::TFitemmana> ui_;
     QueryModel* model_ = nullptr;
 };
 

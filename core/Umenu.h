@@ -2,8 +2,13 @@
 
 #include "ChildForm.h"
 
+#include <memory>
+
 class QLabel;
 class QToolButton;
+namespace Ui {
+class TFmenu;
+}
 
 // The navigator: the first child window of the main window, a page of twelve large
 // buttons that run the main window's actions (their rights checks included). It cannot
@@ -52,9 +57,8 @@ protected:
 
 private:
     void FormCreate();
-    QWidget* makeBanner();
-    QToolButton* makeButton(const QString& name, const QString& caption, int group, int column);
 
+    std::unique_ptr<Ui::TFmenu> ui_;
     QLabel* title_ = nullptr;
 };
 
