@@ -36,6 +36,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <optional>
 
 TFwdws* Fwdws = nullptr;
 
@@ -601,9 +602,10 @@ bool TFwdws::recordRedemption() {
     const Redeem& redeem = rules();
     Redeem::Written written;
     // The commit's disk sync is moved into the pause after the write (below).
-    Sql::DeferredSync durability(redeem.connection());
+    std::optional<Sql::DeferredSync> durability;
     QElapsedTimer sinceWrite;
     try {
+        durability.emplace(redeem.connection());
         Redeem::Input in;
         in.number = cteno->text();
         in.verify = cteverify->text();
@@ -644,7 +646,7 @@ bool TFwdws::recordRedemption() {
         }
     };
     // On the disk before anything shows the redemption as done.
-    step([&] { durability.sync(); });
+    step([&] { durability->sync(); });
     // The record list shows the record as written.
     try {
         qy->appendStored(Redeem::columns(written, redeem.itemfile()));
