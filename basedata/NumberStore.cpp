@@ -11,6 +11,20 @@ namespace {
 const QString insertSql =
     QStringLiteral("insert or ignore into psnperson (pn_file, pn_num, pn_team) values (?, ?, ?)");
 
+// Rows written by one statement.
+constexpr int kBlockRows = 64;
+
+// The insert of kBlockRows rows.
+const QString& blockSql() {
+    static const QString sql = [] {
+        QString out = insertSql;
+        for (int i = 1; i < kBlockRows; ++i)
+            out += QStringLiteral(", (?, ?, ?)");
+        return out;
+    }();
+    return sql;
+}
+
 DbError errorOf(const QSqlQuery& query, const QString& sql) {
     QString text = query.lastError().text().trimmed();
     if (text.isEmpty())
@@ -80,22 +94,50 @@ void NumberStore::flush() {
     QString failure;
     try {
         Transaction transaction(TFdata::ado);
-        QSqlQuery q(Sql::database(TFdata::ado));
-        if (!q.prepare(insertSql))
-            throw errorOf(q, insertSql);
-        for (const Row& row : rows) {
-            q.bindValue(0, project_);
-            q.bindValue(1, row.number);
-            q.bindValue(2, row.team);
-            if (!q.exec()) {
-                // The rows before the failing one are kept, as if each had been written alone.
-                failure = errorOf(q, insertSql).message();
-                break;
+        QSqlQuery one(Sql::database(TFdata::ado));
+        if (!one.prepare(insertSql))
+            throw errorOf(one, insertSql);
+        // Rows go in blocks of one statement each: a statement per row costs more than the
+        // row. A block that fails wrote nothing (SQLite undoes the statement) and goes again
+        // row by row, so that the rows before the failing one are kept.
+        QSqlQuery block(Sql::database(TFdata::ado));
+        const bool blocks = rows.size() >= kBlockRows;
+        if (blocks && !block.prepare(blockSql()))
+            throw errorOf(block, blockSql());
+        auto writeOne = [&](const Row& row) {
+            one.bindValue(0, project_);
+            one.bindValue(1, row.number);
+            one.bindValue(2, row.team);
+            if (!one.exec()) {
+                failure = errorOf(one, insertSql).message();
+                return false;
             }
-            added += q.numRowsAffected();
+            added += one.numRowsAffected();
             ++written;
+            return true;
+        };
+        while (failure.isEmpty() && written < rows.size()) {
+            if (rows.size() - written >= kBlockRows) {
+                for (int k = 0; k < kBlockRows; ++k) {
+                    const Row& row = rows.at(written + k);
+                    block.bindValue(3 * k, project_);
+                    block.bindValue(3 * k + 1, row.number);
+                    block.bindValue(3 * k + 2, row.team);
+                }
+                if (block.exec()) {
+                    added += block.numRowsAffected();
+                    written += kBlockRows;
+                    continue;
+                }
+                const int end = written + kBlockRows;
+                while (written < end && writeOne(rows.at(written))) {
+                }
+            } else {
+                writeOne(rows.at(written));
+            }
         }
-        q.finish();
+        one.finish();
+        block.finish();
         transaction.commit();
     } catch (const DbError& e) {
         // Nothing of the chunk reached the table.

@@ -1,5 +1,6 @@
 #include "AppTestMain.h"
 #include "BuildPanel.h"
+#include "Errors.h"
 #include "NumberStore.h"
 #include "Prompt.h"
 #include "Seed.h"
@@ -414,6 +415,42 @@ private slots:
         Sql::exec(TFdata::ado, QStringLiteral("drop trigger no_0015"));
         buildAndWait();
         QCOMPARE(numbers().size(), 5000);
+    }
+
+    // A chunk written in blocks of rows: whichever row fails (first of a block, inside one, last
+    // of one, in the rest after the blocks), the rows before it are stored, it and the rows
+    // after it are not, and the failure is reported.
+    void storeKeepsRowsBeforeAFailingOne_data() {
+        QTest::addColumn<int>("failing");
+        for (int failing : {1, 2, 64, 65, 100, 128, 129, 199, 200})
+            QTest::newRow(qPrintable(QString::number(failing))) << failing;
+    }
+    void storeKeepsRowsBeforeAFailingOne() {
+        QFETCH(int, failing);
+        const QString bad = QStringLiteral("B%1").arg(failing, 4, 10, QLatin1Char('0'));
+        Sql::exec(TFdata::ado,
+                  QStringLiteral("create trigger no_bad before insert on psnperson when new.pn_num = "
+                                 "'%1' begin select raise(abort, 'no room'); end")
+                      .arg(bad));
+        NumberStore store(project, [] { return QStringLiteral("01"); });
+        store.load();
+        for (int i = 1; i <= 200; ++i)
+            QVERIFY(store.AddNumber(QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0'))));
+        bool refused = false;
+        try {
+            store.flush();
+        } catch (const DbError& e) {
+            refused = e.message().contains(QStringLiteral("no room"));
+        }
+        Sql::exec(TFdata::ado, QStringLiteral("drop trigger no_bad"));
+        QVERIFY(refused);
+        QCOMPARE(store.storedCount(), failing - 1);
+        QStringList expected;
+        for (int i = 1; i < failing; ++i)
+            expected << QStringLiteral("B%1").arg(i, 4, 10, QLatin1Char('0'));
+        QCOMPARE(numbers(QStringLiteral("01")), expected);
+        // The refused numbers are forgotten: they may be tried again.
+        QVERIFY(store.AddNumber(bad));
     }
 
     // A number written by someone else after the store read the project's numbers is
