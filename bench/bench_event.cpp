@@ -8,6 +8,7 @@
 // Run offscreen: QT_QPA_PLATFORM=offscreen MVDJ_BENCH_SIZE=1000000 ./bench_event
 
 #include "Application.h"
+#include "BenchTiming.h"
 #include "ListWindowSupport.h"
 #include "Redemption.h"
 #include "Sql.h"
@@ -86,19 +87,6 @@ void seed(int n) {
     exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
-double msSince(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-void report(benchmark::State& state, std::vector<double>& ms) {
-    if (ms.empty())
-        return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["p50_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    state.counters["max_ms"] = ms.back();
-}
-
 struct Environment {
     std::unique_ptr<ProjectFixture> fx;
     QStringList unredeemed; // valid winners without a redemption, in order
@@ -151,7 +139,7 @@ void BM_Redemption_Window(benchmark::State& state) {
         if (!Fwdws->lbllast->text().contains(number))
             state.SkipWithError("the redemption was not recorded");
     }
-    report(state, ms);
+    reportPercentiles(state, ms);
     // Each part's median and 99th percentile.
     auto part = [&state](const char* name, std::vector<double>& v) {
         std::sort(v.begin(), v.end());
@@ -192,7 +180,7 @@ void BM_Redemption_Sqlite(benchmark::State& state) {
         counts.finish();
         ms.push_back(msSince(t0));
     }
-    report(state, ms);
+    reportPercentiles(state, ms);
 }
 BENCHMARK(BM_Redemption_Sqlite)->Iterations(300)->Unit(benchmark::kMillisecond);
 
@@ -209,7 +197,7 @@ void openList(benchmark::State& state, const QString& opener) {
         closeWindows();
         state.ResumeTiming();
     }
-    report(state, ms);
+    reportPercentiles(state, ms);
 }
 
 void BM_OpenF11_Window(benchmark::State& state) {
@@ -238,7 +226,7 @@ void readAll(benchmark::State& state, const QString& sql) {
                 benchmark::DoNotOptimize(q.value(c));
         ms.push_back(msSince(t0));
     }
-    report(state, ms);
+    reportPercentiles(state, ms);
 }
 
 void BM_OpenF11_Sqlite(benchmark::State& state) {
@@ -275,7 +263,7 @@ void BM_StartToLogin_Program(benchmark::State& state) {
         state.ResumeTiming();
     }
     Fdata = program;
-    report(state, ms);
+    reportPercentiles(state, ms);
 }
 
 // Bare: the connection opened and the users read.
@@ -296,7 +284,7 @@ void BM_StartToLogin_Sqlite(benchmark::State& state) {
         QSqlDatabase::removeDatabase(QStringLiteral("bare"));
         ms.push_back(msSince(t0));
     }
-    report(state, ms);
+    reportPercentiles(state, ms);
 }
 BENCHMARK(BM_StartToLogin_Sqlite)->Iterations(5)->Unit(benchmark::kMillisecond);
 // Last: it opens the program's database anew.

@@ -8,6 +8,7 @@
 // Run it on the screen it is meant for, e.g. xvfb-run -s "-screen 0 1920x1080x24", or
 // offscreen (QT_QPA_PLATFORM=offscreen).
 
+#include "BenchTiming.h"
 #include "IniFile.h"
 #include "NoticeControl.h"
 #include "Prompt.h"
@@ -107,19 +108,6 @@ long residentKb() {
         return 0;
     const QList<QByteArray> parts = f.readAll().split(' ');
     return parts.size() > 1 ? parts.at(1).toLong() * (sysconf(_SC_PAGESIZE) / 1024) : 0;
-}
-
-void reportPercentiles(benchmark::State& state, std::vector<double>& ms) {
-    if (ms.empty())
-        return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    state.counters["max_ms"] = ms.back();
-}
-
-double msSince(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 // Counts the paints of a widget.

@@ -8,6 +8,7 @@
 // Every statement of the redemption searches an index (tests/test_redeem_rules.cpp checks
 // the query plans).
 
+#include "BenchTiming.h"
 #include "Query.h"
 #include "Redeem.h"
 #include "Seed.h"
@@ -110,19 +111,6 @@ struct Fixture {
     int nextWinner = 0; // the next candidate for a redemption
 };
 Fixture* fixture = nullptr;
-
-void reportPercentiles(benchmark::State& state, std::vector<double>& ms) {
-    if (ms.empty())
-        return;
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-    state.counters["max_ms"] = ms.back();
-}
-
-double msSince(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 // The next valid winner that has no redemption yet.
 QString nextUnredeemed() {
