@@ -6,6 +6,8 @@
 
 #include <QSqlError>
 
+#include <algorithm>
+
 namespace {
 
 const QString insertSql =
@@ -101,9 +103,21 @@ void NumberStore::flush() {
         // row. A block that fails wrote nothing (SQLite undoes the statement) and goes again
         // row by row, so that the rows before the failing one are kept.
         QSqlQuery block(Sql::database(TFdata::ado));
-        const bool blocks = rows.size() >= kBlockRows;
-        if (blocks && !block.prepare(blockSql()))
+        if (rows.size() >= kBlockRows && !block.prepare(blockSql()))
             throw errorOf(block, blockSql());
+        auto writeBlock = [&] {
+            for (int k = 0; k < kBlockRows; ++k) {
+                const Row& row = rows.at(written + k);
+                block.bindValue(3 * k, project_);
+                block.bindValue(3 * k + 1, row.number);
+                block.bindValue(3 * k + 2, row.team);
+            }
+            if (!block.exec())
+                return false;
+            added += block.numRowsAffected();
+            written += kBlockRows;
+            return true;
+        };
         auto writeOne = [&](const Row& row) {
             one.bindValue(0, project_);
             one.bindValue(1, row.number);
@@ -117,23 +131,11 @@ void NumberStore::flush() {
             return true;
         };
         while (failure.isEmpty() && written < rows.size()) {
-            if (rows.size() - written >= kBlockRows) {
-                for (int k = 0; k < kBlockRows; ++k) {
-                    const Row& row = rows.at(written + k);
-                    block.bindValue(3 * k, project_);
-                    block.bindValue(3 * k + 1, row.number);
-                    block.bindValue(3 * k + 2, row.team);
-                }
-                if (block.exec()) {
-                    added += block.numRowsAffected();
-                    written += kBlockRows;
-                    continue;
-                }
-                const int end = written + kBlockRows;
-                while (written < end && writeOne(rows.at(written))) {
-                }
-            } else {
-                writeOne(rows.at(written));
+            if (rows.size() - written >= kBlockRows && writeBlock())
+                continue;
+            // A block that failed, or the rows after the last whole block: row by row.
+            const int end = std::min(static_cast<int>(rows.size()), written + kBlockRows);
+            while (written < end && writeOne(rows.at(written))) {
             }
         }
         one.finish();
