@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "Query.h"
+#include "ShownText.h"
 #include "Sql.h"
 #include "Updata.h"
 
@@ -139,7 +140,7 @@ QString joinSubtitles(const std::array<std::pair<bool, QString>, 3>& subtitles) 
     QString text;
     for (const auto& [on, subtitle] : subtitles)
         if (on)
-            text += QLatin1Char(' ') + subtitle;
+            text += QLatin1Char(' ') + ShownText::value(subtitle);
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.remove(QLatin1Char('\n'));
     return text;

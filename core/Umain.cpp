@@ -10,6 +10,7 @@
 #include "ProjectPanel.h"
 #include "Projects.h"
 #include "Prompt.h"
+#include "ShownText.h"
 #include "Subtitles.h"
 #include "Umenu.h"
 #include "Updata.h"
@@ -570,7 +571,7 @@ void TFmain::cpcformCanClose(bool* canClose) {
 
 void TFmain::setPanelText(int panel, const QString& text) {
     if (panel >= 0 && panel < panels_.size())
-        panels_.at(panel)->setText(text);
+        panels_.at(panel)->setText(ShownText::line(text));
 }
 
 QString TFmain::panelText(int panel) const {

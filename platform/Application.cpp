@@ -2,22 +2,31 @@
 
 #include "Prompt.h"
 
+#include <QLabel>
 #include <QWidget>
-
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
-
-bool Application::notify(QObject* receiver, QEvent* event) {
-    bool handled = false;
-    runGuarded([&] { handled = QApplication::notify(receiver, event); });
-    return handled;
-}
 
 namespace {
 QString& titleHolder() {
     static QString title;
     return title;
 }
+
+// A label still at Qt's automatic format shows plain text.
+void makePlainByDefault(QObject* object) {
+    if (auto* label = qobject_cast<QLabel*>(object); label && label->textFormat() == Qt::AutoText)
+        label->setTextFormat(Qt::PlainText);
+}
 } // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    if (event->type() == QEvent::Polish)
+        makePlainByDefault(receiver);
+    bool handled = false;
+    runGuarded([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
 
 void Application::paintPendingNow(QWidget* widget) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

@@ -4,6 +4,14 @@
 
 // The application object. Exceptions that leave an event handler end up here:
 // an AppError is shown in the error box, an Abort passes silently, and the program goes on.
+//
+// Labels show plain text: a label left at Qt's default format (which takes anything that
+// looks like HTML for rich text, with its fonts, pictures and file reads) is set to
+// Qt::PlainText when it is first polished, before it is sized or painted, so a name, a
+// number or a subtitle shows its angle brackets as typed. This covers the labels of every
+// window, message and input box and tool tip. A label that is meant to show rich text of
+// the program's own says so with setTextFormat(Qt::RichText) (in code or in its .ui file)
+// and escapes what it shows of user data (QString::toHtmlEscaped()).
 class Application : public QApplication {
 public:
     Application(int& argc, char** argv);

@@ -1,6 +1,7 @@
 #include "Format.h"
 
 #include "Errors.h"
+#include "ShownText.h"
 
 QString Format(const QString& pattern, const QStringList& args) {
     QString out;
@@ -26,7 +27,7 @@ QString Format(const QString& pattern, const QStringList& args) {
         if (next >= args.size())
             throw FormatError(
                 QStringLiteral("Format \"%1\" invalid or incompatible with argument").arg(pattern));
-        out += args.at(next++);
+        out += ShownText::value(args.at(next++));
     }
     return out;
 }

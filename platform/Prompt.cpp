@@ -129,6 +129,12 @@ QString runChooser(QFileDialog::FileMode mode, QFileDialog::AcceptMode accept, c
     return dialog.selectedFiles().constFirst();
 }
 
+// A box's text is shown as it stands: a message may carry names and numbers users typed.
+void showsPlainText(QMessageBox& box, const QString& text) {
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+}
+
 } // namespace
 
 int messageBox(const QString& text, const QString& caption, int flags, const QString& detail) {
@@ -137,7 +143,7 @@ int messageBox(const QString& text, const QString& caption, int flags, const QSt
         return script().answers.isEmpty() ? defaultAnswer(flags) : script().answers.dequeue();
     }
     QMessageBox box(parent());
-    box.setText(text);
+    showsPlainText(box, text);
     box.setWindowTitle(caption);
     if (!detail.isEmpty())
         box.setDetailedText(detail);
@@ -257,7 +263,12 @@ void errorBox(const QString& message) {
         record(QStringLiteral("error"), message, QString());
         return;
     }
-    QMessageBox::critical(parent(), Application::title(), message);
+    QMessageBox box(parent());
+    showsPlainText(box, message);
+    box.setWindowTitle(Application::title());
+    box.setIcon(QMessageBox::Critical);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
 }
 
 void setParentWidget(QWidget* p) {

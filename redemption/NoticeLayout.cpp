@@ -1,6 +1,7 @@
 #include "NoticeLayout.h"
 
 #include "Djstp.h"
+#include "ShownText.h"
 
 #include <QHash>
 
@@ -115,11 +116,12 @@ QString noticeNumberText(const QString& number, int i, int n, const NoticeSettin
 QString noticeHeaderText(const NoticePrize& prize, const NoticeSettings& s, const QString& batchcaption) {
     QString t;
     if (s.lvl_lv)
-        t = prize.jx_level;
+        t = ShownText::value(prize.jx_level);
     if (s.lvl_qty)
         t = t + QLatin1Char('(') + QString::number(prize.jx_qty) + s.value_edt_unit + QLatin1Char(')');
     if (s.lvl_jp)
-        t = t + QLatin1Char('(') + s.value_edt_jiangpin + prize.jx_caption + QLatin1Char(')');
+        t = t + QLatin1Char('(') + s.value_edt_jiangpin + ShownText::value(prize.jx_caption) +
+            QLatin1Char(')');
     if (!batchcaption.isEmpty())
         t = batchcaption;
     return t;

@@ -8,6 +8,7 @@
 #include "QueryModel.h"
 #include "RecordFields.h"
 #include "Redeem.h"
+#include "ShownText.h"
 #include "Sound.h"
 #include "Sql.h"
 #include "TextLimit.h"
@@ -392,7 +393,7 @@ void TFwdws::setHint(const QString& text, const QColor& color) {
     QPalette p = lblhint->palette();
     p.setColor(QPalette::WindowText, color);
     lblhint->setPalette(p);
-    lblhint->setText(text);
+    lblhint->setText(ShownText::line(text));
 }
 
 void TFwdws::setBoxColour(QLineEdit* box, bool focused) {
@@ -655,9 +656,9 @@ bool TFwdws::recordRedemption() {
     }
     step([&] { Sound::playOnce(Fdata->GetAbsPath(QLatin1Char('1'), settings.sounddj)); });
     step([&] {
-        lbllast->setText(
+        lbllast->setText(ShownText::line(
             msg("0027", {written.number, written.level,
-                         QLocale::system().toString(written.date, QLocale::ShortFormat), written.time}));
+                         QLocale::system().toString(written.date, QLocale::ShortFormat), written.time})));
     });
     // The new counts and the cleared boxes: both only read or empty what the read-back
     // below does not use, so they are done, and shown, within the 10 ms between the write and
