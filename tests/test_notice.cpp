@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -192,12 +193,13 @@ private slots:
         QTest::addColumn<QStringList>("numbers");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QStringList>("headers");
-        const QStringList all{s("1001"), s("1002"), s("2001"), s("2002"), s("9001")};
-        const QStringList allHeaders{s("一等獎(3)(TV)"), s("二等獎(1)(TV)"), s("一等獎(3)(TV)"),
-                                     s("二等獎(1)(TV)")};
+        // In drawn order: by batch (none first), then order within the batch.
+        const QStringList all{s("9001"), s("1001"), s("1002"), s("2001"), s("2002")};
+        const QStringList allHeaders{s("二等獎(1)(TV)"), s("一等獎(3)(TV)"), s("二等獎(1)(TV)"),
+                                     s("一等獎(3)(TV)")};
         QTest::newRow("all, by level") << true << 0 << all << QString() << allHeaders;
         QTest::newRow("all, by batch") << false << 0 << all << QString() << allHeaders;
-        QTest::newRow("one level") << true << 2 << QStringList({s("2001"), s("9001")}) << QString()
+        QTest::newRow("one level") << true << 2 << QStringList({s("9001"), s("2001")}) << QString()
                                    << QStringList({s("二等獎(1)(TV)")});
         // Batch 2 holds one winner of each level: the caption names the first level group only
         // and stands on every header.
@@ -222,6 +224,30 @@ private slots:
         QCOMPARE(Fmain->batchcaption, caption);
         QCOMPARE(shownNumbers(), numbers);
         QCOMPARE(shownHeaders(), headers);
+    }
+
+    // Each paste numbers its batch from 1: all winners stand in drawn order, so each level
+    // shows as one run under one header per batch that drew it.
+    void pastedBatchesShowEachLevelOnce() {
+        exec(QStringLiteral("delete from win_rut"));
+        int n = 3000;
+        struct Batch {
+            const char* lvidx;
+            const char* level;
+            int count;
+        };
+        const Batch batches[] = {{"A001", "一等獎", 6}, {"A002", "二等獎", 4}, {"A001", "一等獎", 3}};
+        for (int batch = 1; batch <= 3; ++batch) {
+            const Batch& b = batches[batch - 1];
+            for (int sort = 1; sort <= b.count; ++sort)
+                addWinner(QByteArray::number(++n).constData(), b.lvidx, b.level, batch, sort);
+        }
+        open();
+        QCOMPARE(shownHeaders(), QStringList({s("一等獎(3)(TV)"), s("二等獎(1)(TV)"), s("一等獎(3)(TV)")}));
+        QStringList drawn;
+        for (int k = 3001; k <= n; ++k)
+            drawn << QString::number(k);
+        QCOMPARE(shownNumbers(), drawn);
     }
 
     void aBatchWithoutNumberIsRefused() {
@@ -272,11 +298,64 @@ private slots:
         press(Fmain, Qt::Key_PageUp, Qt::ControlModifier);
         QCOMPARE(filtersShown, 2);
         QVERIFY(Fnotice);
-        QCOMPARE(shownNumbers().first(), s("(1) 1001"));
+        QCOMPARE(shownNumbers().first(), s("(1) 9001"));
         press(Fnotice, Qt::Key_PageDown, Qt::ControlModifier);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!Fnotice);
         QVERIFY(!Fmain->noticeopen);
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // While the notice is in front, keys of the main window that would open a window do
+    // nothing; however the notice leaves the screen, the close steps run.
+    void keysWhileOpenAndOtherWaysOut() {
+        open();
+        TFnotice* notice = Fnotice;
+        QVERIFY(notice && notice->isVisible());
+        const int children = Fmain->mdi()->subWindowList().size();
+        bool modalShown = false;
+        QTimer guard;
+        connect(&guard, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modalShown = true;
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->done(QDialog::Rejected); // the screen lock refuses to close
+                else
+                    modal->close();
+            }
+        });
+        guard.start(50);
+        for (const Qt::Key key : {Qt::Key_F9, Qt::Key_F12, Qt::Key_F11, Qt::Key_F5, Qt::Key_F8})
+            press(notice, key);
+        press(notice, Qt::Key_U, Qt::ControlModifier);
+        press(notice, Qt::Key_O, Qt::ControlModifier);
+        QTest::qWait(120);
+        QVERIFY(!modalShown);
+        QCOMPARE(Fmain->mdi()->subWindowList().size(), children);
+        QVERIFY(Fmain->noticeopen);
+        QVERIFY(notice->isVisible());
+        // The notice's own keys still act.
+        press(notice, Qt::Key_H, Qt::ControlModifier);
+        QVERIFY(!Fmain->soundopen);
+
+        // Alt+F4 through the window manager closes the window itself.
+        QPointer<TFnotice> gone(notice);
+        notice->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(gone.isNull());
+        QVERIFY(!Fnotice);
+        QVERIFY(!Fmain->noticeopen);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        // Ctrl+PgUp opens it again.
+        onFilter(show);
+        press(Fmain, Qt::Key_PageUp, Qt::ControlModifier);
+        QVERIFY(Fmain->noticeopen);
+        QVERIFY(Fnotice && Fnotice->isVisible());
+        // Minimised by the window manager: closed as well.
+        Fnotice->setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(!Fmain->noticeopen);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Fnotice);
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
@@ -336,8 +415,10 @@ private slots:
                           {QDir::toNativeSeparators(Fdata->GetAbsPath(QLatin1Char('1'), stored))})}
                     : QStringList();
         QCOMPARE(Prompt::askedTexts(), expected);
-        // Later stops raise nothing.
-        press(Fnotice, Qt::Key_H, Qt::ControlModifier);
+        // Later stops and starts over the notice raise nothing.
+        for (int i = 0; i < 3; ++i)
+            press(Fnotice, Qt::Key_H, Qt::ControlModifier);
+        QVERIFY(Fmain->noticeopen);
         closeNotice();
         QCOMPARE(Prompt::askedTexts(), expected);
         QVERIFY(!QGuiApplication::overrideCursor());
@@ -366,6 +447,7 @@ private slots:
 
     void photoMode() {
         exec(QStringLiteral("update dj_item set lt_mode='2' where lt_file=?"), {kItem});
+        exec(QStringLiteral("delete from win_rut where jw_num='9001'"));
         Fdata->OpenProjectQueries();
         const QString folder = fx->folder.path() + kItem + QStringLiteral("/photo/");
         QDir().mkpath(folder);
@@ -393,7 +475,7 @@ private slots:
         QCOMPARE(board->numberImage(0).pixelColor(3, 3), QColor(Qt::green));
         QCOMPARE(board->numberImage(1).pixelColor(3, 3), QColor(Qt::blue));
         QCOMPARE(board->numberImage(2).pixelColor(3, 3), QColor(Qt::red));
-        QCOMPARE(shownNumbers().size(), 5);
+        QCOMPARE(shownNumbers().size(), 4);
     }
 
     void noWinners() {
