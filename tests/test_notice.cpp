@@ -478,6 +478,36 @@ private slots:
         QCOMPARE(shownNumbers().size(), 4);
     }
 
+    // Numbers and headers larger than their labels are drawn smaller, never cut.
+    void largeTextIsDrawnSmallerNotCut() {
+        IniFile ini(fx->folder.file(QStringLiteral("djstp.ini")));
+        const QString fonts = QStringLiteral("win_") + Fdata->language;
+        ini.writeInteger(fonts, QStringLiteral("num_size"), 34);
+        ini.writeInteger(fonts, QStringLiteral("level_size"), 60);
+        ini.writeInteger(QStringLiteral("win"), QStringLiteral("num_qty"), 8);
+        ini.writeInteger(QStringLiteral("win"), QStringLiteral("num_prefix"), 1);
+        ini.writeInteger(QStringLiteral("win"), QStringLiteral("height_level"), 40);
+        open();
+        TNoticeBoard* board = Fnotice->panshow;
+        const auto ink = [](const QImage& img) {
+            QRect r;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (qGray(img.pixel(x, y)) < 100)
+                        r |= QRect(x, y, 1, 1);
+            return r;
+        };
+        for (int i = 0; i < Fnotice->numberlabels().size(); ++i) {
+            const QImage img = board->numberImage(i);
+            const QRect r = ink(img);
+            QVERIFY2(!r.isEmpty() && r.left() > 0 && r.right() < img.width() - 1,
+                     qPrintable(Fnotice->numberlabels().at(i).text));
+        }
+        const QImage header = board->headerImage(0);
+        const QRect r = ink(header);
+        QVERIFY(!r.isEmpty() && r.top() > 0 && r.bottom() < header.height() - 1);
+    }
+
     void noWinners() {
         exec(QStringLiteral("delete from win_rut"));
         open();

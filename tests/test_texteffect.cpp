@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -118,6 +119,73 @@ private slots:
         const QPoint middle = boundsOf(filled, opaqueDark).center();
         QVERIFY(opaqueDark(filled.pixelColor(middle)));
         QCOMPARE(hollow.pixelColor(middle).alpha(), 0);
+    }
+
+    // Text larger than its rectangle is drawn smaller until every character lies inside;
+    // text that fits keeps its size.
+    void textShrinksToItsRectangle_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pointSize");
+        QTest::addColumn<bool>("shrinks");
+        QTest::newRow("number wider than its label")
+            << QSize(130, 50) << QStringLiteral("8806123458") << 34 << true;
+        QTest::newRow("header taller than its label")
+            << QSize(600, 30) << QStringLiteral("一等獎(3)") << 40 << true;
+        QTest::newRow("fits") << QSize(400, 80) << QStringLiteral("8806") << 34 << false;
+    }
+    void textShrinksToItsRectangle() {
+        QFETCH(QSize, size);
+        QFETCH(QString, text);
+        QFETCH(int, pointSize);
+        QFETCH(bool, shrinks);
+        QFont font(QStringLiteral("Noto Sans CJK SC"), pointSize);
+        TextEffectSettings shadow;
+        shadow.shadow = true;
+        const QImage img = renderEffectText(size, text, font, Qt::black, kCentred, shadow);
+        const QRect ink = boundsOf(img, opaqueDark);
+        QVERIFY(!ink.isEmpty());
+        // Nothing cut at either end: the glyphs end inside the rectangle.
+        QVERIFY2(ink.left() > 0 && ink.right() < size.width() - 1 && ink.top() > 0 &&
+                     ink.bottom() < size.height() - 1,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(ink.left())
+                                .arg(ink.top())
+                                .arg(ink.width())
+                                .arg(ink.height())));
+        // As large as it can be: it fills most of the rectangle's width or height.
+        QPainterPath whole;
+        whole.addText(0, 0, font, text);
+        const QSizeF natural = whole.boundingRect().size();
+        if (shrinks)
+            QVERIFY(ink.width() >= size.width() * 0.8 || ink.height() >= size.height() * 0.7);
+        else
+            QVERIFY(qAbs(ink.width() - natural.width()) <= 2);
+    }
+
+    // On a scaled screen the text is rendered at the screen's pixels.
+    void sharpOnScaledScreens() {
+        const QImage one = render(TextEffectSettings());
+        const QImage two =
+            renderEffectText(kSize, QStringLiteral("HIT"), bigFont(), Qt::black, kCentred, {}, 2.0);
+        QCOMPARE(two.size(), kSize * 2);
+        QCOMPARE(two.devicePixelRatio(), 2.0);
+        const QRect a = boundsOf(one, opaqueDark);
+        const QRect b = boundsOf(two, opaqueDark);
+        QVERIFY2(qAbs(b.left() - 2 * a.left()) <= 2 && qAbs(b.width() - 2 * a.width()) <= 3 &&
+                     qAbs(b.height() - 2 * a.height()) <= 3,
+                 qPrintable(QStringLiteral("%1 %2").arg(b.width()).arg(a.width())));
+        // The shadow's offset is in the screen's pixels too.
+        TextEffectSettings e;
+        e.alpha = 0;
+        e.shadow = true;
+        e.shadowAlpha = 100;
+        e.shadowBlur = 0;
+        e.shadowColor = IniColor(0x000000);
+        e.shadowOffsetX = 5;
+        const QImage moved =
+            renderEffectText(kSize, QStringLiteral("HIT"), bigFont(), Qt::red, kCentred, e, 2.0);
+        QVERIFY(qAbs(boundsOf(moved, opaqueDark).left() - (b.left() + 10)) <= 1);
     }
 
     void theDialogEditsEveryKey() {
