@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kMaxBlur = 32;
+constexpr int kMaxBlur = TextEffectSettings::kMaxBlur;
 
 // The glyphs of `text` as a path laid out in `rect` by the alignment flags, one line per
 // "\n".
@@ -200,7 +200,7 @@ QImage spray(const QImage& img, int amount) {
 }
 
 qreal percent(int value) {
-    return qBound(0, value, 100) / 100.0;
+    return qBound(0, value, TextEffectSettings::kPercent) / 100.0;
 }
 
 } // namespace
