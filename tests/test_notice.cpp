@@ -13,6 +13,7 @@
 #include "Unoticefilter.h"
 #include "Updata.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -185,6 +186,29 @@ private slots:
         QVERIFY(!cursorHidden());
         QVERIFY(Fdata->qy_jianpin->isActive());
         QVERIFY(Sound::recorded().isEmpty());
+    }
+
+    // With many batches each list drops down 15 rows and scrolls; the dialog stands in the
+    // middle of the screen.
+    void filterListsDropFifteenRowsAndCentre() {
+        for (int batch = 10; batch < 150; ++batch)
+            addWinner(QByteArray::number(5000 + batch).constData(), "A001", "一等獎", batch, 1);
+        onFilter([](TFnoticefilter* d) {
+            QCOMPARE(d->cbcbtime->count(), 1 + 2 + 140 + 1);
+            QCOMPARE(d->frameGeometry().center(), QGuiApplication::primaryScreen()->geometry().center());
+            for (QComboBox* box : {d->cbcbtime, d->cbcblevel}) {
+                box->showPopup();
+                QAbstractItemView* list = box->view();
+                QTRY_VERIFY(list->isVisible());
+                const int rows = list->viewport()->height() / list->sizeHintForRow(0);
+                QVERIFY2(rows <= 15, qPrintable(QString::number(rows)));
+                QVERIFY(rows >= qMin(box->count(), 15) - 1);
+                box->hidePopup();
+            }
+            d->reject();
+        });
+        Fmain->action(QStringLiteral("at_noticeopen"))->trigger();
+        QCOMPARE(filtersShown, 1);
     }
 
     void queryKinds_data() {
