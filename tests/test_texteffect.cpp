@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -232,6 +233,34 @@ private slots:
 
         TTextEffectDialog withoutFont(nullptr, TextEffectSettings(), nullptr);
         QVERIFY(child<QPushButton>(withoutFont, "btnFont")->isHidden());
+    }
+
+    // Opacity is called so, and every range is what the painter uses.
+    void theDialogsLabelsAndRanges() {
+        TTextEffectDialog dialog(nullptr, TextEffectSettings(), nullptr);
+        QCOMPARE(child<QLabel>(dialog, "lblOpacity")->text(), QString::fromUtf8("不透明度(%)"));
+        QCOMPARE(child<QLabel>(dialog, "lblShadowOpacity")->text(), QString::fromUtf8("陰影不透明度(%)"));
+        for (const char* name : {"Alpha", "ShadowAlpha"})
+            QCOMPARE(child<QSpinBox>(dialog, name)->maximum(), TextEffectSettings::kPercent);
+        for (const char* name : {"Blur", "ShadowBlur"})
+            QCOMPARE(child<QSpinBox>(dialog, name)->maximum(), TextEffectSettings::kMaxBlur);
+    }
+
+    // The preview shows the text at the size it will have on the notice, however large;
+    // its area scrolls.
+    void thePreviewShowsTheTextAtItsSize() {
+        const QFont shown(QStringLiteral("Noto Sans CJK TC"), 72);
+        TTextEffectDialog dialog(nullptr, TextEffectSettings(), nullptr, &shown);
+        QVERIFY(child<QPushButton>(dialog, "btnFont")->isHidden());
+        TAALabel* preview = dialog.preview();
+        QCOMPARE(preview->font().pointSize(), 72);
+        const QFontMetrics metrics(shown);
+        QVERIFY(preview->width() > metrics.horizontalAdvance(preview->caption()));
+        QVERIFY(preview->height() > metrics.height());
+        // Drawn whole at that size: the glyphs are as tall as the font makes them.
+        const QImage img = renderEffectText(preview->size(), preview->caption(), preview->font(), Qt::black,
+                                            preview->alignmentFlags(), preview->effect());
+        QVERIFY(boundsOf(img, opaqueDark).height() >= metrics.ascent() * 0.7);
     }
 };
 
