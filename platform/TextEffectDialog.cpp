@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPainter>
 #include <QQueue>
+#include <QScrollBar>
 
 namespace {
 
@@ -176,6 +177,10 @@ void TTextEffectDialog::updatePreview() {
         2 * (e.blur + e.spray + e.shadowBlur + qMax(qAbs(e.shadowOffsetX), qAbs(e.shadowOffsetY))) + 24;
     const QSize text(metrics.horizontalAdvance(ui_->preview->caption()), metrics.height());
     ui_->preview->resize((text + QSize(room, room)).expandedTo(QSize(400, 90)));
+    // The area grows with a large text as far as the dialog still fits a small screen.
+    const int frame = 2 * ui_->previewArea->frameWidth();
+    const int bar = ui_->previewArea->horizontalScrollBar()->sizeHint().height();
+    ui_->previewArea->setMinimumHeight(qMin(ui_->preview->height() + frame + bar, 200));
     ui_->preview->setTextFont(font_);
     ui_->preview->setEffect(e);
 }
