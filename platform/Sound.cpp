@@ -114,25 +114,19 @@ struct Looper {
         startSink();
     }
 
-    void dropSink() {
-        if (!sink)
+    // Stops a sink or decoder and lets it go; it sends nothing more.
+    template <typename T>
+    static void drop(QPointer<T>& held) {
+        T* old = held;
+        held = nullptr;
+        if (!old)
             return;
-        QAudioSink* old = sink;
-        sink = nullptr;
         old->disconnect();
         old->stop();
         old->deleteLater();
     }
-
-    void dropDecoder() {
-        if (!decoder)
-            return;
-        QAudioDecoder* old = decoder;
-        decoder = nullptr;
-        old->disconnect();
-        old->stop();
-        old->deleteLater();
-    }
+    void dropSink() { drop(sink); }
+    void dropDecoder() { drop(decoder); }
 
     void decode(const QString& file) {
         decoder = new QAudioDecoder(qApp);

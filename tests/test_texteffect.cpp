@@ -50,6 +50,19 @@ W* child(const QWidget& parent, const char* name) {
     return w;
 }
 
+// The text itself invisible: only its black, unblurred shadow shows, moved by (dx, dy).
+TextEffectSettings shadowOnly(int dx, int dy) {
+    TextEffectSettings e;
+    e.alpha = 0;
+    e.shadow = true;
+    e.shadowAlpha = 100;
+    e.shadowBlur = 0;
+    e.shadowColor = IniColor(0x000000);
+    e.shadowOffsetX = dx;
+    e.shadowOffsetY = dy;
+    return e;
+}
+
 bool opaqueDark(const QColor& c) {
     return c.alpha() > 200 && c.red() < 60 && c.green() < 60 && c.blue() < 60;
 }
@@ -66,14 +79,7 @@ private slots:
         const QRect glyphs = boundsOf(render(TextEffectSettings()), opaqueDark);
         QVERIFY(!glyphs.isEmpty());
         // The text itself invisible (alpha 0): only its shadow shows, moved by the offsets.
-        TextEffectSettings e;
-        e.alpha = 0;
-        e.shadow = true;
-        e.shadowAlpha = 100;
-        e.shadowBlur = 0;
-        e.shadowColor = IniColor(0x000000);
-        e.shadowOffsetX = 7;
-        e.shadowOffsetY = -4;
+        TextEffectSettings e = shadowOnly(7, -4);
         QCOMPARE(boundsOf(render(e, Qt::red), opaqueDark), glyphs.translated(7, -4));
         // With the text shown, the red glyphs stay where they were.
         e.alpha = 100;
@@ -177,15 +183,8 @@ private slots:
                      qAbs(b.height() - 2 * a.height()) <= 3,
                  qPrintable(QStringLiteral("%1 %2").arg(b.width()).arg(a.width())));
         // The shadow's offset is in the screen's pixels too.
-        TextEffectSettings e;
-        e.alpha = 0;
-        e.shadow = true;
-        e.shadowAlpha = 100;
-        e.shadowBlur = 0;
-        e.shadowColor = IniColor(0x000000);
-        e.shadowOffsetX = 5;
-        const QImage moved =
-            renderEffectText(kSize, QStringLiteral("HIT"), bigFont(), Qt::red, kCentred, e, 2.0);
+        const QImage moved = renderEffectText(kSize, QStringLiteral("HIT"), bigFont(), Qt::red, kCentred,
+                                              shadowOnly(5, 0), 2.0);
         QVERIFY(qAbs(boundsOf(moved, opaqueDark).left() - (b.left() + 10)) <= 1);
     }
 
