@@ -8,6 +8,18 @@ QString key(const char* name) {
 }
 } // namespace
 
+int readInteger(const IniFile& ini, const QString& section, const QString& key, int def, Range range) {
+    const int v = ini.readInteger(section, key, def);
+    return v == def ? def : range.bound(v);
+}
+
+IniFont readFont(const IniFile& ini, const QString& section, const QString& prefix, const IniFont& def) {
+    IniFont f = IniValues::readFont(ini, section, prefix, def);
+    if (f.size != def.size)
+        f.size = Ranges::font_size.bound(f.size);
+    return f;
+}
+
 QString path(const QString& apppath) {
     return apppath + fileName;
 }
@@ -21,8 +33,8 @@ QString valueLanguageSection(const QString& language) {
 }
 
 void Speed::load(const IniFile& ini) {
-    speed_notice = ini.readInteger(speedSection, key("speed_notice"), speed_notice);
-    speed_sub = ini.readInteger(speedSection, key("speed_sub"), speed_sub);
+    speed_notice = readInteger(ini, speedSection, key("speed_notice"), speed_notice, Ranges::speed_notice);
+    speed_sub = readInteger(ini, speedSection, key("speed_sub"), speed_sub, Ranges::speed_sub);
 }
 
 void Speed::save(IniFile& ini) const {
@@ -38,8 +50,10 @@ void Number::load(const IniFile& ini) {
     num_replace_value = ini.readString(numberSection, key("num_replace_value"), num_replace_value);
     num_replace_str3 = ini.readString(numberSection, key("num_replace_str3"), num_replace_str3);
     num_result_open = ini.readBool(numberSection, key("num_result_open"), num_result_open);
-    num_result_start = ini.readInteger(numberSection, key("num_result_start"), num_result_start);
-    num_result_sum = ini.readInteger(numberSection, key("num_result_sum"), num_result_sum);
+    num_result_start =
+        readInteger(ini, numberSection, key("num_result_start"), num_result_start, Ranges::num_result_start);
+    num_result_sum =
+        readInteger(ini, numberSection, key("num_result_sum"), num_result_sum, Ranges::num_result_sum);
 }
 
 void Number::save(IniFile& ini) const {
@@ -73,7 +87,7 @@ void Verify::save(IniFile& ini) const {
 namespace {
 IniFont readWinFont(const IniFile& ini, const QString& section, const char* prefix, IniFont current) {
     current.style = 0;
-    return IniValues::readFont(ini, section, key(prefix), current);
+    return readFont(ini, section, key(prefix), current);
 }
 } // namespace
 
@@ -98,19 +112,19 @@ void Win::load(const IniFile& ini) {
     lvl_lv = ini.readBool(s, key("lvl_lv"), lvl_lv);
     lvl_jp = ini.readBool(s, key("lvl_jp"), lvl_jp);
     lvl_qty = ini.readBool(s, key("lvl_qty"), lvl_qty);
-    num_qty = ini.readInteger(s, key("num_qty"), num_qty);
-    num_prefix = ini.readInteger(s, key("num_prefix"), num_prefix);
+    num_qty = readInteger(ini, s, key("num_qty"), num_qty, Ranges::num_qty);
+    num_prefix = readInteger(ini, s, key("num_prefix"), num_prefix, Ranges::num_prefix);
     bg_level = IniValues::readColor(ini, s, key("bg_level"), bg_level);
     bg_nums = IniValues::readColor(ini, s, key("bg_nums"), bg_nums);
     bg_numd = IniValues::readColor(ini, s, key("bg_numd"), bg_numd);
     bg_trant = ini.readBool(s, key("bg_trant"), bg_trant);
-    height_note = ini.readInteger(s, key("height_note"), height_note);
-    height_level = ini.readInteger(s, key("height_level"), height_level);
-    height_num = ini.readInteger(s, key("height_num"), height_num);
-    height_img = ini.readInteger(s, key("height_img"), height_img);
+    height_note = readInteger(ini, s, key("height_note"), height_note, Ranges::height_note);
+    height_level = readInteger(ini, s, key("height_level"), height_level, Ranges::height_row);
+    height_num = readInteger(ini, s, key("height_num"), height_num, Ranges::height_row);
+    height_img = readInteger(ini, s, key("height_img"), height_img, Ranges::height_row);
     time = ini.readInteger(s, key("time"), 1);
-    win_gauge = ini.readInteger(s, key("win_gauge"), win_gauge);
-    win_distance = ini.readInteger(s, key("win_distance"), win_distance);
+    win_gauge = readInteger(ini, s, key("win_gauge"), win_gauge, Ranges::win_gauge);
+    win_distance = readInteger(ini, s, key("win_distance"), win_distance, Ranges::win_distance);
 }
 
 void Win::save(IniFile& ini) const {

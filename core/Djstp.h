@@ -85,6 +85,36 @@ inline constexpr QLatin1String winSection{"win"};
 inline constexpr QLatin1String areaSection{"area"};
 inline constexpr QLatin1String hintSection{"hint"};
 
+// The range the setup dialog's control allows for an integer key. Every reader brings a
+// value it reads from the file into its key's range, so that a hand-edited value (a speed
+// of 0, a height of two thousand million) cannot run the program flat out or overflow
+// its arithmetic; an absent or unreadable key keeps the reader's own default.
+struct Range {
+    int lo;
+    int hi;
+    int bound(int v) const { return v < lo ? lo : (v > hi ? hi : v); }
+};
+namespace Ranges {
+inline constexpr Range speed_notice{5, 10000};
+inline constexpr Range speed_sub{3, 1000};
+inline constexpr Range num_result_start{1, 100};
+inline constexpr Range num_result_sum{1, 100};
+inline constexpr Range font_size{3, 180};
+inline constexpr Range num_qty{3, 180};
+inline constexpr Range num_prefix{-1, 2};
+inline constexpr Range height_note{30, 150};
+inline constexpr Range height_row{3, 180}; // height_level, height_num, height_img
+inline constexpr Range win_gauge{0, 200};
+inline constexpr Range win_distance{1, 100};
+} // namespace Ranges
+
+// An integer key brought into `range`; `def` (which may lie outside it) when the key is
+// absent or no number.
+int readInteger(const IniFile& ini, const QString& section, const QString& key, int def, Range range);
+// A font's five keys (IniValues::readFont) with its size brought into the font sizes'
+// range.
+IniFont readFont(const IniFile& ini, const QString& section, const QString& prefix, const IniFont& def);
+
 // apppath + "djstp.ini" (apppath ends with "/").
 QString path(const QString& apppath);
 // "win_" + language, "value_" + language.

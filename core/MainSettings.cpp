@@ -4,8 +4,12 @@
 
 void LoadMainSettings(const IniFile& djstp, const QString& language, const MainWindowFont& own,
                       MainSettings* s) {
-    s->noticespeed = djstp.readInteger(Djstp::speedSection, QStringLiteral("speed_notice"), 200);
-    s->subtitleinterval = djstp.readInteger(Djstp::speedSection, QStringLiteral("speed_sub"), 200);
+    // A hand-edited speed of 0 or less would run a timer flat out: the speeds are kept
+    // within the setup dialog's ranges.
+    s->noticespeed = Djstp::readInteger(djstp, Djstp::speedSection, QStringLiteral("speed_notice"), 200,
+                                        Djstp::Ranges::speed_notice);
+    s->subtitleinterval = Djstp::readInteger(djstp, Djstp::speedSection, QStringLiteral("speed_sub"), 200,
+                                             Djstp::Ranges::speed_sub);
     s->soundnt = djstp.readString(Djstp::soundSection, QStringLiteral("sound_nt"), QString());
     s->sounddj = djstp.readString(Djstp::soundSection, QStringLiteral("sound_dj"), QString());
     s->verifyvalue = djstp.readString(Djstp::verifySection, QStringLiteral("value"), QString());

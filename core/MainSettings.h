@@ -31,7 +31,8 @@ struct MainWindowFont {
 
 // Loads the fields from `djstp` (apppath + "djstp.ini", opened by the caller; reading
 // never creates it), with the fonts of section win_<language>, and switches the sound
-// on: soundopen is true after every load. Absent keys give: noticespeed 200,
+// on: soundopen is true after every load. The speeds are brought into the setup dialog's
+// ranges (Djstp::Ranges). Absent keys give: noticespeed 200,
 // subtitle interval 200, both sounds "", verify rule "", verifymulti true,
 // hinthelpadd true, the subtitle font `own`.
 void LoadMainSettings(const IniFile& djstp, const QString& language, const MainWindowFont& own,

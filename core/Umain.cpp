@@ -749,6 +749,13 @@ QAction* TFmain::routedAction(QWidget* target, const QKeyEvent* key) const {
     const QKeySequence pressed(
         QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(key->key())));
     auto takes = [&](const QAction* a) { return a->isEnabled() && a->shortcuts().contains(pressed); };
+    const QStringList only = window->property(kMainKeysOnly).toStringList();
+    if (!only.isEmpty()) {
+        for (QAction* a : act_)
+            if (takes(a) && only.contains(a->objectName()))
+                return a;
+        return nullptr;
+    }
     // The active child window's own action comes first.
     if (QMdiSubWindow* sub = mdi_->activeSubWindow()) {
         if (QWidget* child = sub->widget()) {

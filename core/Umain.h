@@ -29,7 +29,8 @@ class TFmain;
 // enabled and no modal dialog or popup is up, also while a child window or a window that
 // takes the main window's keys (property kTakesMainKeys, the full-screen notice) is in
 // front. They are taken before the focused control sees the key; an enabled action of the
-// active child window with the same key comes first.
+// active child window with the same key comes first. A window that names the actions it
+// lets through (property kMainKeysOnly) passes on only those keys.
 class TFmain : public QMainWindow {
     Q_OBJECT
 public:
@@ -39,6 +40,8 @@ public:
 
     // A top-level window with this property set to true takes the main window's keys.
     static constexpr const char* kTakesMainKeys = "takesMainKeys";
+    // A QStringList of action names: while such a window is in front only these act.
+    static constexpr const char* kMainKeysOnly = "mainKeysOnly";
 
     // --- child windows and tabs ---
     QMdiArea* mdi() const { return mdi_; }

@@ -402,22 +402,24 @@ void TFsetup::win_num_fontClick() {
     chooseFont(&numfont, ui->win_num_size, ui->win_num_color);
 }
 
-void TFsetup::chooseEffect(TextEffectSettings* effect) {
+void TFsetup::chooseEffect(TextEffectSettings* effect, const IniFont& font) {
     TextEffectSettings copy = *effect;
-    if (runTextEffectDialog(this, copy))
+    // The preview shows the row's font as the notice will: the effect dialog does not edit it.
+    const QFont shown = font.toFont();
+    if (runTextEffectDialog(this, copy, nullptr, &shown))
         *effect = copy;
 }
 
 void TFsetup::win_note_eftClick() {
-    chooseEffect(&noteeffect);
+    chooseEffect(&noteeffect, notefont);
 }
 
 void TFsetup::win_lvl_eftClick() {
-    chooseEffect(&leveleffect);
+    chooseEffect(&leveleffect, levelfont);
 }
 
 void TFsetup::win_num_eftClick() {
-    chooseEffect(&numeffect);
+    chooseEffect(&numeffect, numfont);
 }
 
 bool TFsetup::eventFilter(QObject* watched, QEvent* event) {

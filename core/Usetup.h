@@ -83,7 +83,7 @@ private:
     // A font row: its working font into the row's size spin editor and colour combo.
     void showFont(IniFont* font, QSpinBox* size, QComboBox* color);
     void chooseFont(IniFont* font, QSpinBox* size, QComboBox* color);
-    void chooseEffect(TextEffectSettings* effect);
+    void chooseEffect(TextEffectSettings* effect, const IniFont& font);
     void fillSoundList(QComboBox* list, QLineEdit* edit, const QString& extension);
     void soundChosen(QComboBox* list, QLineEdit* edit, int index);
     void chooseSoundFile(QLineEdit* edit, const QString& filter);

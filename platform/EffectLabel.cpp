@@ -63,6 +63,7 @@ void TAALabel::paintEvent(QPaintEvent*) {
     if (!picture_.isNull())
         p.drawImage(rect(), picture_);
     if (rendered_.isNull())
-        rendered_ = renderEffectText(size(), caption_, font(), textColor_, alignmentFlags(), effect_);
+        rendered_ = renderEffectText(size(), caption_, font(), textColor_, alignmentFlags(), effect_,
+                                     devicePixelRatioF());
     p.drawImage(0, 0, rendered_);
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kMaxBlur = 32;
+constexpr int kMaxBlur = TextEffectSettings::kMaxBlur;
 
 // The glyphs of `text` as a path laid out in `rect` by the alignment flags, one line per
 // "\n".
@@ -35,6 +35,36 @@ QPainterPath textPath(const QRectF& rect, const QString& text, const QFont& font
             left = rect.left() + (rect.width() - advance) / 2;
         path.addText(QPointF(left, top + fm.ascent()), font, line);
         top += lineHeight;
+    }
+    return path;
+}
+
+// Whether the glyphs of `path` lie wholly within `area`.
+bool inside(const QRectF& area, const QPainterPath& path) {
+    const QRectF b = path.boundingRect();
+    return b.isEmpty() || (b.left() >= area.left() && b.right() <= area.right() && b.top() >= area.top() &&
+                           b.bottom() <= area.bottom());
+}
+
+// The glyphs of `text` in `area`; where they do not fit, at a smaller size of the font,
+// stepped down until they do, so that no character is cut off.
+QPainterPath fittedTextPath(const QRectF& area, const QString& text, QFont font, int flags) {
+    QPainterPath path = textPath(area, text, font, flags);
+    if (inside(area, path))
+        return path;
+    const bool inPoints = font.pointSizeF() > 0;
+    qreal size = inPoints ? font.pointSizeF() : font.pixelSize();
+    // A first guess from the overflow, then down a twentieth at a time.
+    const QRectF b = path.boundingRect();
+    size *= qBound(0.02, qMin(area.width() / b.width(), area.height() / b.height()), 1.0);
+    for (int step = 0; step < 100 && size >= 1; ++step, size *= 0.95) {
+        if (inPoints)
+            font.setPointSizeF(size);
+        else
+            font.setPixelSize(qMax(1, qFloor(size)));
+        path = textPath(area, text, font, flags);
+        if (inside(area, path))
+            break;
     }
     return path;
 }
@@ -93,10 +123,9 @@ void drawTexture(QPainter& p, const TextEffectSettings& e, const QRectF& bounds,
     }
 }
 
-// A box blur of radius r, horizontal then vertical, on premultiplied pixels.
+// A box blur of radius r (device pixels), horizontal then vertical, on premultiplied pixels.
 void boxBlur(QImage& img, int r) {
-    r = qBound(0, r, kMaxBlur);
-    if (r == 0 || img.isNull())
+    if (r <= 0 || img.isNull())
         return;
     const int w = img.width();
     const int h = img.height();
@@ -151,8 +180,7 @@ void addNoise(QImage& img, int amount) {
 }
 
 QImage spray(const QImage& img, int amount) {
-    amount = qBound(0, amount, 255);
-    if (amount == 0)
+    if (amount <= 0)
         return img;
     QImage out(img.size(), QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
@@ -172,7 +200,7 @@ QImage spray(const QImage& img, int amount) {
 }
 
 qreal percent(int value) {
-    return qBound(0, value, 100) / 100.0;
+    return qBound(0, value, TextEffectSettings::kPercent) / 100.0;
 }
 
 } // namespace
@@ -194,20 +222,30 @@ const QImage& builtInTexture() {
 }
 
 QImage renderEffectText(const QSize& size, const QString& text, const QFont& font, const QColor& color,
-                        int flags, const TextEffectSettings& e) {
-    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+                        int flags, const TextEffectSettings& e, qreal dpr) {
+    dpr = dpr > 0 ? dpr : 1.0;
+    // Everything below is in device pixels: the glyphs and the effects' distances are
+    // scaled by the device pixel ratio, so the text is as sharp as the screen.
+    const QSize pixels(qCeil(size.width() * dpr), qCeil(size.height() * dpr));
+    QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
+    out.setDevicePixelRatio(dpr);
     if (size.isEmpty() || text.isEmpty())
         return out;
-    const QRectF area(QPointF(0, 0), QSizeF(size));
-    const QPainterPath path = textPath(area, text, font, flags);
+    const QRectF area(QPointF(0, 0), QSizeF(pixels));
+    const QPainterPath path = QTransform::fromScale(dpr, dpr).map(
+        fittedTextPath(QRectF(QPointF(0, 0), QSizeF(size)), text, font, flags));
     const QRectF bounds = path.boundingRect();
+    const auto device = [dpr](int logical) { return qRound(logical * dpr); };
+    const int blur = device(qBound(0, e.blur, kMaxBlur));
+    const int shadowBlur = device(qBound(0, e.shadowBlur, kMaxBlur));
+    const int spread = device(qBound(0, e.spray, 255));
 
     // The glyph work is done on the part of the rectangle the text can reach (blur and
     // spray widen it); rotated or mirrored text takes the whole rectangle.
-    QRect work(QPoint(0, 0), size);
+    QRect work(QPoint(0, 0), pixels);
     if (e.angle % 360 == 0 && !e.horzMirror && !e.vertMirror) {
-        const int reach = qBound(0, e.blur, kMaxBlur) + qBound(0, e.spray, 255) + 2;
+        const int reach = blur + spread + 2;
         work = bounds.toAlignedRect().adjusted(-reach, -reach, reach, reach).intersected(work);
         if (work.isEmpty())
             return out;
@@ -228,44 +266,50 @@ QImage renderEffectText(const QSize& size, const QString& text, const QFont& fon
         if (e.gradual)
             brush = QBrush(gradientOf(e, bounds));
         if (e.outline)
-            p.strokePath(path, QPen(brush, 1.2));
+            p.strokePath(path, QPen(brush, 1.2 * dpr));
         else
             p.fillPath(path, brush);
         if (e.texture) {
             p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-            drawTexture(p, e, bounds, size);
+            drawTexture(p, e, bounds, pixels);
         }
     }
     if (e.horzMirror || e.vertMirror)
         glyphs = glyphs.mirrored(e.horzMirror, e.vertMirror);
-    boxBlur(glyphs, e.blur);
+    boxBlur(glyphs, blur);
     addNoise(glyphs, e.noise);
-    glyphs = spray(glyphs, e.spray);
+    glyphs = spray(glyphs, spread);
 
-    QPainter p(&out);
-    if (e.shadow) {
-        // The shadow's blur spreads beyond the glyphs: give it room.
-        const int room = qBound(0, e.shadowBlur, kMaxBlur) + 1;
-        QImage shadow(glyphs.size() + QSize(2 * room, 2 * room), QImage::Format_ARGB32_Premultiplied);
-        shadow.fill(Qt::transparent);
-        {
-            QPainter sp(&shadow);
-            sp.drawImage(room, room, glyphs);
-            sp.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            sp.fillRect(shadow.rect(), e.shadowColor.toColor());
+    out.setDevicePixelRatio(1.0);
+    {
+        QPainter p(&out);
+        if (e.shadow) {
+            // The shadow's blur spreads beyond the glyphs: give it room.
+            const int room = shadowBlur + 1;
+            QImage shadow(glyphs.size() + QSize(2 * room, 2 * room), QImage::Format_ARGB32_Premultiplied);
+            shadow.fill(Qt::transparent);
+            {
+                QPainter sp(&shadow);
+                sp.drawImage(room, room, glyphs);
+                sp.setCompositionMode(QPainter::CompositionMode_SourceIn);
+                sp.fillRect(shadow.rect(), e.shadowColor.toColor());
+            }
+            boxBlur(shadow, shadowBlur);
+            p.setOpacity(percent(e.shadowAlpha));
+            p.drawImage(QPointF(work.left() - room + device(e.shadowOffsetX),
+                                work.top() - room + device(e.shadowOffsetY)),
+                        shadow);
         }
-        boxBlur(shadow, e.shadowBlur);
-        p.setOpacity(percent(e.shadowAlpha));
-        p.drawImage(QPointF(work.left() - room + e.shadowOffsetX, work.top() - room + e.shadowOffsetY),
-                    shadow);
+        p.setOpacity(percent(e.alpha));
+        p.drawImage(work.topLeft(), glyphs);
     }
-    p.setOpacity(percent(e.alpha));
-    p.drawImage(work.topLeft(), glyphs);
+    out.setDevicePixelRatio(dpr);
     return out;
 }
 
 void paintEffectText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
                      const QColor& color, int flags, const TextEffectSettings& effect) {
     const QSize size(qCeil(rect.width()), qCeil(rect.height()));
-    painter.drawImage(rect.topLeft(), renderEffectText(size, text, font, color, flags, effect));
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    painter.drawImage(rect.topLeft(), renderEffectText(size, text, font, color, flags, effect, dpr));
 }

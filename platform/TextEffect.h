@@ -25,13 +25,16 @@ class QPainter;
 // fills the glyphs tiled (mode 0), stretched over the text's bounds (1), centred (2) or
 // from the text's top left (3), the glyph colour showing where a single picture ends.
 // Noise and spray are drawn from a fixed seed, so a text always looks the same.
+// Text that does not fit its rectangle is drawn at a smaller size of its font, stepped
+// down until every character lies within the rectangle (the effects stay as they are).
 void paintEffectText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font,
                      const QColor& color, int flags, const TextEffectSettings& effect);
 
 // The same text rendered into a transparent image of `size` (what paintEffectText draws
-// at the rectangle's top left), for callers that keep the result.
+// at the rectangle's top left), for callers that keep the result. The image has `dpr`
+// device pixels per pixel (its devicePixelRatio), for a sharp text on a scaled screen.
 QImage renderEffectText(const QSize& size, const QString& text, const QFont& font, const QColor& color,
-                        int flags, const TextEffectSettings& effect);
+                        int flags, const TextEffectSettings& effect, qreal dpr = 1.0);
 
 // The picture the texture fills glyphs with.
 const QImage& builtInTexture();

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPainter>
 #include <QQueue>
+#include <QScrollBar>
 
 namespace {
 
@@ -42,12 +43,13 @@ void setTextEffectDialogLocalizer(std::function<void(QWidget*)> localize) {
     localizer() = std::move(localize);
 }
 
-TTextEffectDialog::TTextEffectDialog(QWidget* parent, const TextEffectSettings& effect, const QFont* font)
+TTextEffectDialog::TTextEffectDialog(QWidget* parent, const TextEffectSettings& effect, const QFont* font,
+                                     const QFont* shownFont)
     : QDialog(parent), ui_(std::make_unique<Ui::TTextEffectDialog>()) {
     ui_->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     editsFont_ = font != nullptr;
-    font_ = font ? *font : this->font();
+    font_ = font ? *font : (shownFont ? *shownFont : this->font());
     ui_->lblFont->setVisible(editsFont_);
     ui_->btnFont->setVisible(editsFont_);
     ui_->preview->setCaption(QStringLiteral("中獎通告 AaBb 123"));
@@ -167,15 +169,23 @@ void TTextEffectDialog::chooseColor(const char* key) {
 
 void TTextEffectDialog::updatePreview() {
     ui_->btnFont->setText(QStringLiteral("%1, %2").arg(font_.family()).arg(font_.pointSize()));
-    QFont shown = font_;
-    // The preview shows the font at a size that fits the box.
-    if (shown.pointSize() > 36 || shown.pointSize() <= 0)
-        shown.setPointSize(36);
-    ui_->preview->setTextFont(shown);
-    ui_->preview->setEffect(effect());
+    // The text at the size it will have where it is shown: the preview is made as large as
+    // the text with room for its effects, and scrolls within its area where that is larger.
+    const TextEffectSettings e = effect();
+    const QFontMetrics metrics(font_);
+    const int room =
+        2 * (e.blur + e.spray + e.shadowBlur + qMax(qAbs(e.shadowOffsetX), qAbs(e.shadowOffsetY))) + 24;
+    const QSize text(metrics.horizontalAdvance(ui_->preview->caption()), metrics.height());
+    ui_->preview->resize((text + QSize(room, room)).expandedTo(QSize(400, 90)));
+    // The area grows with a large text as far as the dialog still fits a small screen.
+    const int frame = 2 * ui_->previewArea->frameWidth();
+    const int bar = ui_->previewArea->horizontalScrollBar()->sizeHint().height();
+    ui_->previewArea->setMinimumHeight(qMin(ui_->preview->height() + frame + bar, 200));
+    ui_->preview->setTextFont(font_);
+    ui_->preview->setEffect(e);
 }
 
-bool runTextEffectDialog(QWidget* parent, TextEffectSettings& effect, QFont* font) {
+bool runTextEffectDialog(QWidget* parent, TextEffectSettings& effect, QFont* font, const QFont* shownFont) {
     if (Prompt::isScripted()) {
         effectScript().asked.append(effect);
         if (effectScript().answers.isEmpty())
@@ -185,7 +195,7 @@ bool runTextEffectDialog(QWidget* parent, TextEffectSettings& effect, QFont* fon
             effect = chosen;
         return accepted;
     }
-    TTextEffectDialog dialog(parent, effect, font);
+    TTextEffectDialog dialog(parent, effect, font, shownFont);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     effect = dialog.effect();

@@ -16,12 +16,15 @@ class TTextEffectDialog;
 }
 
 // The font-and-text-effect dialog: edits `effect` (and `font` when given) on a working
-// copy with a live preview. Returns true when the user confirms; the arguments then hold
-// the dialog's values, otherwise they are left as they were.
+// copy with a live preview. The preview shows the text in `font`, or else in `shownFont`
+// (the font the text has where it is shown, not edited here), at its full size. Returns
+// true when the user confirms; the arguments then hold the dialog's values, otherwise
+// they are left as they were.
 //
 // While Prompt is scripted no dialog is shown: the call is recorded (kind "effect") and
 // answered from the queue below, cancelled when the queue is empty.
-bool runTextEffectDialog(QWidget* parent, TextEffectSettings& effect, QFont* font = nullptr);
+bool runTextEffectDialog(QWidget* parent, TextEffectSettings& effect, QFont* font = nullptr,
+                         const QFont* shownFont = nullptr);
 
 // --- scripted answers, for tests ---
 void setNextTextEffect(const TextEffectSettings& effect);
@@ -35,12 +38,13 @@ void clearTextEffectScript();
 void setTextEffectDialogLocalizer(std::function<void(QWidget*)> localize);
 
 // The dialog itself (object name "AAFontDialog"): every key of the effect has its
-// control; the font button shows only when a font is edited. The preview follows every
-// change.
+// control, within the ranges the painter uses; the font button shows only when a font is
+// edited. The preview follows every change and scrolls where the text is larger than it.
 class TTextEffectDialog : public QDialog {
     Q_OBJECT
 public:
-    TTextEffectDialog(QWidget* parent, const TextEffectSettings& effect, const QFont* font);
+    TTextEffectDialog(QWidget* parent, const TextEffectSettings& effect, const QFont* font,
+                      const QFont* shownFont = nullptr);
     ~TTextEffectDialog() override;
 
     // The effect and font as the controls hold them.

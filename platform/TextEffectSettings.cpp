@@ -21,8 +21,8 @@ int readChoice(const IniFile& ini, const QString& section, const char* name, int
 } // namespace
 
 void TextEffectSettings::load(const IniFile& ini, const QString& s) {
-    alpha = readRanged(ini, s, "Alpha", alpha, 0, 255);
-    blur = readRanged(ini, s, "Blur", blur, 0, 255);
+    alpha = readRanged(ini, s, "Alpha", alpha, 0, kPercent);
+    blur = readRanged(ini, s, "Blur", blur, 0, kMaxBlur);
     noise = readRanged(ini, s, "Noise", noise, 0, 255);
     spray = readRanged(ini, s, "Spray", spray, 0, 255);
     angle = readRanged(ini, s, "Angle", angle, -32768, 32767);
@@ -30,8 +30,8 @@ void TextEffectSettings::load(const IniFile& ini, const QString& s) {
     horzMirror = ini.readBool(s, key("HorzMirror"), horzMirror);
     vertMirror = ini.readBool(s, key("VertMirror"), vertMirror);
     shadow = ini.readBool(s, key("Shadow"), shadow);
-    shadowAlpha = readRanged(ini, s, "ShadowAlpha", shadowAlpha, 0, 255);
-    shadowBlur = readRanged(ini, s, "ShadowBlur", shadowBlur, 0, 255);
+    shadowAlpha = readRanged(ini, s, "ShadowAlpha", shadowAlpha, 0, kPercent);
+    shadowBlur = readRanged(ini, s, "ShadowBlur", shadowBlur, 0, kMaxBlur);
     shadowColor = IniValues::readColor(ini, s, key("ShadowColor"), shadowColor);
     shadowOffsetX = readRanged(ini, s, "ShadowOffsetX", shadowOffsetX, -128, 127);
     shadowOffsetY = readRanged(ini, s, "ShadowOffsetY", shadowOffsetY, -128, 127);

@@ -7,11 +7,13 @@
 // The values of a text effect (shadow, blur, gradient, outline, alpha, noise, spray,
 // mirror, angle, texture), saved to and loaded from a named INI section in twenty
 // keys, in this order:
-//   Alpha, Blur, Noise, Spray        integers 0..255
+//   Alpha                            integer 0..100 (opacity in percent)
+//   Blur                             integer 0..32 (radius in pixels)
+//   Noise, Spray                     integers 0..255
 //   Angle                            integer -32768..32767 (degrees)
 //   Outline, HorzMirror, VertMirror  Booleans
 //   Shadow                           Boolean: shadow on
-//   ShadowAlpha, ShadowBlur          integers 0..255
+//   ShadowAlpha, ShadowBlur          as Alpha and Blur
 //   ShadowColor                      colour
 //   ShadowOffsetX, ShadowOffsetY     integers -128..127 (pixels)
 //   Gradual                          Boolean: colour gradient on
@@ -22,6 +24,10 @@
 // The texture's picture is not part of the section. Painting lives elsewhere; this
 // is the data only.
 struct TextEffectSettings {
+    // The largest opacity (percent) and blur radius (pixels) the painter uses.
+    static constexpr int kPercent = 100;
+    static constexpr int kMaxBlur = 32;
+
     enum GradualStyle {
         LeftToRight = 0,
         RightToLeft = 1,
@@ -54,8 +60,8 @@ struct TextEffectSettings {
     bool texture = false;
     int textureMode = Tiled;
 
-    // Reads every key with the current value as default. A value outside its type's
-    // range is brought to the nearest end of it; a GradualStyle outside 0..5 or a
+    // Reads every key with the current value as default. A value outside its range
+    // (above) is brought to the nearest end of it; a GradualStyle outside 0..5 or a
     // TextureMode outside 0..3 loads as 0.
     void load(const IniFile& ini, const QString& section);
     // Writes the twenty keys in the order above.

@@ -66,7 +66,7 @@ const QImage& TNoticeBoard::headerText(int index) {
         return *cached;
     const NoticeHeader& h = layout_.headers.at(index);
     auto* img = new QImage(renderEffectText(h.rect.size(), h.text, look_.levelFont, look_.levelColor,
-                                            kCentred, look_.levelEffect));
+                                            kCentred, look_.levelEffect, devicePixelRatioF()));
     const int cost = costKb(*img);
     return headerCache_.insert(index, img, cost) ? *headerCache_.object(index) : empty_;
 }
@@ -76,7 +76,8 @@ const QImage& TNoticeBoard::numberText(int index) {
         return *cached;
     const NoticeNumber& n = layout_.numbers.at(index);
     auto* img = new QImage(renderEffectText(n.rect.size(), n.text, look_.numFont, look_.numColor,
-                                            look_.photoMode ? kBottom : kCentred, look_.numEffect));
+                                            look_.photoMode ? kBottom : kCentred, look_.numEffect,
+                                            devicePixelRatioF()));
     const int cost = costKb(*img);
     return numberCache_.insert(index, img, cost) ? *numberCache_.object(index) : empty_;
 }
@@ -91,9 +92,12 @@ QImage TNoticeBoard::photoOf(int index) {
         return *cached;
     QImage photo;
     if (QFileInfo(n.photo).isFile()) {
+        // Read at the screen's pixels, drawn into the label's rectangle.
+        const qreal dpr = devicePixelRatioF();
         QImageReader reader(n.photo);
-        reader.setScaledSize(n.rect.size());
+        reader.setScaledSize((QSizeF(n.rect.size()) * dpr).toSize());
         photo = reader.read();
+        photo.setDevicePixelRatio(dpr);
     }
     auto* img = new QImage(photo);
     photoCache_.insert(index, img, costKb(*img));

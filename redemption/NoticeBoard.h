@@ -9,8 +9,9 @@
 
 // The notice's scrolling panel: every level header and number label as data (their
 // rectangles, texts, colours and photos from the layout pass), painted by the panel
-// itself. A label's text with its effect is rendered when the label first comes into
-// view and kept in a cache of bounded size, so a tick that moves the panel only blits.
+// itself. A label's text with its effect is rendered (at the screen's pixel ratio, smaller
+// where it does not fit the label) when the label first comes into view and kept in a cache of bounded size,
+// so a tick that moves the panel only blits.
 class TNoticeBoard : public QWidget {
     Q_OBJECT
 public:
@@ -40,8 +41,8 @@ public:
     // A header or number label as it is painted (background, photo, text), for tests.
     QImage headerImage(int index);
     QImage numberImage(int index);
-    // The photo of number label `index` scaled to the label, null when there is none or
-    // it cannot be read.
+    // The photo of number label `index` scaled to the label (at the screen's pixel ratio),
+    // null when there is none or it cannot be read.
     QImage photoOf(int index);
 
     // The cream of the notice's panels.

@@ -77,7 +77,9 @@ void OpenWinnerQuery(QChar kind, const QString& level, int batch) {
     Query* q = Fdata->qy_win_qry;
     q->close();
     const QString base = QStringLiteral("select * from win_qry where jw_file=?");
-    const QString order = QStringLiteral(" order by jw_idxsort");
+    // In the order the winners were drawn: a paste numbers each batch from 1, so the order
+    // within the batch alone would cut every level into short runs.
+    const QString order = QStringLiteral(" order by jw_idxtime,jw_idxsort,jw_num");
     if (kind == QLatin1Char('2')) {
         q->setSql(base + QStringLiteral(" and jw_lvidx=?") + order, {Fdata->itemfile, level});
     } else if (kind == QLatin1Char('4')) {
@@ -109,6 +111,9 @@ void PlayNoticeSound(QChar kind, bool on) {
         return;
     const QString file = Fdata->GetAbsPath(QLatin1Char('1'), Fmain->soundnt);
     if (!Sound::isPlayable(file)) {
+        // Said once, as the notice opens; never over the notice on the screen.
+        if (Fnotice && Fnotice->isVisible())
+            return;
         Fdata->MsgBox(QStringLiteral("0131"), QStringLiteral("010"), Prompt::WarningOk,
                       {QDir::toNativeSeparators(file)});
         return;
@@ -129,6 +134,10 @@ void at_noticeopenExecute() {
     TFnotice* notice = Fnotice;
     notice->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     notice->setProperty(TFmain::kTakesMainKeys, true);
+    // Keys that would put a window over the notice do nothing while it is in front.
+    notice->setProperty(TFmain::kMainKeysOnly,
+                        QStringList({QStringLiteral("at_noticeopen"), QStringLiteral("at_noticeclose"),
+                                     QStringLiteral("at_fullclose"), QStringLiteral("at_soundopen")}));
     if (QScreen* screen = QGuiApplication::primaryScreen())
         notice->setGeometry(screen->geometry());
     notice->timenotice->setInterval(Fmain->noticespeed);
@@ -144,11 +153,17 @@ void at_noticeopenExecute() {
 void at_noticecloseExecute() {
     if (!Fmain->noticeopen)
         return;
+    noticeClosed();
+    if (Fnotice)
+        Fnotice->close();
+}
+
+void noticeClosed() {
+    if (!Fmain || !Fmain->noticeopen)
+        return;
     Fmain->noticeopen = false;
     if (soundButtonDown())
         PlayNoticeSound(QLatin1Char('1'), true);
-    if (Fnotice)
-        Fnotice->close();
     QGuiApplication::restoreOverrideCursor();
 }
 

@@ -15,6 +15,9 @@ void at_noticeopenExecute();
 // Ctrl+PgDn (and Esc through the main window): closes an open notice, stops its sound and
 // shows the mouse cursor again.
 void at_noticecloseExecute();
+// The close steps without closing the window: the notice runs them when it leaves the
+// screen another way (Alt+F4, minimised). Nothing happens when no notice is open.
+void noticeClosed();
 // Ctrl+H: sound off (stops the notice sound) or on (starts it while the notice is open).
 void at_soundopenExecute();
 
@@ -26,7 +29,8 @@ void OpenWinnerQuery(QChar kind, const QString& level, int batch);
 
 // Stops the notice sound; kind '3' with `on` starts the notice sound file in an endless
 // loop. A sound file that is set but cannot be played is named in a message and the
-// notice goes on silently; with no file set nothing plays.
+// notice goes on silently (the message is not shown while the notice is on the screen);
+// with no file set nothing plays.
 void PlayNoticeSound(QChar kind, bool on);
 
 } // namespace NoticeControl

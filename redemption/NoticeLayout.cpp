@@ -47,9 +47,10 @@ NoticeSettings NoticeSettings::read(const IniFile& ini, const QString& language)
     s.note_title = ini.readString(win, key("note_title"), designTitle());
     IniFont title = designTitleFont();
     title.style = 0;
-    s.note = IniValues::readFont(ini, win, key("note"), title);
+    s.note = Djstp::readFont(ini, win, key("note"), title);
     s.noteEffect.load(ini, Djstp::eftNoteSection);
-    s.height_note = ini.readInteger(Djstp::winSection, key("height_note"), s.height_note);
+    const QLatin1String w = Djstp::winSection;
+    s.height_note = Djstp::readInteger(ini, w, key("height_note"), s.height_note, Djstp::Ranges::height_note);
 
     IniFont plain;
     plain.name = designFontName();
@@ -57,32 +58,35 @@ NoticeSettings NoticeSettings::read(const IniFile& ini, const QString& language)
     plain.style = 0;
     plain.color = IniColor(0);
     plain.size = 11;
-    s.level = IniValues::readFont(ini, win, key("level"), plain);
+    const Djstp::Range row = Djstp::Ranges::height_row;
+    s.level = Djstp::readFont(ini, win, key("level"), plain);
     s.levelEffect.load(ini, Djstp::eftLevelSection);
-    s.height_level = ini.readInteger(Djstp::winSection, key("height_level"), s.height_level);
-    s.num = IniValues::readFont(ini, win, key("num"), plain);
+    s.height_level = Djstp::readInteger(ini, w, key("height_level"), s.height_level, row);
+    s.num = Djstp::readFont(ini, win, key("num"), plain);
     s.numEffect.load(ini, Djstp::eftNumSection);
-    s.height_num = ini.readInteger(Djstp::winSection, key("height_num"), s.height_num);
-    s.height_img = ini.readInteger(Djstp::winSection, key("height_img"), s.height_img);
+    s.height_num = Djstp::readInteger(ini, w, key("height_num"), s.height_num, row);
+    s.height_img = Djstp::readInteger(ini, w, key("height_img"), s.height_img, row);
 
-    const QLatin1String w = Djstp::winSection;
     s.lvl_lv = ini.readBool(w, key("lvl_lv"), s.lvl_lv);
     s.lvl_jp = ini.readBool(w, key("lvl_jp"), s.lvl_jp);
     s.lvl_qty = ini.readBool(w, key("lvl_qty"), s.lvl_qty);
-    s.num_qty = ini.readInteger(w, key("num_qty"), s.num_qty);
+    s.num_qty = Djstp::readInteger(ini, w, key("num_qty"), s.num_qty, Djstp::Ranges::num_qty);
     s.num_prefix = Djstp::Win::readPrefixText(ini, s.num_prefix);
     s.bg_level = IniValues::readColor(ini, w, key("bg_level"), s.bg_level);
     s.bg_nums = IniValues::readColor(ini, w, key("bg_nums"), s.bg_nums);
     s.bg_numd = IniValues::readColor(ini, w, key("bg_numd"), s.bg_numd);
     s.bg_trant = ini.readBool(w, key("bg_trant"), s.bg_trant);
-    s.win_gauge = ini.readInteger(w, key("win_gauge"), s.win_gauge);
-    s.win_distance = ini.readInteger(w, key("win_distance"), s.win_distance);
+    s.win_gauge = Djstp::readInteger(ini, w, key("win_gauge"), s.win_gauge, Djstp::Ranges::win_gauge);
+    s.win_distance =
+        Djstp::readInteger(ini, w, key("win_distance"), s.win_distance, Djstp::Ranges::win_distance);
 
     const QLatin1String n = Djstp::numberSection;
     s.num_replace_str3 = ini.readString(n, key("num_replace_str3"), s.num_replace_str3).left(kWordCut);
     s.num_result_open = ini.readBool(n, key("num_result_open"), s.num_result_open);
-    s.num_result_start = ini.readInteger(n, key("num_result_start"), s.num_result_start);
-    s.num_result_sum = ini.readInteger(n, key("num_result_sum"), s.num_result_sum);
+    s.num_result_start = Djstp::readInteger(ini, n, key("num_result_start"), s.num_result_start,
+                                            Djstp::Ranges::num_result_start);
+    s.num_result_sum =
+        Djstp::readInteger(ini, n, key("num_result_sum"), s.num_result_sum, Djstp::Ranges::num_result_sum);
 
     const QString v = Djstp::valueLanguageSection(language);
     s.value_edt_unit = ini.readString(v, key("value_edt_unit")).left(kWordCut);
@@ -100,7 +104,7 @@ QString noticeNumberText(const QString& number, int i, int n, const NoticeSettin
         const int start = s.num_result_start;
         if (start >= 1 && start <= t.size() && s.num_result_sum > 0)
             t.remove(start - 1, s.num_result_sum);
-        const int at = qBound(0, start - 1, static_cast<int>(t.size()));
+        const qsizetype at = start < 1 ? 0 : qMin(qsizetype(start) - 1, t.size());
         t = t.insert(at, s.num_replace_str3).left(kNumberCut);
     }
     const QChar prefix = s.num_prefix.isEmpty() ? QChar() : s.num_prefix.at(0);

@@ -60,6 +60,8 @@ struct NoticeSettings {
     static QString designFontName();
 
     // Reads every key; `language` names the sections win_<language> and value_<language>.
+    // A stored integer is brought into the setup dialog's range for its key
+    // (Djstp::Ranges), so the layout's arithmetic stays well within an int.
     static NoticeSettings read(const IniFile& ini, const QString& language);
 };
 

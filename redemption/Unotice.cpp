@@ -4,6 +4,7 @@
 #include "Djstp.h"
 #include "EffectLabel.h"
 #include "IniFile.h"
+#include "NoticeControl.h"
 #include "Umain.h"
 #include "Updata.h"
 #include "ui_Unotice.h"
@@ -184,7 +185,17 @@ void TFnotice::resizeEvent(QResizeEvent* event) {
     FormResize();
 }
 
+void TFnotice::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Minimised by the window manager: the notice has left the screen, so it closes.
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
 void TFnotice::closeEvent(QCloseEvent* event) {
+    // However the notice is closed (its action, Alt+F4), the main window's close steps run.
+    if (Fnotice == this)
+        NoticeControl::noticeClosed();
     timenotice->stop();
     panshow->clearLabels();
     if (Fnotice == this)

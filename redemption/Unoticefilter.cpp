@@ -6,6 +6,7 @@
 #include "ui_Unoticefilter.h"
 
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWindow>
 
 TFnoticefilter* Fnoticefilter = nullptr;
@@ -32,6 +33,9 @@ TFnoticefilter::TFnoticefilter(QWidget* parent)
     Image3->installEventFilter(this);
     connect(btnnf, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnexit, &QPushButton::clicked, this, &QDialog::reject);
+    // Both lists drop down at most 15 rows, scrolling, in every style (some styles
+    // otherwise drop down a menu as tall as the screen).
+    setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     FormCreate();
     connect(cbcblevel, &QComboBox::currentIndexChanged, this, [this] { rb1->setChecked(true); });
     connect(cbcbtime, &QComboBox::currentIndexChanged, this, [this] { rb2->setChecked(true); });
@@ -78,6 +82,14 @@ QString TFnoticefilter::levelValue() const {
 
 QString TFnoticefilter::batchValue() const {
     return cbcbtime->currentData().toString();
+}
+
+void TFnoticefilter::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Centred on the screen (with its frame, as far as the window manager has told it),
+    // not on the main window.
+    if (QScreen* screen = this->screen())
+        move(pos() + screen->geometry().center() - frameGeometry().center());
 }
 
 bool TFnoticefilter::eventFilter(QObject* watched, QEvent* event) {

@@ -14,7 +14,8 @@ class TFnoticefilter;
 
 // The notice's filter: all winners, one prize level or one draw batch. Both lists start
 // with "--" (all winners); the batches come newest first. Choosing in a list checks its
-// radio button. The dialog is dragged by its picture.
+// radio button. Each list drops down at most 15 rows. The dialog stands in the middle of
+// the screen and is dragged by its picture.
 class TFnoticefilter : public QDialog {
     Q_OBJECT
 public:
@@ -35,6 +36,7 @@ public:
     QString batchValue() const;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

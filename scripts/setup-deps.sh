@@ -11,6 +11,7 @@ packages=(
     libxlsxwriter-dev libzint-dev mdbtools-dev libsodium-dev libsimpleini-dev libbenchmark-dev
     fonts-noto-cjk fonts-arphic-ukai fonts-arphic-bkai00mp unzip qt6-image-formats-plugins
     zbar-tools poppler-utils
+    pulseaudio pulseaudio-utils gstreamer1.0-tools
 )
 if [[ "${1:-}" == "--gui" ]]; then
     packages+=(xvfb xauth)

@@ -13,10 +13,12 @@
 #include "Unoticefilter.h"
 #include "Updata.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -186,18 +188,42 @@ private slots:
         QVERIFY(Sound::recorded().isEmpty());
     }
 
+    // With many batches each list drops down 15 rows and scrolls; the dialog stands in the
+    // middle of the screen.
+    void filterListsDropFifteenRowsAndCentre() {
+        for (int batch = 10; batch < 150; ++batch)
+            addWinner(QByteArray::number(5000 + batch).constData(), "A001", "一等獎", batch, 1);
+        onFilter([](TFnoticefilter* d) {
+            QCOMPARE(d->cbcbtime->count(), 1 + 2 + 140 + 1);
+            QCOMPARE(d->frameGeometry().center(), QGuiApplication::primaryScreen()->geometry().center());
+            for (QComboBox* box : {d->cbcbtime, d->cbcblevel}) {
+                box->showPopup();
+                QAbstractItemView* list = box->view();
+                QTRY_VERIFY(list->isVisible());
+                const int rows = list->viewport()->height() / list->sizeHintForRow(0);
+                QVERIFY2(rows <= 15, qPrintable(QString::number(rows)));
+                QVERIFY(rows >= qMin(box->count(), 15) - 1);
+                box->hidePopup();
+            }
+            d->reject();
+        });
+        Fmain->action(QStringLiteral("at_noticeopen"))->trigger();
+        QCOMPARE(filtersShown, 1);
+    }
+
     void queryKinds_data() {
         QTest::addColumn<bool>("byLevel");
         QTest::addColumn<int>("item");
         QTest::addColumn<QStringList>("numbers");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QStringList>("headers");
-        const QStringList all{s("1001"), s("1002"), s("2001"), s("2002"), s("9001")};
-        const QStringList allHeaders{s("一等獎(3)(TV)"), s("二等獎(1)(TV)"), s("一等獎(3)(TV)"),
-                                     s("二等獎(1)(TV)")};
+        // In drawn order: by batch (none first), then order within the batch.
+        const QStringList all{s("9001"), s("1001"), s("1002"), s("2001"), s("2002")};
+        const QStringList allHeaders{s("二等獎(1)(TV)"), s("一等獎(3)(TV)"), s("二等獎(1)(TV)"),
+                                     s("一等獎(3)(TV)")};
         QTest::newRow("all, by level") << true << 0 << all << QString() << allHeaders;
         QTest::newRow("all, by batch") << false << 0 << all << QString() << allHeaders;
-        QTest::newRow("one level") << true << 2 << QStringList({s("2001"), s("9001")}) << QString()
+        QTest::newRow("one level") << true << 2 << QStringList({s("9001"), s("2001")}) << QString()
                                    << QStringList({s("二等獎(1)(TV)")});
         // Batch 2 holds one winner of each level: the caption names the first level group only
         // and stands on every header.
@@ -222,6 +248,30 @@ private slots:
         QCOMPARE(Fmain->batchcaption, caption);
         QCOMPARE(shownNumbers(), numbers);
         QCOMPARE(shownHeaders(), headers);
+    }
+
+    // Each paste numbers its batch from 1: all winners stand in drawn order, so each level
+    // shows as one run under one header per batch that drew it.
+    void pastedBatchesShowEachLevelOnce() {
+        exec(QStringLiteral("delete from win_rut"));
+        int n = 3000;
+        struct Batch {
+            const char* lvidx;
+            const char* level;
+            int count;
+        };
+        const Batch batches[] = {{"A001", "一等獎", 6}, {"A002", "二等獎", 4}, {"A001", "一等獎", 3}};
+        for (int batch = 1; batch <= 3; ++batch) {
+            const Batch& b = batches[batch - 1];
+            for (int sort = 1; sort <= b.count; ++sort)
+                addWinner(QByteArray::number(++n).constData(), b.lvidx, b.level, batch, sort);
+        }
+        open();
+        QCOMPARE(shownHeaders(), QStringList({s("一等獎(3)(TV)"), s("二等獎(1)(TV)"), s("一等獎(3)(TV)")}));
+        QStringList drawn;
+        for (int k = 3001; k <= n; ++k)
+            drawn << QString::number(k);
+        QCOMPARE(shownNumbers(), drawn);
     }
 
     void aBatchWithoutNumberIsRefused() {
@@ -272,11 +322,64 @@ private slots:
         press(Fmain, Qt::Key_PageUp, Qt::ControlModifier);
         QCOMPARE(filtersShown, 2);
         QVERIFY(Fnotice);
-        QCOMPARE(shownNumbers().first(), s("(1) 1001"));
+        QCOMPARE(shownNumbers().first(), s("(1) 9001"));
         press(Fnotice, Qt::Key_PageDown, Qt::ControlModifier);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!Fnotice);
         QVERIFY(!Fmain->noticeopen);
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // While the notice is in front, keys of the main window that would open a window do
+    // nothing; however the notice leaves the screen, the close steps run.
+    void keysWhileOpenAndOtherWaysOut() {
+        open();
+        TFnotice* notice = Fnotice;
+        QVERIFY(notice && notice->isVisible());
+        const int children = Fmain->mdi()->subWindowList().size();
+        bool modalShown = false;
+        QTimer guard;
+        connect(&guard, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modalShown = true;
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->done(QDialog::Rejected); // the screen lock refuses to close
+                else
+                    modal->close();
+            }
+        });
+        guard.start(50);
+        for (const Qt::Key key : {Qt::Key_F9, Qt::Key_F12, Qt::Key_F11, Qt::Key_F5, Qt::Key_F8})
+            press(notice, key);
+        press(notice, Qt::Key_U, Qt::ControlModifier);
+        press(notice, Qt::Key_O, Qt::ControlModifier);
+        QTest::qWait(120);
+        QVERIFY(!modalShown);
+        QCOMPARE(Fmain->mdi()->subWindowList().size(), children);
+        QVERIFY(Fmain->noticeopen);
+        QVERIFY(notice->isVisible());
+        // The notice's own keys still act.
+        press(notice, Qt::Key_H, Qt::ControlModifier);
+        QVERIFY(!Fmain->soundopen);
+
+        // Alt+F4 through the window manager closes the window itself.
+        QPointer<TFnotice> gone(notice);
+        notice->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(gone.isNull());
+        QVERIFY(!Fnotice);
+        QVERIFY(!Fmain->noticeopen);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        // Ctrl+PgUp opens it again.
+        onFilter(show);
+        press(Fmain, Qt::Key_PageUp, Qt::ControlModifier);
+        QVERIFY(Fmain->noticeopen);
+        QVERIFY(Fnotice && Fnotice->isVisible());
+        // Minimised by the window manager: closed as well.
+        Fnotice->setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(!Fmain->noticeopen);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Fnotice);
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
@@ -336,8 +439,10 @@ private slots:
                           {QDir::toNativeSeparators(Fdata->GetAbsPath(QLatin1Char('1'), stored))})}
                     : QStringList();
         QCOMPARE(Prompt::askedTexts(), expected);
-        // Later stops raise nothing.
-        press(Fnotice, Qt::Key_H, Qt::ControlModifier);
+        // Later stops and starts over the notice raise nothing.
+        for (int i = 0; i < 3; ++i)
+            press(Fnotice, Qt::Key_H, Qt::ControlModifier);
+        QVERIFY(Fmain->noticeopen);
         closeNotice();
         QCOMPARE(Prompt::askedTexts(), expected);
         QVERIFY(!QGuiApplication::overrideCursor());
@@ -366,6 +471,7 @@ private slots:
 
     void photoMode() {
         exec(QStringLiteral("update dj_item set lt_mode='2' where lt_file=?"), {kItem});
+        exec(QStringLiteral("delete from win_rut where jw_num='9001'"));
         Fdata->OpenProjectQueries();
         const QString folder = fx->folder.path() + kItem + QStringLiteral("/photo/");
         QDir().mkpath(folder);
@@ -393,7 +499,37 @@ private slots:
         QCOMPARE(board->numberImage(0).pixelColor(3, 3), QColor(Qt::green));
         QCOMPARE(board->numberImage(1).pixelColor(3, 3), QColor(Qt::blue));
         QCOMPARE(board->numberImage(2).pixelColor(3, 3), QColor(Qt::red));
-        QCOMPARE(shownNumbers().size(), 5);
+        QCOMPARE(shownNumbers().size(), 4);
+    }
+
+    // Numbers and headers larger than their labels are drawn smaller, never cut.
+    void largeTextIsDrawnSmallerNotCut() {
+        IniFile ini(fx->folder.file(QStringLiteral("djstp.ini")));
+        const QString fonts = QStringLiteral("win_") + Fdata->language;
+        ini.writeInteger(fonts, QStringLiteral("num_size"), 34);
+        ini.writeInteger(fonts, QStringLiteral("level_size"), 60);
+        ini.writeInteger(QStringLiteral("win"), QStringLiteral("num_qty"), 8);
+        ini.writeInteger(QStringLiteral("win"), QStringLiteral("num_prefix"), 1);
+        ini.writeInteger(QStringLiteral("win"), QStringLiteral("height_level"), 40);
+        open();
+        TNoticeBoard* board = Fnotice->panshow;
+        const auto ink = [](const QImage& img) {
+            QRect r;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if (qGray(img.pixel(x, y)) < 100)
+                        r |= QRect(x, y, 1, 1);
+            return r;
+        };
+        for (int i = 0; i < Fnotice->numberlabels().size(); ++i) {
+            const QImage img = board->numberImage(i);
+            const QRect r = ink(img);
+            QVERIFY2(!r.isEmpty() && r.left() > 0 && r.right() < img.width() - 1,
+                     qPrintable(Fnotice->numberlabels().at(i).text));
+        }
+        const QImage header = board->headerImage(0);
+        const QRect r = ink(header);
+        QVERIFY(!r.isEmpty() && r.top() > 0 && r.bottom() < header.height() - 1);
     }
 
     void noWinners() {

@@ -3,7 +3,9 @@
 #include "NoticeLayout.h"
 
 #include <QTemporaryDir>
+
 #include <QTest>
+#include <limits>
 
 // The notice's layout pass, its number and header texts and its settings, without a
 // window.
@@ -223,6 +225,63 @@ private slots:
         settings.value_edt_unit = s("台");
         settings.value_edt_jiangpin = s("獎品:");
         QCOMPARE(noticeHeaderText(prize("A", "一等獎", 1, 3, "電視"), settings, batch), expected);
+    }
+
+    // Absurd values in a hand-edited file are brought into the setup dialog's ranges as
+    // they are read, so the layout computes without overflow (the sanitizer build aborts
+    // on any) and every label stands within the screen's width.
+    void extremeValues_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("most negative") << QStringLiteral("-2147483648");
+        QTest::newRow("minus one") << QStringLiteral("-1");
+        QTest::newRow("zero") << QStringLiteral("0");
+        QTest::newRow("most positive") << QStringLiteral("2147483647");
+        QTest::newRow("hexadecimal all ones") << QStringLiteral("$FFFFFFFF");
+    }
+    void extremeValues() {
+        QFETCH(QString, stored);
+        QTemporaryDir dir;
+        IniFile ini(dir.filePath(QStringLiteral("djstp.ini")));
+        for (const char* k : {"height_note", "height_level", "height_num", "height_img", "num_qty",
+                              "win_gauge", "win_distance"})
+            ini.writeString(QStringLiteral("win"), QLatin1String(k), stored);
+        for (const char* k : {"note_size", "level_size", "num_size"})
+            ini.writeString(QStringLiteral("win_gb"), QLatin1String(k), stored);
+        for (const char* k : {"num_result_start", "num_result_sum"})
+            ini.writeString(QStringLiteral("number"), QLatin1String(k), stored);
+        ini.writeBool(QStringLiteral("number"), QStringLiteral("num_result_open"), true);
+        ini.writeInteger(QStringLiteral("win"), QStringLiteral("num_prefix"), 2);
+
+        const NoticeSettings st = NoticeSettings::read(ini, QStringLiteral("gb"));
+        const auto within = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
+        QVERIFY(within(st.height_note, 30, 150));
+        for (int v : {st.height_level, st.height_num, st.height_img, st.num_qty})
+            QVERIFY(within(v, 3, 180));
+        for (int v : {st.note.size, st.level.size, st.num.size})
+            QVERIFY(within(v, 3, 180));
+        QVERIFY(within(st.win_gauge, 0, 200));
+        QVERIFY(within(st.win_distance, 1, 100));
+        QVERIFY(within(st.num_result_start, 1, 100));
+        QVERIFY(within(st.num_result_sum, 1, 100));
+
+        // Prize levels with absurd counts per draw and quantities of their own.
+        const QVector<NoticePrize> prizes{
+            prize("A", "一等獎", std::numeric_limits<int>::max(), std::numeric_limits<int>::min()),
+            prize("B", "二等獎", std::numeric_limits<int>::min()), prize("C", "三等獎", 1)};
+        QStringList levels;
+        for (int i = 0; i < 400; ++i)
+            levels << QString(QLatin1Char("ABC"[i / 7 % 3]));
+        for (bool photo : {false, true}) {
+            const NoticeLayout layout = layoutNotice(winners(levels), prizes, st, 1366, photo, QString());
+            QCOMPARE(layout.numbers.size(), 400);
+            QVERIFY(layout.height > 0);
+            for (const NoticeNumber& n : layout.numbers) {
+                // (At 180 labels a row with a gap of 100 the gap eats the label: it has no width.)
+                QVERIFY(n.rect.left() >= 0 && n.rect.left() + qMax(0, n.rect.width()) <= 1366);
+                QVERIFY(n.rect.top() > 0 && n.rect.bottom() < layout.height);
+                QVERIFY(!n.text.isEmpty() && n.text.size() <= 30);
+            }
+        }
     }
 
     void settingsTakeTheNoticesOwnDefaults() {

@@ -101,6 +101,67 @@ private slots:
         QCOMPARE(s.subtitlecharset, own.charset);
     }
 
+    // A hand-edited value outside the setup dialog's range is brought into it where it is
+    // read: by the main window's load and by the setup's (a speed of 0 would run a timer
+    // flat out); an absent key keeps its default.
+    void valuesOutsideTheSetupRanges_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("expected");
+        const auto row = [](const char* name, const char* section, const char* key, const char* stored,
+                            int expected) {
+            QTest::newRow(name) << QString::fromLatin1(section) << QString::fromLatin1(key)
+                                << QString::fromLatin1(stored) << expected;
+        };
+        row("speed_sub 0", "speed", "speed_sub", "0", 3);
+        row("speed_sub -50", "speed", "speed_sub", "-50", 3);
+        row("speed_sub huge", "speed", "speed_sub", "2147483647", 1000);
+        row("speed_notice 0", "speed", "speed_notice", "0", 5);
+        row("speed_notice huge", "speed", "speed_notice", "99999", 10000);
+        row("num_result_start 0", "number", "num_result_start", "0", 1);
+        row("num_result_sum most negative", "number", "num_result_sum", "-2147483648", 1);
+        row("num_qty 1000", "win", "num_qty", "1000", 180);
+        row("num_prefix 7", "win", "num_prefix", "7", 2);
+        row("height_note 1", "win", "height_note", "1", 30);
+        row("height_img huge", "win", "height_img", "$7FFFFFFF", 180);
+        row("win_gauge -1", "win", "win_gauge", "-1", 0);
+        row("win_distance 0", "win", "win_distance", "0", 1);
+        row("num_size 0", "win_gb", "num_size", "0", 3);
+        row("note_size huge", "win_gb", "note_size", "100000", 180);
+        row("in range", "win", "win_gauge", "150", 150);
+    }
+    void valuesOutsideTheSetupRanges() {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(int, expected);
+        IniFile ini(iniPath());
+        ini.writeString(section, key, stored);
+        Djstp::Setup setup;
+        setup.load(ini, QStringLiteral("gb"));
+        const QMap<QString, int> got{{QStringLiteral("speed_sub"), setup.speed.speed_sub},
+                                     {QStringLiteral("speed_notice"), setup.speed.speed_notice},
+                                     {QStringLiteral("num_result_start"), setup.number.num_result_start},
+                                     {QStringLiteral("num_result_sum"), setup.number.num_result_sum},
+                                     {QStringLiteral("num_qty"), setup.win.num_qty},
+                                     {QStringLiteral("num_prefix"), setup.win.num_prefix},
+                                     {QStringLiteral("height_note"), setup.win.height_note},
+                                     {QStringLiteral("height_img"), setup.win.height_img},
+                                     {QStringLiteral("win_gauge"), setup.win.win_gauge},
+                                     {QStringLiteral("win_distance"), setup.win.win_distance},
+                                     {QStringLiteral("num_size"), setup.fonts.num.size},
+                                     {QStringLiteral("note_size"), setup.fonts.note.size}};
+        QCOMPARE(got.value(key), expected);
+
+        MainSettings m;
+        LoadMainSettings(ini, QStringLiteral("gb"), MainWindowFont{}, &m);
+        if (key == QLatin1String("speed_sub"))
+            QCOMPARE(m.subtitleinterval, expected);
+        if (key == QLatin1String("speed_notice"))
+            QCOMPARE(m.noticespeed, expected);
+    }
+
     // A hand-kept file in Big5 bytes is read in the language's code page.
     void legacyCodePage() {
         const QString title = QStringLiteral("標楷體");
@@ -395,7 +456,7 @@ private slots:
         QTest::newRow("TextureMode absent") << "TextureMode"
                                             << "" << 3;
         QTest::newRow("Alpha 300") << "Alpha"
-                                   << "300" << 255;
+                                   << "300" << 100;
         QTest::newRow("Alpha -1") << "Alpha"
                                   << "-1" << 0;
         QTest::newRow("Angle 40000") << "Angle"

@@ -6,7 +6,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -48,6 +50,19 @@ W* child(const QWidget& parent, const char* name) {
     return w;
 }
 
+// The text itself invisible: only its black, unblurred shadow shows, moved by (dx, dy).
+TextEffectSettings shadowOnly(int dx, int dy) {
+    TextEffectSettings e;
+    e.alpha = 0;
+    e.shadow = true;
+    e.shadowAlpha = 100;
+    e.shadowBlur = 0;
+    e.shadowColor = IniColor(0x000000);
+    e.shadowOffsetX = dx;
+    e.shadowOffsetY = dy;
+    return e;
+}
+
 bool opaqueDark(const QColor& c) {
     return c.alpha() > 200 && c.red() < 60 && c.green() < 60 && c.blue() < 60;
 }
@@ -64,14 +79,7 @@ private slots:
         const QRect glyphs = boundsOf(render(TextEffectSettings()), opaqueDark);
         QVERIFY(!glyphs.isEmpty());
         // The text itself invisible (alpha 0): only its shadow shows, moved by the offsets.
-        TextEffectSettings e;
-        e.alpha = 0;
-        e.shadow = true;
-        e.shadowAlpha = 100;
-        e.shadowBlur = 0;
-        e.shadowColor = IniColor(0x000000);
-        e.shadowOffsetX = 7;
-        e.shadowOffsetY = -4;
+        TextEffectSettings e = shadowOnly(7, -4);
         QCOMPARE(boundsOf(render(e, Qt::red), opaqueDark), glyphs.translated(7, -4));
         // With the text shown, the red glyphs stay where they were.
         e.alpha = 100;
@@ -120,6 +128,66 @@ private slots:
         QCOMPARE(hollow.pixelColor(middle).alpha(), 0);
     }
 
+    // Text larger than its rectangle is drawn smaller until every character lies inside;
+    // text that fits keeps its size.
+    void textShrinksToItsRectangle_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pointSize");
+        QTest::addColumn<bool>("shrinks");
+        QTest::newRow("number wider than its label")
+            << QSize(130, 50) << QStringLiteral("8806123458") << 34 << true;
+        QTest::newRow("header taller than its label")
+            << QSize(600, 30) << QStringLiteral("一等獎(3)") << 40 << true;
+        QTest::newRow("fits") << QSize(400, 80) << QStringLiteral("8806") << 34 << false;
+    }
+    void textShrinksToItsRectangle() {
+        QFETCH(QSize, size);
+        QFETCH(QString, text);
+        QFETCH(int, pointSize);
+        QFETCH(bool, shrinks);
+        QFont font(QStringLiteral("Noto Sans CJK SC"), pointSize);
+        TextEffectSettings shadow;
+        shadow.shadow = true;
+        const QImage img = renderEffectText(size, text, font, Qt::black, kCentred, shadow);
+        const QRect ink = boundsOf(img, opaqueDark);
+        QVERIFY(!ink.isEmpty());
+        // Nothing cut at either end: the glyphs end inside the rectangle.
+        QVERIFY2(ink.left() > 0 && ink.right() < size.width() - 1 && ink.top() > 0 &&
+                     ink.bottom() < size.height() - 1,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(ink.left())
+                                .arg(ink.top())
+                                .arg(ink.width())
+                                .arg(ink.height())));
+        // As large as it can be: it fills most of the rectangle's width or height.
+        QPainterPath whole;
+        whole.addText(0, 0, font, text);
+        const QSizeF natural = whole.boundingRect().size();
+        if (shrinks)
+            QVERIFY(ink.width() >= size.width() * 0.8 || ink.height() >= size.height() * 0.7);
+        else
+            QVERIFY(qAbs(ink.width() - natural.width()) <= 2);
+    }
+
+    // On a scaled screen the text is rendered at the screen's pixels.
+    void sharpOnScaledScreens() {
+        const QImage one = render(TextEffectSettings());
+        const QImage two =
+            renderEffectText(kSize, QStringLiteral("HIT"), bigFont(), Qt::black, kCentred, {}, 2.0);
+        QCOMPARE(two.size(), kSize * 2);
+        QCOMPARE(two.devicePixelRatio(), 2.0);
+        const QRect a = boundsOf(one, opaqueDark);
+        const QRect b = boundsOf(two, opaqueDark);
+        QVERIFY2(qAbs(b.left() - 2 * a.left()) <= 2 && qAbs(b.width() - 2 * a.width()) <= 3 &&
+                     qAbs(b.height() - 2 * a.height()) <= 3,
+                 qPrintable(QStringLiteral("%1 %2").arg(b.width()).arg(a.width())));
+        // The shadow's offset is in the screen's pixels too.
+        const QImage moved = renderEffectText(kSize, QStringLiteral("HIT"), bigFont(), Qt::red, kCentred,
+                                              shadowOnly(5, 0), 2.0);
+        QVERIFY(qAbs(boundsOf(moved, opaqueDark).left() - (b.left() + 10)) <= 1);
+    }
+
     void theDialogEditsEveryKey() {
         TextEffectSettings e;
         e.alpha = 80;
@@ -164,6 +232,34 @@ private slots:
 
         TTextEffectDialog withoutFont(nullptr, TextEffectSettings(), nullptr);
         QVERIFY(child<QPushButton>(withoutFont, "btnFont")->isHidden());
+    }
+
+    // Opacity is called so, and every range is what the painter uses.
+    void theDialogsLabelsAndRanges() {
+        TTextEffectDialog dialog(nullptr, TextEffectSettings(), nullptr);
+        QCOMPARE(child<QLabel>(dialog, "lblOpacity")->text(), QString::fromUtf8("不透明度(%)"));
+        QCOMPARE(child<QLabel>(dialog, "lblShadowOpacity")->text(), QString::fromUtf8("陰影不透明度(%)"));
+        for (const char* name : {"Alpha", "ShadowAlpha"})
+            QCOMPARE(child<QSpinBox>(dialog, name)->maximum(), TextEffectSettings::kPercent);
+        for (const char* name : {"Blur", "ShadowBlur"})
+            QCOMPARE(child<QSpinBox>(dialog, name)->maximum(), TextEffectSettings::kMaxBlur);
+    }
+
+    // The preview shows the text at the size it will have on the notice, however large;
+    // its area scrolls.
+    void thePreviewShowsTheTextAtItsSize() {
+        const QFont shown(QStringLiteral("Noto Sans CJK TC"), 72);
+        TTextEffectDialog dialog(nullptr, TextEffectSettings(), nullptr, &shown);
+        QVERIFY(child<QPushButton>(dialog, "btnFont")->isHidden());
+        TAALabel* preview = dialog.preview();
+        QCOMPARE(preview->font().pointSize(), 72);
+        const QFontMetrics metrics(shown);
+        QVERIFY(preview->width() > metrics.horizontalAdvance(preview->caption()));
+        QVERIFY(preview->height() > metrics.height());
+        // Drawn whole at that size: the glyphs are as tall as the font makes them.
+        const QImage img = renderEffectText(preview->size(), preview->caption(), preview->font(), Qt::black,
+                                            preview->alignmentFlags(), preview->effect());
+        QVERIFY(boundsOf(img, opaqueDark).height() >= metrics.ascent() * 0.7);
     }
 };
 
