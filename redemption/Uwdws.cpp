@@ -684,20 +684,25 @@ bool TFwdws::recordRedemption() {
 bool TFwdws::FormKeyPress(QKeyEvent* event) {
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
-    const QString text = event->text();
+    // Tab counts (a scanner may end a barcode with it); Shift+Tab does not.
+    if (event->key() == Qt::Key_Backtab)
+        return false;
+    const QString text = event->key() == Qt::Key_Tab ? QStringLiteral("\t") : event->text();
     if (text.size() != 1)
         return false;
     const QChar c = text.at(0);
-    const bool enter = c == QLatin1Char('\r');
-    // Typed characters, and the keys that type a character of their own (Enter, Backspace, Esc).
-    if (!c.isPrint() && !enter && c != QLatin1Char('\b') && c != QChar(0x1B))
+    // Typed characters, and the keys that type a character of their own (Enter, Tab,
+    // Backspace, Esc).
+    if (!c.isPrint() && c != QLatin1Char('\r') && c != QLatin1Char('\t') && c != QLatin1Char('\b') &&
+        c != QChar(0x1B))
         return false;
     switch (reader_.feed(c)) {
     case CommandCollector::Action::Pass:
         return false;
     case CommandCollector::Action::Swallow:
-        // The character is taken; Enter still moves on in the box as a key.
-        return !enter;
+        // Taken whole: an Enter or Tab that ends a command neither moves the focus nor
+        // presses anything.
+        return true;
     case CommandCollector::Action::Command:
         runCommand(reader_.command());
         return true;

@@ -76,17 +76,35 @@ QWidget* focused() {
     return QApplication::focusWidget();
 }
 
+// Where a key goes: the focused control, or the main window while nothing has the focus.
+QWidget* keyTarget() {
+    return focused() ? focused() : Fmain;
+}
+
 QString focusedName() {
     return focused() ? focused()->objectName() : QString();
 }
 
 // Types into the focused control, as a keyboard or a scanner does.
 void type(const QString& text) {
-    QTest::keyClicks(focused(), text);
+    QTest::keyClicks(keyTarget(), text);
 }
 
 void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(focused(), k, modifiers);
+    QTest::keyClick(keyTarget(), k, modifiers);
+}
+
+// Sends what a scanner sends: characters, "\r" as Enter and "\t" as Tab, each to the
+// control focused at that moment.
+void send(const QString& keys) {
+    for (QChar c : keys) {
+        if (c == QLatin1Char('\r'))
+            key(Qt::Key_Return);
+        else if (c == QLatin1Char('\t'))
+            key(Qt::Key_Tab);
+        else
+            type(QString(c));
+    }
 }
 
 QString chimeFile() {
@@ -659,19 +677,20 @@ private slots:
                                                       << ""
                                                       << "cteverify" << 1 << ""
                                                       << "";
-        QTest::newRow("five unknown characters and the next are swallowed") << "cteno"
-                                                                            << "$abcdeX"
-                                                                            << "X"
-                                                                            << "cteno" << 0 << ""
-                                                                            << "";
-        QTest::newRow("two commands back to back run the first only") << "cteverify"
-                                                                      << "$$$01$$$02abc"
-                                                                      << "c"
-                                                                      << "cteno" << 1 << ""
-                                                                      << "";
+        QTest::newRow("five characters forming no command are swallowed, the next typed on")
+            << "cteno"
+            << "$abcdeX"
+            << "eX"
+            << "cteno" << 0 << ""
+            << "";
+        QTest::newRow("two commands back to back both run") << "cteno"
+                                                            << "$$$01$$$02abc"
+                                                            << ""
+                                                            << "cteverify" << 2 << ""
+                                                            << "";
         QTest::newRow("a $ never reaches a box") << "cteno"
                                                  << "A$12345B"
-                                                 << "AB"
+                                                 << "A5B"
                                                  << "cteno" << 0 << ""
                                                  << "";
         QTest::newRow("Enter after a command ends it") << "cteno"
@@ -771,6 +790,46 @@ private slots:
         });
         form->at_find->trigger();
         QCOMPARE(listedNumbers(form), QStringList({s("A006"), s("A001"), s("A002"), s("8801")}));
+    }
+
+    // What a scanner (or a person) sends, burst by burst; the numbers recorded. A command is
+    // ended by the scanner's Enter or Tab; any other character after it is typed on.
+    void scannedStreams_data() {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QStringList>("bursts"); // "\r" is Enter, "\t" Tab
+        QTest::addColumn<QStringList>("recorded");
+        QTest::newRow("command, Enter, number")
+            << "" << QStringList{s("$$$01\r"), s("A002\r"), s("$$$03\r")} << QStringList{s("A002||Silver|8")};
+        QTest::newRow("command, Tab, number")
+            << "" << QStringList{s("$$$01\t"), s("A002\t"), s("$$$03\t")} << QStringList{s("A002||Silver|8")};
+        QTest::newRow("command, number")
+            << "" << QStringList{s("$$$01A002\r"), s("$$$03")} << QStringList{s("A002||Silver|8")};
+        QTest::newRow("$ and four other characters, number")
+            << "" << QStringList{s("$abcdA002\r"), s("$$$03\r")} << QStringList{s("A002||Silver|8")};
+        QTest::newRow("a command split across two bursts")
+            << "" << QStringList{s("$$"), s("$01\r"), s("A002\r"), s("$$$0"), s("3\r")}
+            << QStringList{s("A002||Silver|8")};
+        QTest::newRow("two winners, each with the recording command")
+            << "" << QStringList{s("A001\r"), s("$$$03\r"), s("A002\r"), s("$$$03\r")}
+            << QStringList{s("A001||Gold|8"), s("A002||Silver|9")};
+        QTest::newRow("$$$02 and Enter, then the code")
+            << "*" << QStringList{s("A002\r"), s("$$$02\r"), s("K7\r")} << QStringList{s("A002|K7|Silver|8")};
+    }
+    void scannedStreams() {
+        QFETCH(QString, rule);
+        QFETCH(QStringList, bursts);
+        QFETCH(QStringList, recorded);
+        // Also a winner: the number without its first character.
+        addWinner(kItem, QStringLiteral("002"), QStringLiteral("01"), QStringLiteral("Gold"));
+        Fmain->verifyvalue = rule;
+        TFwdws* form = open();
+        for (const QString& burst : bursts) {
+            send(burst);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(newRecords(), recorded);
+        QCOMPARE(form->cteno->text(), QString());
+        QCOMPARE(focused(), form->cteno);
     }
 
     void layoutBoxesAndCounts() {
