@@ -27,8 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
@@ -160,11 +158,6 @@ TFwdws::TFwdws(QWidget* parent) : TListForm(QStringLiteral("Fwdws"), parent) {
 
     setFocusProxy(cteno);
     new KeyPreview(this);
-    if (Fmain)
-        connect(Fmain->mdi(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
-            if (sub && sub->widget() == this)
-                FormActivate();
-        });
     FormCreate();
 }
 
