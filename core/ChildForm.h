@@ -27,6 +27,12 @@ public:
 
     // Closes the window the way its exit action does.
     void CloseForm();
+    // The window has become the active child window, by whatever path. The main window
+    // calls it after each change of the window's frame that leaves it the active one (the
+    // last after the frame has put back the focus it keeps), and when a dialog closes or the
+    // main window becomes the active window again with this window in front. It may run
+    // more than once for one activation; focus set here stays.
+    virtual void FormActivate() {}
     QMdiSubWindow* subWindow() const;
 
 signals:

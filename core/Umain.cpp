@@ -300,6 +300,21 @@ void TFmain::showEvent(QShowEvent* event) {
     FormShow();
 }
 
+bool TFmain::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    // Back from a dialog or a box (unblocked: without a window manager the main window is
+    // not made the active window again, yet it takes the keys), from the notice or from
+    // another program: the child window in front is activated again, before its last
+    // focused control would get the focus back.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::WindowUnblocked || (type == QEvent::ActivationChange && isActiveWindow())) {
+        QMdiSubWindow* sub = mdi_->activeSubWindow();
+        if (auto* form = sub ? qobject_cast<TChildForm*>(sub->widget()) : nullptr)
+            form->FormActivate();
+    }
+    return handled;
+}
+
 void TFmain::FormShow() {
     // 1: the navigator, always open; its tab is the strip's first.
     if (!Fmenu) {
@@ -510,6 +525,17 @@ void TFmain::ShowChildForm(TChildForm* form) {
         sub = mdi_->addSubWindow(form, Qt::SubWindow);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowIcon(QApplication::windowIcon()); // not Qt's own logo
+        // Whatever brings the window in front (its action, its tab, the close of another
+        // window, the area's own keys), it is activated after each change of its frame's
+        // state that leaves it the active one: the last change comes after the frame has put
+        // back the focus it keeps. (Bound to the frame and the window alone: it also runs
+        // while the main window is taken down.)
+        connect(sub, &QMdiSubWindow::windowStateChanged, form,
+                [sub, form](Qt::WindowStates, Qt::WindowStates now) {
+                    if ((now & Qt::WindowActive) && sub->mdiArea() &&
+                        sub->mdiArea()->activeSubWindow() == sub)
+                        form->FormActivate();
+                });
     }
     sub->showMaximized();
     mdi_->setActiveSubWindow(sub);

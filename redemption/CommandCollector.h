@@ -8,9 +8,11 @@
 //
 // Idle until a "$"; from the "$" on every character is collected and swallowed until
 // five are held, and a command is recognised exactly when the fifth completes it. The
-// character after a full collection is swallowed too and returns the reader to idle.
-// There is no time-out: a stray "$" swallows itself and the next five characters, and
-// a "$" never reaches a box.
+// character after a full collection returns the reader to idle: an Enter or a Tab (what a
+// scanner sends after a barcode) is swallowed with it, any other character is read as by
+// an idle reader (it reaches the box, or a "$" starts the next collection). A Tab is
+// never collected. There is no time-out: a stray "$" swallows itself and the next four
+// characters, and a "$" never reaches a box.
 class CommandCollector {
 public:
     enum class Action {
@@ -21,6 +23,7 @@ public:
 
     static constexpr int Length = 5;
 
+    // `c` is the typed character; Enter is '\r' and Tab '\t'.
     Action feed(QChar c);
 
     // The number (1 to 4) of the command that the last feed completed.

@@ -28,8 +28,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
@@ -161,11 +159,6 @@ TFwdws::TFwdws(QWidget* parent) : TListForm(QStringLiteral("Fwdws"), parent) {
 
     setFocusProxy(cteno);
     new KeyPreview(this);
-    if (Fmain)
-        connect(Fmain->mdi(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
-            if (sub && sub->widget() == this)
-                FormActivate();
-        });
     FormCreate();
 }
 
@@ -685,20 +678,25 @@ bool TFwdws::recordRedemption() {
 bool TFwdws::FormKeyPress(QKeyEvent* event) {
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
-    const QString text = event->text();
+    // Tab counts (a scanner may end a barcode with it); Shift+Tab does not.
+    if (event->key() == Qt::Key_Backtab)
+        return false;
+    const QString text = event->key() == Qt::Key_Tab ? QStringLiteral("\t") : event->text();
     if (text.size() != 1)
         return false;
     const QChar c = text.at(0);
-    const bool enter = c == QLatin1Char('\r');
-    // Typed characters, and the keys that type a character of their own (Enter, Backspace, Esc).
-    if (!c.isPrint() && !enter && c != QLatin1Char('\b') && c != QChar(0x1B))
+    // Typed characters, and the keys that type a character of their own (Enter, Tab,
+    // Backspace, Esc).
+    if (!c.isPrint() && c != QLatin1Char('\r') && c != QLatin1Char('\t') && c != QLatin1Char('\b') &&
+        c != QChar(0x1B))
         return false;
     switch (reader_.feed(c)) {
     case CommandCollector::Action::Pass:
         return false;
     case CommandCollector::Action::Swallow:
-        // The character is taken; Enter still moves on in the box as a key.
-        return !enter;
+        // Taken whole: an Enter or Tab that ends a command neither moves the focus nor
+        // presses anything.
+        return true;
     case CommandCollector::Action::Command:
         runCommand(reader_.command());
         return true;

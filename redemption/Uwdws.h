@@ -91,7 +91,8 @@ public slots:
     void at_fsvfyExecute();
     // This window's refresh: prize levels, counts and the record list read again.
     void at_RefrechExecute() override;
-    void FormActivate();
+    // Whenever the window becomes the active child window: the number box takes the focus.
+    void FormActivate() override;
 
 protected:
     void FormCreate() override;

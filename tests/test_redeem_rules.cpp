@@ -518,22 +518,36 @@ private slots:
         QTest::addColumn<QList<int>>("commands");
         QTest::newRow("$$$01") << "$$$01"
                                << "" << QList<int>{1};
-        QTest::newRow("each command") << "$$$02x$$$03x$$$04x"
-                                      << "" << QList<int>{2, 3, 4};
+        QTest::newRow("each command, ended by Enter or Tab") << "$$$02\r$$$03\t$$$04\r"
+                                                             << "" << QList<int>{2, 3, 4};
         QTest::newRow("around a command") << "ab$$$01cd"
-                                          << "abd" << QList<int>{1};
-        QTest::newRow("unknown: five and the next swallowed") << "$abcdefg"
-                                                              << "fg" << QList<int>{};
+                                          << "abcd" << QList<int>{1};
+        QTest::newRow("command, Enter, number") << "$$$01\rA002"
+                                                << "A002" << QList<int>{1};
+        QTest::newRow("command, Tab, number") << "$$$01\tA002"
+                                              << "A002" << QList<int>{1};
+        QTest::newRow("command, number") << "$$$01A002"
+                                         << "A002" << QList<int>{1};
+        QTest::newRow("a second Enter reaches the box") << "$$$01\r\r"
+                                                        << "\r" << QList<int>{1};
+        QTest::newRow("unknown: five taken, the rest typed on") << "$abcdefg"
+                                                                << "efg" << QList<int>{};
+        QTest::newRow("unknown, Enter, number") << "$abcd\rA002"
+                                                << "A002" << QList<int>{};
         QTest::newRow("unknown digit") << "$$$05xy"
-                                       << "y" << QList<int>{};
+                                       << "xy" << QList<int>{};
         QTest::newRow("$$$00") << "$$$00xy"
-                               << "y" << QList<int>{};
-        QTest::newRow("back to back runs the first only") << "$$$01$$$02abc"
-                                                          << "c" << QList<int>{1};
+                               << "xy" << QList<int>{};
+        QTest::newRow("back to back: both run") << "$$$01$$$02abc"
+                                                << "abc" << QList<int>{1, 2};
+        QTest::newRow("Enter inside a collection is collected") << "$$\r01A"
+                                                                << "A" << QList<int>{};
+        QTest::newRow("a Tab inside a collection is not collected") << "$$\t$01"
+                                                                    << "\t" << QList<int>{1};
         QTest::newRow("a lone $ at the end") << "12$"
                                              << "12" << QList<int>{};
         QTest::newRow("$ inside a collection") << "$$$$$0112"
-                                               << "112" << QList<int>{};
+                                               << "0112" << QList<int>{};
         QTest::newRow("plain text") << "A001"
                                     << "A001" << QList<int>{};
     }

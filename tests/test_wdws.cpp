@@ -9,7 +9,12 @@
 #include "Sound.h"
 #include "Sql.h"
 #include "Umain.h"
+#include "Umenu.h"
+#include "Unotice.h"
+#include "Unoticefilter.h"
 #include "Updata.h"
+#include "Ustatezj.h"
+#include "Ustop.h"
 #include "Uwdws.h"
 
 #include <QCheckBox>
@@ -17,13 +22,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QTime>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 // The redemption window driven as at the counter: numbers and codes typed into the
 // focused box (a scanner types like a keyboard), Enter, the window's keys and the
@@ -76,17 +85,35 @@ QWidget* focused() {
     return QApplication::focusWidget();
 }
 
+// Where a key goes: the focused control, or the main window while nothing has the focus.
+QWidget* keyTarget() {
+    return focused() ? focused() : Fmain;
+}
+
 QString focusedName() {
     return focused() ? focused()->objectName() : QString();
 }
 
 // Types into the focused control, as a keyboard or a scanner does.
 void type(const QString& text) {
-    QTest::keyClicks(focused(), text);
+    QTest::keyClicks(keyTarget(), text);
 }
 
 void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(focused(), k, modifiers);
+    QTest::keyClick(keyTarget(), k, modifiers);
+}
+
+// Sends what a scanner sends: characters, "\r" as Enter and "\t" as Tab, each to the
+// control focused at that moment.
+void send(const QString& keys) {
+    for (QChar c : keys) {
+        if (c == QLatin1Char('\r'))
+            key(Qt::Key_Return);
+        else if (c == QLatin1Char('\t'))
+            key(Qt::Key_Tab);
+        else
+            type(QString(c));
+    }
 }
 
 QString chimeFile() {
@@ -659,19 +686,20 @@ private slots:
                                                       << ""
                                                       << "cteverify" << 1 << ""
                                                       << "";
-        QTest::newRow("five unknown characters and the next are swallowed") << "cteno"
-                                                                            << "$abcdeX"
-                                                                            << "X"
-                                                                            << "cteno" << 0 << ""
-                                                                            << "";
-        QTest::newRow("two commands back to back run the first only") << "cteverify"
-                                                                      << "$$$01$$$02abc"
-                                                                      << "c"
-                                                                      << "cteno" << 1 << ""
-                                                                      << "";
+        QTest::newRow("five characters forming no command are swallowed, the next typed on")
+            << "cteno"
+            << "$abcdeX"
+            << "eX"
+            << "cteno" << 0 << ""
+            << "";
+        QTest::newRow("two commands back to back both run") << "cteno"
+                                                            << "$$$01$$$02abc"
+                                                            << ""
+                                                            << "cteverify" << 2 << ""
+                                                            << "";
         QTest::newRow("a $ never reaches a box") << "cteno"
                                                  << "A$12345B"
-                                                 << "AB"
+                                                 << "A5B"
                                                  << "cteno" << 0 << ""
                                                  << "";
         QTest::newRow("Enter after a command ends it") << "cteno"
@@ -771,6 +799,207 @@ private slots:
         });
         form->at_find->trigger();
         QCOMPARE(listedNumbers(form), QStringList({s("A006"), s("A001"), s("A002"), s("8801")}));
+    }
+
+    // What a scanner (or a person) sends, burst by burst; the numbers recorded. A command is
+    // ended by the scanner's Enter or Tab; any other character after it is typed on.
+    void scannedStreams_data() {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QStringList>("bursts"); // "\r" is Enter, "\t" Tab
+        QTest::addColumn<QStringList>("recorded");
+        QTest::newRow("command, Enter, number")
+            << "" << QStringList{s("$$$01\r"), s("A002\r"), s("$$$03\r")} << QStringList{s("A002||Silver|8")};
+        QTest::newRow("command, Tab, number")
+            << "" << QStringList{s("$$$01\t"), s("A002\t"), s("$$$03\t")} << QStringList{s("A002||Silver|8")};
+        QTest::newRow("command, number")
+            << "" << QStringList{s("$$$01A002\r"), s("$$$03")} << QStringList{s("A002||Silver|8")};
+        QTest::newRow("$ and four other characters, number")
+            << "" << QStringList{s("$abcdA002\r"), s("$$$03\r")} << QStringList{s("A002||Silver|8")};
+        QTest::newRow("a command split across two bursts")
+            << "" << QStringList{s("$$"), s("$01\r"), s("A002\r"), s("$$$0"), s("3\r")}
+            << QStringList{s("A002||Silver|8")};
+        QTest::newRow("two winners, each with the recording command")
+            << "" << QStringList{s("A001\r"), s("$$$03\r"), s("A002\r"), s("$$$03\r")}
+            << QStringList{s("A001||Gold|8"), s("A002||Silver|9")};
+        QTest::newRow("$$$02 and Enter, then the code")
+            << "*" << QStringList{s("A002\r"), s("$$$02\r"), s("K7\r")} << QStringList{s("A002|K7|Silver|8")};
+    }
+    void scannedStreams() {
+        QFETCH(QString, rule);
+        QFETCH(QStringList, bursts);
+        QFETCH(QStringList, recorded);
+        // Also a winner: the number without its first character.
+        addWinner(kItem, QStringLiteral("002"), QStringLiteral("01"), QStringLiteral("Gold"));
+        Fmain->verifyvalue = rule;
+        TFwdws* form = open();
+        for (const QString& burst : bursts) {
+            send(burst);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(newRecords(), recorded);
+        QCOMPARE(form->cteno->text(), QString());
+        QCOMPARE(focused(), form->cteno);
+    }
+
+    // Every way the focus moves at this window: the window brought back after another one,
+    // a refusal, a keystroke command, a dialog, the screen lock, the notice, another user.
+    // The box the window names has the keyboard focus, and what is typed next goes there and
+    // is recorded.
+    void focusAfterEachPath_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("keys"); // sent after the path's own steps, "\r" is Enter
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QStringList>("recorded"); // after the next number or code
+        const QStringList redeemedTwo{s("A001||Gold|8"), s("A002||Silver|9")};
+        const QStringList second{s("A002||Silver|8")};
+        const QStringList coded{s("A001|K7|Gold|8")};
+        auto row = [](const char* path, const char* rule, const char* keys, const char* box,
+                      const QStringList& recorded) {
+            QTest::newRow(path) << s(path) << s(rule) << s(keys) << s(box) << recorded;
+        };
+        // Redeemed, left for another window, brought back.
+        row("its tab", "", "", "cteno", redeemedTwo);
+        row("F5 from the navigator", "", "", "cteno", redeemedTwo);
+        row("the close of the window after it", "", "", "cteno", redeemedTwo);
+        row("the area's Ctrl+Tab", "", "", "cteno", redeemedTwo);
+        row("the main window active again", "", "", "cteno", redeemedTwo);
+        row("a dialog closed", "", "", "cteno", redeemedTwo);
+        // Refusals and commands.
+        row("0072 no winner", "", "Z9\r", "cteno", second);
+        row("0074 redeemed, at the check", "", "A006\r", "cteno", second);
+        row("0074 redeemed, at OK", "", "\r", "cteno", {s("A001|||9"), s("A002||Silver|10")});
+        row("0075 code wanted", "*", "A001\r", "cteverify", coded);
+        row("0077 code wanted by prefix", "A0", "A001\r", "cteverify", coded);
+        row("0093 code equal to the number", "*", "A001\rA001\r", "cteverify", coded);
+        row("0076 code used", "*", "A001\rC9\r", "cteverify", coded);
+        row("$$$02 with the scanner's Enter", "", "A002\r$$$02\r", "cteverify", {s("A002|K7|Silver|8")});
+        row("$$$01 with the scanner's Enter", "", "$$$01\r", "cteno", second);
+        row("$$$04 with the scanner's Enter", "", "A001$$$04\r", "cteno", second);
+        // Windows over the main window.
+        row("the screen lock lifted", "", "", "cteno", second);
+        row("the notice closed", "", "", "cteno", second);
+        row("another user's login", "", "", "cteno", second);
+    }
+    void focusAfterEachPath() {
+        QFETCH(QString, path);
+        QFETCH(QString, rule);
+        QFETCH(QString, keys);
+        QFETCH(QString, box);
+        QFETCH(QStringList, recorded);
+        auto is = [&path](const char* name) { return path == QLatin1String(name); };
+        if (is("another user's login")) {
+            // The program starts again for a clerk with the redemption right.
+            Seed::user(QStringLiteral("U1"), QStringLiteral("Clerk"), QStringLiteral("p1"), true, false);
+            delete Fmain;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            fx->folder.login(QStringLiteral("U1"), kItem);
+            Fmain = new TFmain;
+            Fmain->resize(1000, 700);
+            Fmain->show();
+        }
+        Fmain->verifyvalue = rule;
+        // Opened from the navigator by its key.
+        QApplication::setActiveWindow(Fmain);
+        QCOMPARE(focused(), Fmenu->btndjwdsw);
+        key(Qt::Key_F5);
+        TFwdws* form = Fwdws;
+        QVERIFY(form);
+        QCOMPARE(focused(), form->cteno);
+
+        QTabBar* tabs = Fmain->cpcform();
+        auto clickTab = [tabs](const char* formName) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {},
+                              tabs->tabRect(Fmain->tabIndexOf(QString::fromLatin1(formName))).center());
+        };
+        auto redeemAndLeave = [&] {
+            type(QStringLiteral("A001"));
+            key(Qt::Key_Return);
+            key(Qt::Key_Return);
+            QCOMPARE(newRecords(), QStringList{s("A001||Gold|8")});
+            key(Qt::Key_F12);
+            QVERIFY(Fstatezj);
+            QCOMPARE(Fmain->mdi()->activeSubWindow()->widget(), Fstatezj);
+        };
+        if (is("its tab")) {
+            redeemAndLeave();
+            clickTab("Fwdws");
+        } else if (is("F5 from the navigator")) {
+            redeemAndLeave();
+            clickTab("Fmenu");
+            key(Qt::Key_F5);
+        } else if (is("the close of the window after it")) {
+            redeemAndLeave();
+            key(Qt::Key_F4, Qt::AltModifier);
+            QCOMPARE(Fstatezj, nullptr);
+        } else if (is("the area's Ctrl+Tab")) {
+            redeemAndLeave();
+            QTest::keyPress(keyTarget(), Qt::Key_Control);
+            QTest::keyClick(keyTarget(), Qt::Key_Tab, Qt::ControlModifier);
+            QTest::keyRelease(keyTarget(), Qt::Key_Control);
+        } else if (is("the main window active again")) {
+            redeemAndLeave();
+            clickTab("Fwdws");
+            key(Qt::Key_V, Qt::AltModifier);
+            QWidget other;
+            other.show();
+            QApplication::setActiveWindow(&other);
+            QApplication::setActiveWindow(Fmain);
+        } else if (is("a dialog closed")) {
+            redeemAndLeave();
+            clickTab("Fwdws");
+            key(Qt::Key_V, Qt::AltModifier);
+            whileHosted([] { key(Qt::Key_Escape); });
+            key(Qt::Key_F3);
+        } else if (is("0074 redeemed, at OK")) {
+            send(QStringLiteral("A001\r"));
+            addRedemption(kItem, 9, QStringLiteral("A001"), QString());
+        } else if (is("$$$01 with the scanner's Enter")) {
+            key(Qt::Key_V, Qt::AltModifier);
+        } else if (is("the screen lock lifted")) {
+            key(Qt::Key_V, Qt::AltModifier);
+            QTimer::singleShot(0, [] {
+                if (Fstop)
+                    QTest::mouseClick(Fstop->btnok, Qt::LeftButton); // the empty password
+            });
+            key(Qt::Key_F9);
+            QCOMPARE(Fstop, nullptr);
+        } else if (is("the notice closed")) {
+            key(Qt::Key_V, Qt::AltModifier);
+            QTimer::singleShot(0, [] {
+                if (Fnoticefilter)
+                    Fnoticefilter->btnnf->click();
+            });
+            key(Qt::Key_PageUp, Qt::ControlModifier);
+            QVERIFY(Fnotice && Fmain->noticeopen);
+            QApplication::setActiveWindow(Fnotice);
+            QTest::keyClick(Fnotice, Qt::Key_PageDown, Qt::ControlModifier);
+            QVERIFY(!Fmain->noticeopen);
+        }
+        send(keys);
+        QCOMPARE(Fmain->mdi()->activeSubWindow()->widget(), form);
+        QLineEdit* expected = box == QLatin1String("cteno") ? form->cteno : form->cteverify;
+        QLineEdit* other = expected == form->cteno ? form->cteverify : form->cteno;
+        // The keys of the main window go to the box at once; without a window manager the
+        // main window is not made the active window again after a dialog, with one it is.
+        QCOMPARE(Fmain->focusWidget(), expected);
+        if (!QApplication::activeWindow())
+            QApplication::setActiveWindow(Fmain);
+        QCOMPARE(focused(), expected);
+
+        const QString otherText = other->text();
+        if (expected == form->cteno) {
+            QCOMPARE(expected->text(), QString());
+            send(QStringLiteral("A002\r"));
+            QCOMPARE(form->cteno->text(), s("A002"));
+            send(QStringLiteral("\r"));
+        } else {
+            send(QStringLiteral("K7"));
+            QCOMPARE(form->cteverify->text(), s("K7"));
+            QCOMPARE(form->cteno->text(), otherText);
+            send(QStringLiteral("\r"));
+        }
+        QCOMPARE(newRecords(), recorded);
     }
 
     void layoutBoxesAndCounts() {
