@@ -50,6 +50,16 @@ int count(const QString& sql) {
     return Sql::scalar(TFdata::ado, sql).toInt();
 }
 
+QString integrity() {
+    return Sql::scalar(TFdata::ado, QStringLiteral("pragma integrity_check")).toString();
+}
+
+// Closes the connection of the other station the test opened in this process.
+void closeStation() {
+    QSqlDatabase::database(QStringLiteral("station"), false).close();
+    QSqlDatabase::removeDatabase(QStringLiteral("station"));
+}
+
 void addProjects(int from, int to) {
     Transaction t(TFdata::ado);
     for (int i = from; i < to; ++i)
@@ -268,8 +278,7 @@ private slots:
         folder->start();
         QCOMPARE(count(QStringLiteral("select count(*) from dj_item")), 50);
         QCOMPARE(count(QStringLiteral("select count(*) from sys_user where ur_no = 'ADMIN'")), 1);
-        QCOMPARE(Sql::scalar(TFdata::ado, QStringLiteral("pragma integrity_check")).toString(),
-                 QStringLiteral("ok"));
+        QCOMPARE(integrity(), QStringLiteral("ok"));
     }
 
     // Two backups in one minute give one file, the later one; a folder whose parent is
@@ -377,12 +386,10 @@ private slots:
         QCOMPARE(Prompt::askedTexts().last(), Fdata->GetMsg(QStringLiteral("0054")));
         Sql::exec(QStringLiteral("station"),
                   QStringLiteral("insert into dj_item (lt_file, lt_name) values ('S1', 'station')"));
-        QSqlDatabase::database(QStringLiteral("station"), false).close();
-        QSqlDatabase::removeDatabase(QStringLiteral("station"));
+        closeStation();
         QCOMPARE(count(QStringLiteral("select count(*) from dj_item where lt_file = 'S1'")), 1);
         QCOMPARE(count(QStringLiteral("select count(*) from dj_item")), 101);
-        QCOMPARE(Sql::scalar(TFdata::ado, QStringLiteral("pragma integrity_check")).toString(),
-                 QStringLiteral("ok"));
+        QCOMPARE(integrity(), QStringLiteral("ok"));
     }
 
     // A station that commits every few milliseconds, each row on a new connection, goes on
@@ -412,8 +419,7 @@ private slots:
             stored << q.value(0).toInt();
         QCOMPARE(stored, station.rows());
         qInfo("%d rows committed by the station during the compaction", during);
-        QCOMPARE(Sql::scalar(TFdata::ado, QStringLiteral("pragma integrity_check")).toString(),
-                 QStringLiteral("ok"));
+        QCOMPARE(integrity(), QStringLiteral("ok"));
     }
 
     // While another station writes a row every 20 ms, a backup of some 30 MB ends, the window
@@ -477,8 +483,7 @@ private slots:
                 QVERIFY(child.waitForFinished(10000));
             }
             Sql::openSqlite(TFdata::ado, database());
-            QCOMPARE(Sql::scalar(TFdata::ado, QStringLiteral("pragma integrity_check")).toString(),
-                     QStringLiteral("ok"));
+            QCOMPARE(integrity(), QStringLiteral("ok"));
             QCOMPARE(count(QStringLiteral("select count(*) from dj_item")), projects);
             QSqlDatabase::database(TFdata::ado, false).close();
         }
@@ -505,8 +510,7 @@ private slots:
         runDialog([&](TFdbbackup* d) { d->btnprior->click(); });
         DbBackup::busyWaitMs = wait;
         Sql::exec(QStringLiteral("station"), QStringLiteral("rollback"));
-        QSqlDatabase::database(QStringLiteral("station"), false).close();
-        QSqlDatabase::removeDatabase(QStringLiteral("station"));
+        closeStation();
         QCOMPARE(Prompt::askedTexts(),
                  (QStringList{Fdata->GetMsg(QStringLiteral("0056")), Fdata->GetMsg(QStringLiteral("0164"))}));
         QCOMPARE(Prompt::asked().at(1).flags, int(Prompt::WarningOk));

@@ -155,6 +155,27 @@ QVector<Table> drawTables() {
     return t;
 }
 
+// A lucky-draw database of `provider` ("access" or "sqlite") holding the one table `t`,
+// written in `dir` and opened for reading; null when it cannot be written.
+std::unique_ptr<LuckyDrawSource> openTable(const QString& provider, const Table& t,
+                                           const QTemporaryDir& dir) {
+    if (provider == QLatin1String("access")) {
+        const QString file = dir.filePath(QStringLiteral("t.mdb"));
+        return JetWriter::write(file, {t}) ? LuckyDrawSource::openAccess(file) : nullptr;
+    }
+    const QString file = dir.filePath(QStringLiteral("t.db"));
+    return LuckyDrawFixture::writeSqlite(file, {t})
+               ? LuckyDrawSource::openSqlite(file, QStringLiteral("readtest"))
+               : nullptr;
+}
+
+void closeReadTest() {
+    if (QSqlDatabase::contains(QStringLiteral("readtest"))) {
+        QSqlDatabase::database(QStringLiteral("readtest"), false).close();
+        QSqlDatabase::removeDatabase(QStringLiteral("readtest"));
+    }
+}
+
 QByteArray digest(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -444,15 +465,8 @@ private slots:
             {QStringLiteral("p1"), QStringLiteral("C"), QString(), QVariant(), -2000000000},
             {QStringLiteral("p1"), QStringLiteral("a2"), u("éß"), 0, 0}};
         QTemporaryDir dir;
-        std::unique_ptr<LuckyDrawSource> source;
-        if (provider == QLatin1String("access")) {
-            QVERIFY(JetWriter::write(dir.filePath(QStringLiteral("t.mdb")), {t}));
-            source = LuckyDrawSource::openAccess(dir.filePath(QStringLiteral("t.mdb")));
-        } else {
-            QVERIFY(LuckyDrawFixture::writeSqlite(dir.filePath(QStringLiteral("t.db")), {t}));
-            source =
-                LuckyDrawSource::openSqlite(dir.filePath(QStringLiteral("t.db")), QStringLiteral("readtest"));
-        }
+        std::unique_ptr<LuckyDrawSource> source = openTable(provider, t, dir);
+        QVERIFY(source);
         const SourceRows rows = source->read(
             QStringLiteral("t"), QStringLiteral("k"), QStringLiteral("p1"), QStringLiteral("o"),
             {QStringLiteral("s"), QStringLiteral("n"), QStringLiteral("l"), QStringLiteral("o")});
@@ -489,10 +503,7 @@ private slots:
         QCOMPARE(refusal(QStringLiteral("t"), QStringLiteral("pn_tel")),
                  (QStringList{QStringLiteral("t"), QStringLiteral("pn_tel")}));
         source.reset();
-        if (QSqlDatabase::contains(QStringLiteral("readtest"))) {
-            QSqlDatabase::database(QStringLiteral("readtest"), false).close();
-            QSqlDatabase::removeDatabase(QStringLiteral("readtest"));
-        }
+        closeReadTest();
     }
 
     // Whole numbers of a SQLite source keep their 64 bits, in text columns and number columns
@@ -687,15 +698,8 @@ private slots:
                   {order(100), QStringLiteral("p1"), QStringLiteral("hundred")},
                   {order(-1), QStringLiteral("p1"), QStringLiteral("minus one")}};
         QTemporaryDir dir;
-        std::unique_ptr<LuckyDrawSource> source;
-        if (provider == QLatin1String("access")) {
-            QVERIFY(JetWriter::write(dir.filePath(QStringLiteral("t.mdb")), {t}));
-            source = LuckyDrawSource::openAccess(dir.filePath(QStringLiteral("t.mdb")));
-        } else {
-            QVERIFY(LuckyDrawFixture::writeSqlite(dir.filePath(QStringLiteral("t.db")), {t}));
-            source =
-                LuckyDrawSource::openSqlite(dir.filePath(QStringLiteral("t.db")), QStringLiteral("readtest"));
-        }
+        std::unique_ptr<LuckyDrawSource> source = openTable(provider, t, dir);
+        QVERIFY(source);
         const SourceRows rows = source->read(QStringLiteral("t"), QStringLiteral("k"), QStringLiteral("p1"),
                                              QStringLiteral("o"), {QStringLiteral("o"), QStringLiteral("s")});
         QStringList read;
@@ -703,10 +707,7 @@ private slots:
             read << r.at(1).toString();
         QCOMPARE(read, expected);
         source.reset();
-        if (QSqlDatabase::contains(QStringLiteral("readtest"))) {
-            QSqlDatabase::database(QStringLiteral("readtest"), false).close();
-            QSqlDatabase::removeDatabase(QStringLiteral("readtest"));
-        }
+        closeReadTest();
     }
 
     // The main window's action opens the dialog modally with only winners ticked.
