@@ -43,14 +43,17 @@ const QString kDesignFile = QStringLiteral("mvdj.db");
 const QString kEarlierFile = QStringLiteral("mvdj.mdb");
 
 // The restore hint for the database file `file`: its name and those of its log and index
-// (a window-text file of an earlier version names the database alone). A name too long for
-// the label's lines is shortened in its middle; the full paths are the label's tooltip.
+// (a window-text file of an earlier version names the database alone), on a line of their
+// own. A name too long for the label's lines is shortened
+// in its middle; the full paths are the label's tooltip.
 void showRestoreHint(QLabel* label, const QString& file) {
     QString hint = label->text();
     hint.replace(kEarlierFile, kDesignFile);
     if (!hint.contains(kDesignFile + QStringLiteral("-wal")))
         hint.replace(kDesignFile, kDesignFile + QStringLiteral("、") + kDesignFile +
                                       QStringLiteral("-wal、") + kDesignFile + QStringLiteral("-shm"));
+    if (const qsizetype at = hint.indexOf(kDesignFile); at > 0)
+        hint.insert(at, QLatin1Char('\n'));
     const QString name = QFileInfo(file).fileName();
     const QFontMetrics metrics(label->font());
     auto fits = [&](const QString& text) {

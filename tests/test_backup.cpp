@@ -256,7 +256,7 @@ private slots:
             maximum = d->backpb->maximum();
             value = d->backpb->value();
         });
-        QVERIFY2(hint.endsWith(QString::fromUtf8(":mvdj.db、mvdj.db-wal、mvdj.db-shm")), qPrintable(hint));
+        QVERIFY2(hint.endsWith(QString::fromUtf8(":\nmvdj.db、mvdj.db-wal、mvdj.db-shm")), qPrintable(hint));
         const QString bak = folder->file(QStringLiteral("backup/20240305-0709.bak"));
         QVERIFY(QFileInfo::exists(bak));
         QCOMPARE(QDir(folder->file(QStringLiteral("backup"))).entryList(QDir::Files),
@@ -603,7 +603,7 @@ private slots:
             d->btnbackup->click();
             d->btnprior->click();
         });
-        QCOMPARE(hint, QString::fromUtf8("3.刪除根目錄文件:shop.sqlite、shop.sqlite-wal、shop.sqlite-shm"));
+        QCOMPARE(hint, QString::fromUtf8("3.刪除根目錄文件:\nshop.sqlite、shop.sqlite-wal、shop.sqlite-shm"));
         const QString path = QDir::toNativeSeparators(shop);
         QCOMPARE(tip,
                  path + QLatin1Char('\n') + path + QStringLiteral("-wal\n") + path + QStringLiteral("-shm"));
