@@ -172,6 +172,9 @@ void TFdbbackup::runWork(const std::function<void(const std::function<void(qint6
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     thread->wait();
     tick.stop();
+    // Keys and clicks made meanwhile reach the disabled buttons and the refused Esc now, so
+    // that none of them starts the work again.
+    QCoreApplication::processEvents();
     QApplication::restoreOverrideCursor();
     working_ = false;
     for (QWidget* w : inputs)
