@@ -30,6 +30,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -470,13 +471,25 @@ private slots:
         const quint32 seed = QRandomGenerator::global()->generate();
         QRandomGenerator random(seed);
         int killedMidway = 0;
-        for (int round = 0; round < 4; ++round) {
+        // The first compaction runs to its end and tells how long one takes on this machine;
+        // the others are killed at a random moment within that time.
+        qint64 duration = 0;
+        for (int round = 0; round < 5; ++round) {
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(),
                         {QStringLiteral("--compact"), folder->path()});
             QVERIFY(child.waitForStarted());
             child.waitForReadyRead(60000);
-            QTest::qWait(static_cast<int>(random.bounded(0, 300)));
+            if (round == 0) {
+                QElapsedTimer clock;
+                clock.start();
+                QVERIFY(child.waitForFinished(120000));
+                QCOMPARE(child.exitCode(), 0);
+                duration = clock.elapsed();
+            } else {
+                QTest::qWait(
+                    static_cast<int>(random.bounded(qint64(0), std::max<qint64>(1, duration * 4 / 5))));
+            }
             if (child.state() != QProcess::NotRunning) {
                 ++killedMidway;
                 child.kill();
@@ -487,7 +500,9 @@ private slots:
             QCOMPARE(count(QStringLiteral("select count(*) from dj_item")), projects);
             QSqlDatabase::database(TFdata::ado, false).close();
         }
-        QVERIFY2(killedMidway > 0, qPrintable(QStringLiteral("seed %1").arg(seed)));
+        QVERIFY2(killedMidway > 0,
+                 qPrintable(QStringLiteral("seed %1, a compaction takes %2 ms").arg(seed).arg(duration)));
+        qInfo("a compaction takes %lld ms; %d of 4 killed while running", duration, killedMidway);
         folder->start();
         folder->login();
         Fmain = new TFmain;
