@@ -2,48 +2,86 @@
 
 #include "Errors.h"
 #include "LuckyDrawSource.h"
+#include "PasteParser.h"
 #include "Sql.h"
+#include "TextLimit.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QVector>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <memory>
 
 namespace LuckyDrawImport {
 namespace {
+
+// A column the import writes: its name in both databases and, for a text, the number of
+// characters the program's column holds (0: a whole number).
+struct ColumnSpec {
+    const char* name;
+    int size;
+};
 
 struct KindSpec {
     const char* table;
     const char* projectColumn;
     const char* orderColumn;
-    QStringList columns;
+    QVector<ColumnSpec> columns;
+
+    QStringList names() const {
+        QStringList out;
+        for (const ColumnSpec& c : columns)
+            out << QString::fromLatin1(c.name);
+        return out;
+    }
 };
 
 KindSpec specOf(Kind kind) {
     switch (kind) {
     case Kind::Teams:
-        return {"cj_psnteam", "ct_file", "ct_index", {QStringLiteral("ct_index"), QStringLiteral("ct_team")}};
+        return {"cj_psnteam", "ct_file", "ct_index", {{"ct_index", 6}, {"ct_team", 20}}};
     case Kind::Names:
         return {"cj_person",
                 "pn_file",
                 "pn_num",
-                {QStringLiteral("pn_num"), QStringLiteral("pn_verify"), QStringLiteral("pn_team"),
-                 QStringLiteral("pn_tel"), QStringLiteral("pn_remark"), QStringLiteral("pn_photoname"),
-                 QStringLiteral("pn_photopath")}};
+                {{"pn_num", 20},
+                 {"pn_verify", 30},
+                 {"pn_team", 6},
+                 {"pn_tel", 20},
+                 {"pn_remark", 50},
+                 {"pn_photoname", 50},
+                 {"pn_photopath", 200}}};
     case Kind::Prizes:
         return {"cj_jianpin",
                 "jx_file",
                 "jx_index",
-                {QStringLiteral("jx_level"), QStringLiteral("jx_index"), QStringLiteral("jx_caption"),
-                 QStringLiteral("jx_md"), QStringLiteral("jx_jiabin"), QStringLiteral("jx_photoname"),
-                 QStringLiteral("jx_photopath"), QStringLiteral("jx_qty"), QStringLiteral("jx_per"),
-                 QStringLiteral("jx_mod"), QStringLiteral("jx_count"), QStringLiteral("jx_remark")}};
+                {{"jx_level", 20},
+                 {"jx_index", 4},
+                 {"jx_caption", 50},
+                 {"jx_md", 6},
+                 {"jx_jiabin", 80},
+                 {"jx_photoname", 50},
+                 {"jx_photopath", 200},
+                 {"jx_qty", 0},
+                 {"jx_per", 0},
+                 {"jx_mod", 0},
+                 {"jx_count", 0},
+                 {"jx_remark", 50}}};
     case Kind::Winners:
         break;
     }
     return {"win_rut",
             "jw_file",
             "jw_num",
-            {QStringLiteral("jw_num"), QStringLiteral("jw_lvidx"), QStringLiteral("jw_level"),
-             QStringLiteral("jw_idxtime"), QStringLiteral("jw_idxsort"), QStringLiteral("jw_invalid")}};
+            {{"jw_num", 20},
+             {"jw_lvidx", 4},
+             {"jw_level", 20},
+             {"jw_idxtime", 0},
+             {"jw_idxsort", 0},
+             {"jw_invalid", 1}}};
 }
 
 // A failure of one row: the row's place in the source and its key.
@@ -53,52 +91,80 @@ struct RowError {
     Outcome::Why why;
     QStringList args;
     QString reason;
+    int code;
 };
 
-// A number column holding something else than a whole number.
+// A number column holding something else than a whole number, or one too large.
 struct NotWhole {
+    Outcome::Why why;
     QStringList args; // column, value
 };
 
-// A text as the program stores it: a missing value is the empty text, never NULL.
-QString text(const QVariant& v) {
-    QString s = v.toString();
+// A statement of the program's database that failed, with SQLite's code.
+struct Refused {
+    QString reason;
+    int code;
+};
+
+// A text as a pasted cell is stored: trimmed of blanks and control characters at its ends,
+// cut to the column's size; a missing value is the empty text, never NULL.
+QString text(const QVariant& v, const ColumnSpec& column) {
+    const QString s = TextLimit::left(PasteParser::trimCell(v.toString()), column.size);
     return s.isNull() ? QStringLiteral("") : s;
 }
 
-// A whole number: a missing or empty value is 0; anything else must be a whole number.
-int number(const QVariant& v, const QString& column) {
+// A whole number: a missing or empty value is 0; anything else must be a whole number that
+// fits 64 bits.
+qlonglong number(const QVariant& v, const ColumnSpec& column) {
     if (v.isNull())
         return 0;
     if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-        return v.toInt();
-    const QString s = v.toString().trimmed();
+        return v.toLongLong();
+    const QString s = PasteParser::trimCell(v.toString());
     if (s.isEmpty())
         return 0;
+    const QStringList args{QString::fromLatin1(column.name), s};
     bool good = false;
-    const int n = s.toInt(&good);
-    if (!good) {
-        const double d = s.toDouble(&good);
-        if (good && d >= -2147483648.0 && d <= 2147483647.0 && d == static_cast<int>(d))
-            return static_cast<int>(d);
-        throw NotWhole{{column, s}};
-    }
-    return n;
+    const qlonglong n = s.toLongLong(&good);
+    if (good)
+        return n;
+    const double d = s.toDouble(&good);
+    if (!good || std::trunc(d) != d)
+        throw NotWhole{Outcome::Why::NotWholeNumber, args};
+    // 2^63 is the first double beyond the range.
+    if (d >= 9223372036854775808.0 || d < -9223372036854775808.0)
+        throw NotWhole{Outcome::Why::TooLarge, args};
+    return static_cast<qlonglong>(d);
+}
+
+int codeOf(const QSqlError& error) {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? (code & 0xff) : 0;
 }
 
 QSqlQuery prepared(const QString& connection, const QString& sql) {
     QSqlQuery q(Sql::database(connection));
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw DbError(q.lastError().text() + QStringLiteral("\n\n") + sql);
+        throw Refused{q.lastError().text().trimmed() + QStringLiteral("\n\n") + sql, codeOf(q.lastError())};
     return q;
 }
 
 void exec(QSqlQuery& q, const QVariantList& values) {
     for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
+        q.bindValue(i, Sql::toDb(values.at(i)));
     if (!q.exec())
-        throw DbError(q.lastError().text().trimmed());
+        throw Refused{q.lastError().text().trimmed(), codeOf(q.lastError())};
+}
+
+// A write transaction on the program's database; a refused start carries SQLite's code.
+std::unique_ptr<Transaction> begin(const QString& connection) {
+    try {
+        return std::make_unique<Transaction>(connection);
+    } catch (const DbError& e) {
+        throw Refused{e.message(), sqlite3_errcode(Sql::sqliteHandle(connection)) & 0xff};
+    }
 }
 
 } // namespace
@@ -110,40 +176,39 @@ QString sourceTable(Kind kind) {
 Outcome run(Kind kind, LuckyDrawSource& source, const Target& target, const Progress& progress) {
     const KindSpec spec = specOf(kind);
     const QString table = QString::fromLatin1(spec.table);
+    const QVector<ColumnSpec>& cols = spec.columns;
     Outcome out;
     out.table = table;
     try {
         const SourceRows rows = source.read(table, QString::fromLatin1(spec.projectColumn), target.source,
-                                            QString::fromLatin1(spec.orderColumn), spec.columns);
+                                            QString::fromLatin1(spec.orderColumn), spec.names());
         const int total = static_cast<int>(rows.rows.size());
         if (progress)
             progress(0, total);
 
-        Transaction tx(target.connection);
+        const std::unique_ptr<Transaction> tx = begin(target.connection);
         QSqlQuery insert;
         QSqlQuery exists;
+        auto replace = [&](const char* deleteSql, const char* insertSql) {
+            QSqlQuery remove = prepared(target.connection, QString::fromLatin1(deleteSql));
+            exec(remove, {target.project});
+            insert = prepared(target.connection, QString::fromLatin1(insertSql));
+        };
         switch (kind) {
         case Kind::Teams:
-            Sql::exec(target.connection, QStringLiteral("delete from psnteam where ct_file=?"),
-                      {target.project});
-            insert = prepared(
-                target.connection,
-                QStringLiteral("insert into psnteam(ct_file,ct_index,ct_team,ct_sort) values(?,?,?,?)"));
+            replace("delete from psnteam where ct_file=?",
+                    "insert into psnteam(ct_file,ct_index,ct_team,ct_sort) values(?,?,?,?)");
             break;
         case Kind::Names:
-            Sql::exec(target.connection, QStringLiteral("delete from psnperson where pn_file=?"),
-                      {target.project});
-            insert = prepared(target.connection,
-                              QStringLiteral("insert into psnperson(pn_file,pn_num,pn_verify,pn_team,pn_tel,"
-                                             "pn_remark,pn_photoname,pn_photopath) values(?,?,?,?,?,?,?,?)"));
+            replace("delete from psnperson where pn_file=?",
+                    "insert into psnperson(pn_file,pn_num,pn_verify,pn_team,pn_tel,pn_remark,pn_photoname,"
+                    "pn_photopath) values(?,?,?,?,?,?,?,?)");
             break;
         case Kind::Prizes:
-            Sql::exec(target.connection, QStringLiteral("delete from jianpin where jx_file=?"),
-                      {target.project});
-            insert = prepared(target.connection,
-                              QStringLiteral("insert into jianpin(jx_file,jx_level,jx_index,jx_caption,jx_md,"
-                                             "jx_jiabin,jx_photoname,jx_photopath,jx_qty,jx_per,jx_mod,"
-                                             "jx_count,jx_remark) values(?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+            replace(
+                "delete from jianpin where jx_file=?",
+                "insert into jianpin(jx_file,jx_level,jx_index,jx_caption,jx_md,jx_jiabin,jx_photoname,"
+                "jx_photopath,jx_qty,jx_per,jx_mod,jx_count,jx_remark) values(?,?,?,?,?,?,?,?,?,?,?,?,?)");
             break;
         case Kind::Winners:
             exists =
@@ -160,57 +225,53 @@ Outcome run(Kind kind, LuckyDrawSource& source, const Target& target, const Prog
 
         for (int i = 1; i <= total; ++i) {
             const QVariantList& r = rows.rows.at(i - 1);
-            const QString key = text(kind == Kind::Prizes ? r.at(1) : r.at(0));
+            const int keyAt = kind == Kind::Prizes ? 1 : 0;
+            const QString key = text(r.at(keyAt), cols.at(keyAt));
             try {
                 switch (kind) {
                 case Kind::Teams:
-                    exec(insert, {target.project, text(r.at(0)), text(r.at(1)),
+                    exec(insert, {target.project, key, text(r.at(1), cols.at(1)),
                                   QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'))});
                     ++out.count;
                     break;
-                case Kind::Names: {
-                    QVariantList values{target.project};
-                    for (const QVariant& v : r)
-                        values.append(text(v));
-                    exec(insert, values);
-                    ++out.count;
-                    break;
-                }
+                case Kind::Names:
                 case Kind::Prizes: {
                     QVariantList values{target.project};
-                    for (int c = 0; c < r.size(); ++c) {
-                        if (c >= 7 && c <= 10)
-                            values.append(number(r.at(c), spec.columns.at(c)));
-                        else
-                            values.append(text(r.at(c)));
-                    }
+                    for (int c = 0; c < r.size(); ++c)
+                        values.append(cols.at(c).size > 0 ? QVariant(text(r.at(c), cols.at(c)))
+                                                          : QVariant(number(r.at(c), cols.at(c))));
                     exec(insert, values);
                     ++out.count;
                     break;
                 }
                 case Kind::Winners: {
-                    const int batch = number(r.at(3), spec.columns.at(3));
-                    const int order = number(r.at(4), spec.columns.at(4));
+                    const qlonglong batch = number(r.at(3), cols.at(3));
+                    const qlonglong order = number(r.at(4), cols.at(4));
                     exec(exists, {target.project, key});
                     const int tc = exists.next() ? exists.value(0).toInt() : 0;
                     exists.finish();
                     if (tc == 0) {
-                        exec(insert, {target.project, key, text(r.at(1)), text(r.at(2)), batch, order,
-                                      text(r.at(5)), target.user, today});
+                        exec(insert,
+                             {target.project, key, text(r.at(1), cols.at(1)), text(r.at(2), cols.at(2)),
+                              batch, order, text(r.at(5), cols.at(5)), target.user, today});
                         ++out.count;
                     }
                     break;
                 }
                 }
             } catch (const NotWhole& e) {
-                throw RowError{i, key, Outcome::Why::NotWholeNumber, e.args, QString()};
-            } catch (const DbError& e) {
-                throw RowError{i, key, Outcome::Why::Database, {}, e.message()};
+                throw RowError{i, key, e.why, e.args, QString(), 0};
+            } catch (const Refused& e) {
+                throw RowError{i, key, Outcome::Why::Database, {}, e.reason, e.code};
             }
             if (progress)
                 progress(i, total);
         }
-        tx.commit();
+        try {
+            tx->commit();
+        } catch (const DbError& e) {
+            throw Refused{e.message(), sqlite3_errcode(Sql::sqliteHandle(target.connection)) & 0xff};
+        }
     } catch (const RowError& e) {
         out.ok = false;
         out.row = e.row;
@@ -218,12 +279,19 @@ Outcome run(Kind kind, LuckyDrawSource& source, const Target& target, const Prog
         out.why = e.why;
         out.args = e.args;
         out.reason = e.reason;
+        out.code = e.code;
+    } catch (const Refused& e) {
+        out.ok = false;
+        out.why = Outcome::Why::Database;
+        out.reason = e.reason;
+        out.code = e.code;
     } catch (const SourceError& e) {
         out.ok = false;
         out.why = Outcome::Why::Source;
         out.fault = e.fault;
         out.args = e.args;
         out.reason = e.message();
+        out.code = e.code;
     } catch (const AppError& e) {
         out.ok = false;
         out.why = Outcome::Why::Database;

@@ -29,6 +29,7 @@ struct Outcome {
         Source,         // the lucky-draw database could not be read (fault, args as SourceError)
         NotWholeNumber, // a number column holds something else (args: column, value)
         Database,       // the program's database refused the row (reason: its own text)
+        TooLarge,       // a whole number beyond the column's 64 bits (args: column, value)
     };
     bool ok = true;
     int count = 0; // rows imported (winners: rows added)
@@ -41,6 +42,8 @@ struct Outcome {
     int fault = 0;
     QStringList args;
     QString reason;
+    // SQLite's primary result code when SQLite gave the reason (Source, Database), else 0.
+    int code = 0;
 };
 
 // Called with the number of source rows of the kind (row 0) and then after each row
@@ -48,7 +51,8 @@ struct Outcome {
 using Progress = std::function<void(int row, int rows)>;
 
 // Imports one kind. Teams, names and prizes replace the project's rows of that kind;
-// winners are added for numbers the project does not have yet.
+// winners are added for numbers the project does not have yet. Every text is trimmed and cut
+// to its column as a pasted cell is; whole numbers keep their 64 bits.
 Outcome run(Kind kind, LuckyDrawSource& source, const Target& target, const Progress& progress = {});
 
 // The source table of a kind.

@@ -142,7 +142,8 @@ QString importFolder(const QString& projectFolder, const QString& chosen) {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-QList<ImportRow> importRows(const QString& folder, const QStringList& existing) {
+QList<ImportRow> importRows(const QString& folder, const QStringList& existing,
+                            const std::function<QString(const QString&)>& fit) {
     QSet<QString> taken;
     for (const QString& num : existing)
         taken.insert(num.toLower());
@@ -151,7 +152,7 @@ QList<ImportRow> importRows(const QString& folder, const QStringList& existing) 
         QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo& entry : entries) {
         const QString name = entry.fileName();
-        const QString num = numberOf(name);
+        const QString num = fit ? fit(numberOf(name)) : numberOf(name);
         // A name that is all extension (".directory") gives no number to store.
         if (num.isEmpty() || taken.contains(num.toLower()))
             continue;

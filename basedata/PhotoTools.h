@@ -71,14 +71,16 @@ QString importFolder(const QString& projectFolder, const QString& chosen);
 
 // One row a folder import appends.
 struct ImportRow {
-    QString num;       // the file's name without its extension
+    QString num;       // the file's name without its extension, as `fit` stores it
     QString photoName; // the file's name with its extension
 };
 
 // The rows a folder import appends: one per file of `folder` (files of any kind, hidden
 // ones included; sub-folders skipped), in name order, whose number is not empty and not
 // yet one of `existing` nor of a row appended before it. Numbers compare without regard to letter
-// case, as the database's identity of a participant does.
-QList<ImportRow> importRows(const QString& folder, const QStringList& existing);
+// case, as the database's identity of a participant does. `fit`, when given, turns a file's
+// number into the number stored (trimmed and cut as a pasted cell) before it is compared.
+QList<ImportRow> importRows(const QString& folder, const QStringList& existing,
+                            const std::function<QString(const QString&)>& fit = {});
 
 } // namespace PhotoTools

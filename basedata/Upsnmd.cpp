@@ -5,6 +5,7 @@
 #include "Errors.h"
 #include "GridView.h"
 #include "ItemActions.h"
+#include "PasteParser.h"
 #include "PhotoEdit.h"
 #include "PhotoTools.h"
 #include "PictureBox.h"
@@ -523,7 +524,9 @@ void TFpsnmd::btnleaddirectClick() {
         while (q.next())
             listed << q.value(column).toString();
     }
-    const QList<PhotoTools::ImportRow> rows = PhotoTools::importRows(folder, listed);
+    // A file's name gives its number as a pasted cell gives it.
+    const QList<PhotoTools::ImportRow> rows = PhotoTools::importRows(
+        folder, listed, [this](const QString& num) { return pastedText(kNum, PasteParser::trimCell(num)); });
 
     // A number that a participant outside those rows has is refused before anything is added.
     QSet<QString> project;

@@ -1,6 +1,7 @@
 #include "Uwinlead.h"
 
 #include "Application.h"
+#include "DbReason.h"
 #include "Errors.h"
 #include "LuckyDrawImport.h"
 #include "LuckyDrawSource.h"
@@ -18,10 +19,13 @@ TFwinlead* Fwinlead = nullptr;
 
 namespace {
 
-// The text of a fault of the lucky-draw database.
-QString sourceText(int fault, const QStringList& args) {
+// The text of a fault of the lucky-draw database; a reason SQLite gave is told in the
+// catalogue's words.
+QString sourceText(int fault, QStringList args, int code) {
     static const char* const codes[] = {"0182", "0183", "0184", "0185", "0186",
-                                        "0187", "0188", "0189", "0190"};
+                                        "0187", "0188", "0189", "0190", "0241"};
+    if (code != 0 && !args.isEmpty())
+        args.last() = DbReasonText(code);
     if (fault < 0 || fault >= static_cast<int>(std::size(codes)))
         return args.join(QLatin1Char(' '));
     return Fdata->FormatMsg(QString::fromLatin1(codes[fault]), args);
@@ -30,11 +34,24 @@ QString sourceText(int fault, const QStringList& args) {
 // What failed in a kind: the table or the row, and why.
 QString failureText(const LuckyDrawImport::Outcome& out) {
     using Why = LuckyDrawImport::Outcome::Why;
-    QString why = out.reason;
-    if (out.why == Why::Source)
-        why = sourceText(out.fault, out.args);
-    else if (out.why == Why::NotWholeNumber)
+    if (!out.reason.isEmpty())
+        qWarning("lucky-draw import, %s: %s", qPrintable(out.table), qPrintable(out.reason));
+    QString why;
+    switch (out.why) {
+    case Why::Source:
+        why = sourceText(out.fault, out.args, out.code);
+        break;
+    case Why::NotWholeNumber:
         why = Fdata->FormatMsg(QStringLiteral("0191"), out.args);
+        break;
+    case Why::TooLarge:
+        why = Fdata->FormatMsg(QStringLiteral("0240"), out.args);
+        break;
+    case Why::Database:
+    case Why::None:
+        why = DbReasonText(out.code);
+        break;
+    }
     if (out.row == 0)
         return why;
     return Fdata->FormatMsg(QStringLiteral("0180"), {out.table, QString::number(out.row), out.key, why});
@@ -97,7 +114,8 @@ void TFwinlead::btnokClick() {
             source_ = LuckyDrawSource::open(Fdata->GetAbsPath(QLatin1Char('1'), cjport), Fdata->apppath,
                                             TFdata::adocj);
         } catch (const SourceError& e) {
-            failure = sourceText(e.fault, e.args);
+            qWarning("lucky-draw import: %s", qPrintable(e.message()));
+            failure = sourceText(e.fault, e.args, e.code);
         } catch (const AppError& e) {
             failure = e.message();
         }

@@ -1,24 +1,35 @@
 #include "Udbbackup.h"
-#include "Application.h"
-#include "Pictures.h"
 
+#include "Application.h"
 #include "DbBackup.h"
+#include "DbReason.h"
 #include "Errors.h"
+#include "Pictures.h"
 #include "Prompt.h"
 #include "Query.h"
 #include "Updata.h"
 #include "ui_Udbbackup.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
 
+#include <sqlite3.h>
+
+#include <atomic>
 #include <climits>
+#include <exception>
 
 TFdbbackup* Fdbbackup = nullptr;
 
@@ -30,6 +41,40 @@ namespace {
 // window-text files of earlier versions.
 const QString kDesignFile = QStringLiteral("mvdj.db");
 const QString kEarlierFile = QStringLiteral("mvdj.mdb");
+
+// The restore hint for the database file `file`: its name and those of its log and index
+// (a window-text file of an earlier version names the database alone), on a line of their
+// own. A name too long for the label's lines is shortened
+// in its middle; the full paths are the label's tooltip.
+void showRestoreHint(QLabel* label, const QString& file) {
+    QString hint = label->text();
+    hint.replace(kEarlierFile, kDesignFile);
+    if (!hint.contains(kDesignFile + QStringLiteral("-wal")))
+        hint.replace(kDesignFile, kDesignFile + QStringLiteral("、") + kDesignFile +
+                                      QStringLiteral("-wal、") + kDesignFile + QStringLiteral("-shm"));
+    if (const qsizetype at = hint.indexOf(kDesignFile); at > 0)
+        hint.insert(at, QLatin1Char('\n'));
+    const QString name = QFileInfo(file).fileName();
+    const QFontMetrics metrics(label->font());
+    auto fits = [&](const QString& text) {
+        return metrics.boundingRect(QRect(0, 0, label->width(), INT_MAX), Qt::TextWordWrap, text).height() <=
+               label->height();
+    };
+    QString shown = name;
+    for (int width = metrics.horizontalAdvance(name);
+         width > 0 && !fits(QString(hint).replace(kDesignFile, shown)); width -= metrics.averageCharWidth())
+        shown = metrics.elidedText(name, Qt::ElideMiddle, width);
+    label->setText(hint.replace(kDesignFile, shown));
+    const QString path = QDir::toNativeSeparators(file);
+    label->setToolTip(path + QLatin1Char('\n') + path + QStringLiteral("-wal\n") + path +
+                      QStringLiteral("-shm"));
+}
+
+// Why a backup or a compaction failed, in the catalogue's words, and the file concerned.
+QString reasonOf(const DbBackup::Failure& f) {
+    qWarning("%s: %s", qPrintable(f.file), qPrintable(f.message()));
+    return f.code != 0 ? DbReasonText(f.code) : Fdata->GetMsg(QStringLiteral("0247"));
+}
 
 } // namespace
 
@@ -65,14 +110,81 @@ TFdbbackup::~TFdbbackup() {
 void TFdbbackup::FormCreate() {
     Fdata->LocalizeForm(this);
     btebackup->setText(Fdata->apppath + QStringLiteral("backup/"));
-    // The restore hint names the database file the program uses.
-    const QString file = DbBackup::databaseFile(TFdata::ado);
-    const QString shown = QFileInfo(file).absolutePath() + QLatin1Char('/') == Fdata->apppath
-                              ? QFileInfo(file).fileName()
-                              : QDir::toNativeSeparators(file);
-    QString hint = Label5->text();
-    hint.replace(kEarlierFile, kDesignFile);
-    Label5->setText(hint.replace(kDesignFile, shown));
+    showRestoreHint(Label5, DbBackup::databaseFile(TFdata::ado));
+}
+
+void TFdbbackup::reject() {
+    // Not while a backup or a compaction runs: it ends by itself.
+    if (!working_)
+        QDialog::reject();
+}
+
+void TFdbbackup::closeEvent(QCloseEvent* event) {
+    if (working_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TFdbbackup::showProgress(qint64 done, qint64 total) {
+    if (total < 0) {
+        // No measure: the bar shows that work goes on.
+        backpb->setRange(0, 0);
+        return;
+    }
+    // The bar counts bytes; a file beyond its range is counted in kilobytes.
+    qint64 unit = 1;
+    while (total / unit > INT_MAX)
+        unit *= 1024;
+    backpb->setRange(0, int(total / unit));
+    backpb->setValue(int(done / unit));
+}
+
+void TFdbbackup::runWork(const std::function<void(const std::function<void(qint64, qint64)>&)>& work) {
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{-1};
+    std::exception_ptr failure;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            work([&](qint64 d, qint64 t) {
+                done = d;
+                total = t;
+            });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }));
+    QEventLoop loop;
+    connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    QTimer tick;
+    tick.setInterval(50);
+    connect(&tick, &QTimer::timeout, this, [&] { showProgress(done, total); });
+    const QList<QWidget*> inputs{btebackupbutton, btnbackup, btnprior, btncancel};
+    for (QWidget* w : inputs)
+        w->setEnabled(false);
+    working_ = true;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    showProgress(0, -1);
+    thread->start();
+    tick.start();
+    // Paints and answers the window system; keys and clicks wait until the work is done.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
+    tick.stop();
+    // Keys and clicks made meanwhile reach the disabled buttons and the refused Esc now, so
+    // that none of them starts the work again.
+    QCoreApplication::processEvents();
+    QApplication::restoreOverrideCursor();
+    working_ = false;
+    for (QWidget* w : inputs)
+        w->setEnabled(true);
+    if (failure) {
+        backpb->setRange(0, 1);
+        backpb->setValue(0);
+        std::rethrow_exception(failure);
+    }
+    showProgress(done, total);
 }
 
 void TFdbbackup::btebackupPropertiesButtonClick() {
@@ -90,23 +202,12 @@ void TFdbbackup::btnbackupClick() {
     if (!QFileInfo(clean).isDir() && !QDir().mkdir(clean))
         throw IoError(Fdata->FormatMsg(QStringLiteral("0162"), {QDir::toNativeSeparators(clean)}));
     const QString target = folder + DbBackup::fileName(clock());
-
-    backpb->setMinimum(0);
-    backpb->setValue(0);
-    qint64 unit = 1;
-    auto progress = [&](qint64 done, qint64 total) {
-        // The bar counts bytes; a file beyond its range is counted in kilobytes.
-        while (total / unit > INT_MAX)
-            unit *= 1024;
-        backpb->setMaximum(int(total / unit));
-        backpb->setValue(int(done / unit));
-        backpb->repaint();
-        repaint();
-    };
+    const QString database = DbBackup::databaseFile(TFdata::ado);
     try {
-        DbBackup::backup(TFdata::ado, target, progress);
-    } catch (const AppError& e) {
-        throw IoError(Fdata->FormatMsg(QStringLiteral("0163"), {e.message()}));
+        runWork([&](const DbBackup::Progress& progress) { DbBackup::backup(database, target, progress); });
+    } catch (const DbBackup::Failure& e) {
+        throw IoError(Fdata->FormatMsg(QStringLiteral("0163"), {reasonOf(e)}) + QLatin1Char('\n') +
+                      Fdata->FormatMsg(QStringLiteral("0250"), {QDir::toNativeSeparators(e.file)}));
     }
     Fdata->MsgBox(QStringLiteral("0057"), QStringLiteral("011"), Prompt::InfoOk);
 }
@@ -114,31 +215,28 @@ void TFdbbackup::btnbackupClick() {
 void TFdbbackup::btnpriorClick() {
     if (Fdata->MsgBox(QStringLiteral("0056"), QStringLiteral("011"), Prompt::QuestionYesNo) != Prompt::IdYes)
         return;
-    const QString file = DbBackup::databaseFile(TFdata::ado);
-    const QString temp = DbBackup::compactTempFile(file);
-    // The compacted copy is made and checked while the database stays open and in use.
+    const QString database = DbBackup::databaseFile(TFdata::ado);
+    // In place, on a connection of its own: the program's connection and those of other
+    // stations stay open and wait while the write lock is taken.
     try {
-        DbBackup::compactInto(TFdata::ado, temp);
-    } catch (const AppError& e) {
-        qWarning("compaction: %s", qPrintable(e.message()));
-        Fdata->MsgBox(QStringLiteral("0055"), QStringLiteral("010"), Prompt::WarningOk);
+        runWork([&](const DbBackup::Progress&) { DbBackup::compact(database); });
+    } catch (const DbBackup::Failure& e) {
+        const bool busy = e.code == SQLITE_BUSY || e.code == SQLITE_LOCKED;
+        Prompt::messageBox(Fdata->GetMsg(busy ? QStringLiteral("0164") : QStringLiteral("0055")),
+                           Fdata->GetMsg(QStringLiteral("010")), Prompt::WarningOk,
+                           reasonOf(e) + QStringLiteral("\n\n") +
+                               Fdata->FormatMsg(QStringLiteral("0250"), {QDir::toNativeSeparators(e.file)}));
         return;
     }
-    // The file is replaced only while no connection of the program has it open; the
-    // queries keep the rows they read.
+    backpb->setRange(0, 1);
+    backpb->setValue(1);
+    // The connection is opened again, and with it the catalogue, the project list and the
+    // user list; every other query stays closed until its window opens it.
     QSqlDatabase::database(TFdata::ado, false).close();
-    QString why;
-    const bool replaced = DbBackup::replaceDatabase(temp, file, &why);
-    if (!replaced)
-        qWarning("compaction: %s", qPrintable(why));
     QString reopenError;
     if (!Fdata->ReopenDatabase(&reopenError))
         throw DbError(reopenError);
     Fdata->LoadMessages();
-    if (!replaced) {
-        Fdata->MsgBox(QStringLiteral("0164"), QStringLiteral("010"), Prompt::WarningOk);
-        return;
-    }
     Query* items = Fdata->qy_itemmana;
     items->close();
     items->setSql(QStringLiteral("select * from dj_item order by lt_file desc"));

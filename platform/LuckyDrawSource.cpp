@@ -5,15 +5,23 @@
 #include "Paths.h"
 #include "Sql.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <mdbtools.h>
+#include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
+
+int LuckyDrawSource::readLimitMs = 15000;
+int LuckyDrawSource::busyWaitMs = 2000;
 
 namespace {
 
@@ -25,31 +33,86 @@ QString quotedName(const QString& name) {
 
 // --- SQLite ---
 
+// SQLite's primary result code of a failed Qt call.
+int codeOf(const QSqlError& error) {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? (code & 0xff) : 0;
+}
+
+SourceError unreadable(const QString& where, const QSqlError& error) {
+    const QString reason = error.text().trimmed();
+    return SourceError(SourceError::Unreadable, {where, reason},
+                       QStringLiteral("The lucky-draw database %1 cannot be read: %2").arg(where, reason),
+                       codeOf(error));
+}
+
+// Stops the statements of a connection that run longer than the limit: SQLite calls the
+// handler every few thousand steps of its machine, and a true answer interrupts the statement.
+class ReadLimit {
+public:
+    ReadLimit(sqlite3* db, int limitMs) : db_(db), limitMs_(limitMs) {
+        clock_.start();
+        sqlite3_progress_handler(db_, 1000, &ReadLimit::check, this);
+    }
+    ~ReadLimit() { sqlite3_progress_handler(db_, 0, nullptr, nullptr); }
+    ReadLimit(const ReadLimit&) = delete;
+    ReadLimit& operator=(const ReadLimit&) = delete;
+    bool expired() const { return expired_; }
+
+private:
+    static int check(void* self) {
+        auto* limit = static_cast<ReadLimit*>(self);
+        limit->expired_ = limit->clock_.elapsed() > limit->limitMs_;
+        return limit->expired_ ? 1 : 0;
+    }
+    sqlite3* db_;
+    int limitMs_;
+    QElapsedTimer clock_;
+    bool expired_ = false;
+};
+
 class SqliteSource : public LuckyDrawSource {
 public:
     explicit SqliteSource(const QString& connection) : connection_(connection) {}
 
     SourceRows read(const QString& table, const QString& projectColumn, const QString& project,
                     const QString& orderColumn, const QStringList& columns) override {
+        const QSqlDatabase db = Sql::database(connection_);
+        {
+            QSqlQuery known(db);
+            if (!known.prepare(QStringLiteral("select count(*) from sqlite_master where type in ('table', "
+                                              "'view') and name = ? collate nocase")))
+                throw unreadable(table, known.lastError());
+            known.addBindValue(table);
+            if (!known.exec() || !known.next())
+                throw unreadable(table, known.lastError());
+            if (known.value(0).toInt() == 0)
+                throw SourceError(SourceError::NoTable, {table},
+                                  QStringLiteral("The lucky-draw database has no table %1.").arg(table));
+        }
         const QString sql = QStringLiteral("select * from ") + quotedName(table) + QStringLiteral(" where ") +
                             quotedName(projectColumn) + QStringLiteral(" = ? collate nocase order by ") +
                             quotedName(orderColumn) + QStringLiteral(" collate nocase");
-        const QVariant known = Sql::scalar(
-            connection_,
-            QStringLiteral("select count(*) from sqlite_master where type in ('table', 'view') and "
-                           "name = ? collate nocase"),
-            {table});
-        if (known.toInt() == 0)
-            throw SourceError(SourceError::NoTable, {table},
-                              QStringLiteral("The lucky-draw database has no table %1.").arg(table));
-        QSqlQuery q;
-        try {
-            q = Sql::run(connection_, sql, {project});
-        } catch (const DbError& e) {
-            throw SourceError(SourceError::Unreadable, {table, e.message()},
-                              QStringLiteral("The table %1 of the lucky-draw database cannot be read: %2")
-                                  .arg(table, e.message()));
-        }
+        const ReadLimit limit(Sql::sqliteHandle(connection_), readLimitMs);
+        auto failed = [&](const QSqlError& error) {
+            if (limit.expired()) {
+                const QString seconds = QString::number((readLimitMs + 999) / 1000);
+                return SourceError(SourceError::TimedOut, {table, seconds},
+                                   QStringLiteral("Reading the table %1 of the lucky-draw database took "
+                                                  "longer than %2 seconds.")
+                                       .arg(table, seconds));
+            }
+            return unreadable(table, error);
+        };
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw failed(q.lastError());
+        q.addBindValue(project);
+        // The first row is read here already: an endless view ends at the limit.
+        if (!q.exec())
+            throw failed(q.lastError());
         const QSqlRecord record = q.record();
         std::vector<int> at;
         for (const QString& c : columns) {
@@ -65,28 +128,38 @@ public:
         while (q.next()) {
             QVariantList row;
             row.reserve(static_cast<qsizetype>(at.size()));
-            for (int i : at) {
-                const QVariant v = q.value(i);
-                if (v.isNull()) {
-                    row.append(QVariant());
-                    continue;
-                }
-                switch (v.typeId()) {
-                case QMetaType::LongLong:
-                case QMetaType::ULongLong:
-                case QMetaType::Int:
-                    row.append(v.toInt());
-                    break;
-                default:
-                    row.append(v);
-                }
-            }
+            for (int i : at)
+                row.append(valueOf(q.value(i)));
             out.rows.append(row);
         }
+        // A read that breaks off is a failure, never the end of the table.
+        if (q.lastError().isValid())
+            throw failed(q.lastError());
         return out;
     }
 
 private:
+    // Whole numbers keep all their 64 bits; a floating-point value that is a whole number
+    // (as some programs store them) is one too.
+    static QVariant valueOf(const QVariant& v) {
+        if (v.isNull())
+            return QVariant();
+        switch (v.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Int:
+            return v.toLongLong();
+        case QMetaType::Double: {
+            const double d = v.toDouble();
+            if (std::trunc(d) == d && d >= -9.2e18 && d <= 9.2e18)
+                return static_cast<qlonglong>(d);
+            return v;
+        }
+        default:
+            return v;
+        }
+    }
+
     QString connection_;
 };
 
@@ -147,19 +220,18 @@ public:
             types[k] = static_cast<MdbColumn*>(def->columns->pdata[n - 1])->col_type;
         }
 
+        // The type of a wanted column is the type of its bound buffer.
+        auto isWhole = [&](size_t wantedAt) {
+            const int type = types[slot[wantedAt]];
+            return type == MDB_BYTE || type == MDB_INT || type == MDB_LONGINT;
+        };
         auto valueOf = [&](size_t wantedAt) -> QVariant {
-            const size_t k = slot[wantedAt];
-            const char* text = buffers[k].data();
-            switch (types[k]) {
-            case MDB_BYTE:
-            case MDB_INT:
-            case MDB_LONGINT:
-                if (text[0] == 0)
-                    return QVariant();
-                return QByteArray(text).toInt();
-            default:
+            const char* text = buffers[slot[wantedAt]].data();
+            if (!isWhole(wantedAt))
                 return QString::fromUtf8(text);
-            }
+            if (text[0] == 0)
+                return QVariant();
+            return QByteArray(text).toLongLong();
         };
 
         struct Keyed {
@@ -180,14 +252,13 @@ public:
                 row.values.append(valueOf(k));
             found.push_back(std::move(row));
         }
-        const bool numeric =
-            types[orderAt] == MDB_BYTE || types[orderAt] == MDB_INT || types[orderAt] == MDB_LONGINT;
+        const bool numeric = isWhole(orderAt);
         std::stable_sort(found.begin(), found.end(), [numeric](const Keyed& a, const Keyed& b) {
             // Missing values sort first, as the Access engine orders them.
             if (a.order.isNull() || b.order.isNull())
                 return a.order.isNull() && !b.order.isNull();
             if (numeric)
-                return a.order.toInt() < b.order.toInt();
+                return a.order.toLongLong() < b.order.toLongLong();
             return a.order.toString().compare(b.order.toString(), Qt::CaseInsensitive) < 0;
         });
         SourceRows out;
@@ -204,18 +275,63 @@ private:
 
 } // namespace
 
+namespace {
+
+// Opens the file read-only and reads its catalogue once, waiting only briefly for a lock.
+void openAndProbe(const QString& connection, const QString& file, bool immutable) {
+    if (immutable)
+        Sql::openSqliteImmutable(connection, file);
+    else
+        Sql::openSqlitePlain(connection, file, true);
+    sqlite3_busy_timeout(Sql::sqliteHandle(connection), LuckyDrawSource::busyWaitMs);
+    Sql::scalar(connection, QStringLiteral("select count(*) from sqlite_master"));
+}
+
+// SQLite's code of the last failure on the connection: of its open, or of its last statement.
+int lastCode(const QString& connection) {
+    const QSqlDatabase db = QSqlDatabase::database(connection, false);
+    if (db.isOpen()) {
+        const QVariant handle = db.driver()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            if (sqlite3* h = *static_cast<sqlite3* const*>(handle.constData()))
+                return sqlite3_errcode(h) & 0xff;
+    }
+    return codeOf(db.lastError());
+}
+
+bool canBeWritten(const QString& file) {
+    const QFileInfo info(file);
+    return info.isWritable() && QFileInfo(info.absolutePath()).isWritable();
+}
+
+} // namespace
+
 std::unique_ptr<LuckyDrawSource> LuckyDrawSource::openSqlite(const QString& file, const QString& connection) {
     if (!QFileInfo(file).isFile())
         throw SourceError(SourceError::FileMissing, {file},
                           QStringLiteral("The lucky-draw database %1 does not exist.").arg(file));
     // Read-only: the file is never switched to WAL and never given a table.
     try {
-        Sql::openSqlite(connection, file, true);
-        Sql::scalar(connection, QStringLiteral("select count(*) from sqlite_master"));
+        openAndProbe(connection, file, false);
     } catch (const DbError& e) {
-        throw SourceError(
-            SourceError::Unreadable, {file, e.message()},
-            QStringLiteral("The lucky-draw database %1 cannot be read: %2").arg(file, e.message()));
+        const int code = lastCode(connection);
+        QSqlDatabase::database(connection, false).close();
+        // A file in WAL mode on read-only media cannot be opened so (its -shm file cannot be
+        // made), yet nothing can change it there: it is read as it stands. A log beside it
+        // would be left out, so then the first refusal stands.
+        bool opened = false;
+        if (!canBeWritten(file) && QFileInfo(file + QStringLiteral("-wal")).size() <= 0) {
+            try {
+                openAndProbe(connection, file, true);
+                opened = true;
+            } catch (const DbError&) {
+                QSqlDatabase::database(connection, false).close();
+            }
+        }
+        if (!opened)
+            throw SourceError(
+                SourceError::Unreadable, {file, e.message()},
+                QStringLiteral("The lucky-draw database %1 cannot be read: %2").arg(file, e.message()), code);
     }
     return std::make_unique<SqliteSource>(connection);
 }

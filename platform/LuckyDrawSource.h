@@ -11,7 +11,7 @@
 
 // The rows of one table of the lucky-draw program's database, as the import reads them:
 // the values of the asked columns in the asked order. Texts come back as QString, whole
-// numbers as int, a missing value as a null QVariant.
+// numbers as qlonglong (all 64 bits kept), a missing value as a null QVariant.
 struct SourceRows {
     QStringList columns;
     QVector<QVariantList> rows;
@@ -31,11 +31,14 @@ public:
         Unreadable,      // the database cannot be read: file or table, reason
         NoTable,         // table
         NoColumn,        // table, column
+        TimedOut,        // table, the time limit in seconds
     };
-    SourceError(Fault fault, const QStringList& args, const QString& message)
-        : DbError(message), fault(fault), args(args) {}
+    SourceError(Fault fault, const QStringList& args, const QString& message, int code = 0)
+        : DbError(message), fault(fault), args(args), code(code) {}
     Fault fault;
     QStringList args;
+    // SQLite's primary result code when SQLite gave the reason (the last of `args`), else 0.
+    int code;
 };
 
 // The lucky-draw program's database, opened read-only through a data-link file: an Access
@@ -60,4 +63,9 @@ public:
     // The two readers, for a file already known.
     static std::unique_ptr<LuckyDrawSource> openSqlite(const QString& file, const QString& connection);
     static std::unique_ptr<LuckyDrawSource> openAccess(const QString& file);
+
+    // How long reading one table of a SQLite file may take before it is stopped (a view can
+    // recurse without end), and how long a locked SQLite file is waited for. Tests shorten them.
+    static int readLimitMs;
+    static int busyWaitMs;
 };

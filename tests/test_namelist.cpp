@@ -310,6 +310,26 @@ private slots:
         QCOMPARE(listed(form), L({"101", "x"}));
     }
 
+    // A file's name gives its number as a pasted cell would: trimmed of blanks and line breaks
+    // at its ends, cut to the number's 20 characters; two names that give one number add one
+    // row. The photo keeps the file's whole name.
+    void folderImportFitsNumbersToTheirColumn() {
+        const QString dir = projectDir() + QStringLiteral("number/odd");
+        const QString twenty(20, QLatin1Char('5'));
+        touch(dir + QStringLiteral("/ 401 .jpg"));
+        touch(dir + QStringLiteral("/402\n.jpg"));
+        touch(dir + QLatin1Char('/') + QString(200, QLatin1Char('5')) + QStringLiteral(".jpg"));
+        touch(dir + QLatin1Char('/') + twenty + QStringLiteral(".png"));
+        TFpsnmd* form = openNames();
+        focusTeam(form, 1);
+        Prompt::setNextFileName(dir);
+        click(form->btnleaddirect);
+        QCOMPARE(dbPersons(), L({"101/01", "102/01", "201/02", "310/02", "401/02", "402/02"}) +
+                                  QStringList{twenty + QStringLiteral("/02")});
+        QCOMPARE(dbValue(QStringLiteral("401"), QStringLiteral("pn_photoname")), s(" 401 .jpg"));
+        QCOMPARE(dbValue(twenty, QStringLiteral("pn_photoname")), twenty + QStringLiteral(".png"));
+    }
+
     // Clearing a team asks for the code and then "0045"; after a find only the found names
     // of the focused team go.
     void clearAfterFind() {

@@ -17,6 +17,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -24,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -151,6 +153,27 @@ QVector<Table> drawTables() {
          QString()},
     };
     return t;
+}
+
+// A lucky-draw database of `provider` ("access" or "sqlite") holding the one table `t`,
+// written in `dir` and opened for reading; null when it cannot be written.
+std::unique_ptr<LuckyDrawSource> openTable(const QString& provider, const Table& t,
+                                           const QTemporaryDir& dir) {
+    if (provider == QLatin1String("access")) {
+        const QString file = dir.filePath(QStringLiteral("t.mdb"));
+        return JetWriter::write(file, {t}) ? LuckyDrawSource::openAccess(file) : nullptr;
+    }
+    const QString file = dir.filePath(QStringLiteral("t.db"));
+    return LuckyDrawFixture::writeSqlite(file, {t})
+               ? LuckyDrawSource::openSqlite(file, QStringLiteral("readtest"))
+               : nullptr;
+}
+
+void closeReadTest() {
+    if (QSqlDatabase::contains(QStringLiteral("readtest"))) {
+        QSqlDatabase::database(QStringLiteral("readtest"), false).close();
+        QSqlDatabase::removeDatabase(QStringLiteral("readtest"));
+    }
 }
 
 QByteArray digest(const QString& path) {
@@ -442,15 +465,8 @@ private slots:
             {QStringLiteral("p1"), QStringLiteral("C"), QString(), QVariant(), -2000000000},
             {QStringLiteral("p1"), QStringLiteral("a2"), u("éß"), 0, 0}};
         QTemporaryDir dir;
-        std::unique_ptr<LuckyDrawSource> source;
-        if (provider == QLatin1String("access")) {
-            QVERIFY(JetWriter::write(dir.filePath(QStringLiteral("t.mdb")), {t}));
-            source = LuckyDrawSource::openAccess(dir.filePath(QStringLiteral("t.mdb")));
-        } else {
-            QVERIFY(LuckyDrawFixture::writeSqlite(dir.filePath(QStringLiteral("t.db")), {t}));
-            source =
-                LuckyDrawSource::openSqlite(dir.filePath(QStringLiteral("t.db")), QStringLiteral("readtest"));
-        }
+        std::unique_ptr<LuckyDrawSource> source = openTable(provider, t, dir);
+        QVERIFY(source);
         const SourceRows rows = source->read(
             QStringLiteral("t"), QStringLiteral("k"), QStringLiteral("p1"), QStringLiteral("o"),
             {QStringLiteral("s"), QStringLiteral("n"), QStringLiteral("l"), QStringLiteral("o")});
@@ -469,7 +485,7 @@ private slots:
                 } else if (want.isNull()) {
                     QVERIFY2(got.isNull(), qPrintable(QStringLiteral("row %1 column %2").arg(r).arg(c)));
                 } else {
-                    QCOMPARE(got.typeId(), int(QMetaType::Int));
+                    QCOMPARE(got.typeId(), int(QMetaType::LongLong));
                     QCOMPARE(got.toInt(), want.toInt());
                 }
             }
@@ -487,10 +503,211 @@ private slots:
         QCOMPARE(refusal(QStringLiteral("t"), QStringLiteral("pn_tel")),
                  (QStringList{QStringLiteral("t"), QStringLiteral("pn_tel")}));
         source.reset();
-        if (QSqlDatabase::contains(QStringLiteral("readtest"))) {
-            QSqlDatabase::database(QStringLiteral("readtest"), false).close();
-            QSqlDatabase::removeDatabase(QStringLiteral("readtest"));
+        closeReadTest();
+    }
+
+    // Whole numbers of a SQLite source keep their 64 bits, in text columns and number columns
+    // alike; a number beyond 64 bits is refused with the table, the row and the key.
+    void sqliteNumbersKeepTheir64Bits() {
+        using C = JetWriter::Column;
+        QVector<Table> tables = drawTables();
+        Table& people = LuckyDrawFixture::table(tables, QStringLiteral("cj_person"));
+        people.columns[1].type = C::Long; // pn_num
+        people.columns[4].type = C::Long; // pn_tel
+        people.rows = {{QStringLiteral("CJ1"), Q_INT64_C(20260000001), QStringLiteral("v"),
+                        QStringLiteral("01"), Q_INT64_C(13900000000), QVariant(), QVariant(), QVariant(),
+                        QVariant()}};
+        Table& prizes = LuckyDrawFixture::table(tables, QStringLiteral("cj_jianpin"));
+        prizes.rows.removeLast();
+        prizes.rows[1][6] = Q_INT64_C(1000000000000); // A01 jx_qty
+        prizes.rows[1][9] = Q_INT64_C(-5000000000);   // A01 jx_count
+        start(QStringLiteral("sqlite"), tables);
+        TFwinlead dialog;
+        runImport(dialog, QStringLiteral("NP"));
+        QCOMPARE(messages().last(),
+                 Fdata->FormatMsg(QStringLiteral("0084"), {QStringLiteral("0"), QStringLiteral("1"),
+                                                           QStringLiteral("2"), QStringLiteral("0")}));
+        QCOMPARE(names(), QStringList{QStringLiteral("20260000001|v|01|13900000000||<null>||")});
+        QCOMPARE(
+            dump(QStringLiteral("select jx_qty, jx_count from jianpin where jx_file=? and jx_index='A01'"),
+                 {Project}),
+            QStringList{QStringLiteral("1000000000000|-5000000000")});
+
+        // 10^20 fits no 64-bit column.
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        raw.setDatabaseName(sourceFile);
+        QVERIFY(raw.open());
+        QVERIFY(QSqlQuery(raw).exec(
+            QStringLiteral("update cj_jianpin set jx_qty = 1e20 where jx_index = 'A02'")));
+        raw.close();
+        raw = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        Prompt::clearAsked();
+        runImport(dialog, QStringLiteral("P"));
+        QCOMPARE(messages().last(), Fdata->GetMsg(QStringLiteral("0081")));
+        QCOMPARE(Prompt::asked().last().detail,
+                 Fdata->FormatMsg(QStringLiteral("0180"),
+                                  {QStringLiteral("cj_jianpin"), QStringLiteral("2"), QStringLiteral("A02"),
+                                   Fdata->FormatMsg(QStringLiteral("0240"),
+                                                    {QStringLiteral("jx_qty"), QStringLiteral("1e+20")})}));
+    }
+
+    // Imported texts are stored as pasted cells are: trimmed of blanks and line breaks at
+    // their ends and cut to their columns, a key as well as any other text.
+    void importedTextsFitTheirColumns() {
+        QVector<Table> tables = drawTables();
+        LuckyDrawFixture::table(tables, QStringLiteral("cj_psnteam")).rows = {
+            {QStringLiteral("CJ1"), QStringLiteral(" 01\r\n"), QVariant(), QString(30, QLatin1Char('t')),
+             QVariant()}};
+        LuckyDrawFixture::table(tables, QStringLiteral("cj_person")).rows = {
+            {QStringLiteral("CJ1"), QString(200, QLatin1Char('9')), u("\t驗證 "), QStringLiteral("01"),
+             QStringLiteral("555\n"), QString(1 << 20, QLatin1Char('r')), QVariant(), QVariant(), QVariant()},
+            {QStringLiteral("CJ1"), QStringLiteral(" N005\n"), QVariant(), QVariant(), QVariant(), QVariant(),
+             QVariant(), QVariant(), QVariant()}};
+        LuckyDrawFixture::table(tables, QStringLiteral("win_rut")).rows = {
+            {QStringLiteral("CJ1"), QStringLiteral("A01 "), u("一等獎"), QStringLiteral("\nN005 "), 1, 1,
+             QVariant(), QStringLiteral("no")}};
+        start(QStringLiteral("sqlite"), tables);
+        TFwinlead dialog;
+        runImport(dialog, QStringLiteral("TNW"));
+        QCOMPARE(messages().last(),
+                 Fdata->FormatMsg(QStringLiteral("0084"), {QStringLiteral("1"), QStringLiteral("2"),
+                                                           QStringLiteral("0"), QStringLiteral("1")}));
+        QCOMPARE(teams(), QStringList{QStringLiteral("01|") + QString(20, QLatin1Char('t')) +
+                                      QStringLiteral("|01|<null>")});
+        QCOMPARE(names(), (QStringList{QString(20, QLatin1Char('9')) + u("|驗證|01|555|") +
+                                           QString(50, QLatin1Char('r')) + QStringLiteral("|<null>||"),
+                                       QStringLiteral("N005|||||<null>||")}));
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        QCOMPARE(winners(), (QStringList{formerWinners.at(0),
+                                         u("N005|A01|一等獎|1|1|n|") + User + QLatin1Char('|') + today}));
+    }
+
+    // The source is bounded: a view that recurses without end is stopped at the time limit, a
+    // source another program holds locked is waited for briefly; both are told in the
+    // catalogue's words and change nothing of their kind. A WAL source on read-only media,
+    // where its -shm file cannot be made, is read as it stands.
+    void boundedSource_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("endless view") << QStringLiteral("endless view");
+        QTest::newRow("locked") << QStringLiteral("locked");
+        QTest::newRow("read-only media") << QStringLiteral("read-only media");
+    }
+    void boundedSource() {
+        QFETCH(QString, fault);
+        start(QStringLiteral("sqlite"));
+        const int readLimit = LuckyDrawSource::readLimitMs;
+        const int busyWait = LuckyDrawSource::busyWaitMs;
+        LuckyDrawSource::readLimitMs = 300;
+        LuckyDrawSource::busyWaitMs = 100;
+        const QString drawFolder = folder->file(QStringLiteral("draw"));
+        struct Restore {
+            std::function<void()> fn;
+            ~Restore() { fn(); }
+        } restore{[&] {
+            LuckyDrawSource::readLimitMs = readLimit;
+            LuckyDrawSource::busyWaitMs = busyWait;
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), drawFolder});
+            QFile::setPermissions(drawFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            if (QSqlDatabase::contains(QStringLiteral("holder"))) {
+                QSqlDatabase::database(QStringLiteral("holder"), false).close();
+                QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+            }
+        }};
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        holder.setDatabaseName(sourceFile);
+        QVERIFY(holder.open());
+        QSqlQuery q(holder);
+        TFwinlead dialog;
+        if (fault == QLatin1String("endless view")) {
+            QVERIFY(q.exec(QStringLiteral("drop table cj_person")));
+            QVERIFY(q.exec(QStringLiteral(
+                "create view cj_person as with recursive r(x) as (select 1 union all select x + 1 from r) "
+                "select 'CJ1' as pn_file, 'N' || x as pn_num, '' as pn_verify, '01' as pn_team, '' as "
+                "pn_tel, "
+                "'' as pn_remark, '' as pn_lock, '' as pn_photoname, '' as pn_photopath from r")));
+            holder.close();
+            runImport(dialog, QStringLiteral("TNW"));
+            QCOMPARE(messages().last(), Fdata->GetMsg(QStringLiteral("0080")));
+            QCOMPARE(
+                Prompt::asked().last().detail,
+                Fdata->FormatMsg(QStringLiteral("0241"), {QStringLiteral("cj_person"), QStringLiteral("1")}));
+            QCOMPARE(teams(), importedTeams);
+            QCOMPARE(names(), formerNames);
+        } else if (fault == QLatin1String("locked")) {
+            QVERIFY(q.exec(QStringLiteral("begin exclusive")));
+            const QStringList before = everything();
+            runImport(dialog, QStringLiteral("TNW"));
+            QCOMPARE(messages().last(), Fdata->GetMsg(QStringLiteral("0078")));
+            QCOMPARE(Prompt::asked().last().detail,
+                     Fdata->FormatMsg(QStringLiteral("0188"),
+                                      {sourceFile, Fdata->GetMsg(QStringLiteral("0243"))}));
+            QCOMPARE(everything(), before);
+        } else {
+            QVERIFY(q.exec(QStringLiteral("pragma journal_mode=wal")));
+            holder.close();
+            QCOMPARE(QDir(drawFolder).entryList(QDir::Files).size(), 2);
+            // Root writes through permissions; the immutable attribute stops it too.
+            const bool readOnly =
+                QFile::setPermissions(drawFolder, QFile::ReadOwner | QFile::ExeOwner) &&
+                (!QFileInfo(drawFolder).isWritable() ||
+                 QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), drawFolder}) == 0) &&
+                !QFileInfo(drawFolder).isWritable();
+            if (!readOnly)
+                QSKIP("the folder cannot be made read-only here");
+            runImport(dialog, QStringLiteral("TNW"));
+            QCOMPARE(messages().last(),
+                     Fdata->FormatMsg(QStringLiteral("0084"), {QStringLiteral("3"), QStringLiteral("3"),
+                                                               QStringLiteral("0"), QStringLiteral("2")}));
+            QCOMPARE(names(), importedNames);
         }
+    }
+
+    // The rows come in the order of the order column's own type (numbers as numbers, texts as
+    // texts, missing values first), also when that column is read among the others and is not
+    // the last one bound.
+    void sortsByTheOrderColumnsType_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<bool>("numeric");
+        QTest::addColumn<QStringList>("expected"); // the values of s in the order read
+        for (const char* provider : {"access", "sqlite"}) {
+            QTest::addRow("%s number", provider)
+                << QString::fromLatin1(provider) << true
+                << QStringList{QStringLiteral("none"), QStringLiteral("minus one"), QStringLiteral("nine"),
+                               QStringLiteral("ten"), QStringLiteral("hundred")};
+            QTest::addRow("%s text", provider)
+                << QString::fromLatin1(provider) << false
+                << QStringList{QStringLiteral("none"), QStringLiteral("minus one"), QStringLiteral("ten"),
+                               QStringLiteral("hundred"), QStringLiteral("nine")};
+        }
+    }
+    void sortsByTheOrderColumnsType() {
+        QFETCH(QString, provider);
+        QFETCH(bool, numeric);
+        QFETCH(QStringList, expected);
+        using C = JetWriter::Column;
+        Table t{QStringLiteral("t"),
+                {{QStringLiteral("o"), numeric ? C::Long : C::Text, 10},
+                 {QStringLiteral("k"), C::Text, 10},
+                 {QStringLiteral("s"), C::Text, 20}},
+                {}};
+        auto order = [numeric](int n) { return numeric ? QVariant(n) : QVariant(QString::number(n)); };
+        t.rows = {{order(10), QStringLiteral("p1"), QStringLiteral("ten")},
+                  {order(9), QStringLiteral("p1"), QStringLiteral("nine")},
+                  {QVariant(), QStringLiteral("p1"), QStringLiteral("none")},
+                  {order(100), QStringLiteral("p1"), QStringLiteral("hundred")},
+                  {order(-1), QStringLiteral("p1"), QStringLiteral("minus one")}};
+        QTemporaryDir dir;
+        std::unique_ptr<LuckyDrawSource> source = openTable(provider, t, dir);
+        QVERIFY(source);
+        const SourceRows rows = source->read(QStringLiteral("t"), QStringLiteral("k"), QStringLiteral("p1"),
+                                             QStringLiteral("o"), {QStringLiteral("o"), QStringLiteral("s")});
+        QStringList read;
+        for (const QVariantList& r : rows.rows)
+            read << r.at(1).toString();
+        QCOMPARE(read, expected);
+        source.reset();
+        closeReadTest();
     }
 
     // The main window's action opens the dialog modally with only winners ticked.
