@@ -1,7 +1,9 @@
 #pragma once
 
 // Exports and printing of a laid-out report. No widgets. Each function returns false with a
-// reason in `error` when the file cannot be written.
+// reason in `error` when the file cannot be written or is refused (a file the program needs,
+// a name no file system holds: see OutputGuard). Every file is written whole or not at all
+// (AtomicFile): an earlier file of the name stays as it was until the new one is complete.
 
 #include "ReportRender.h"
 
