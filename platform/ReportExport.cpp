@@ -61,11 +61,13 @@ bool writeText(const QString& path, const QByteArray& bytes, QString* error) {
     return true;
 }
 
-// A page as an image file's bytes.
+// A page as an image file's bytes; TIFF pages LZW-compressed.
 bool encodeImage(const QImage& image, const QByteArray& format, QByteArray* bytes, QString* error) {
     QBuffer buffer(bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
+    if (format == "tiff")
+        writer.setCompression(1); // LZW
     if (!writer.write(image))
         return fail(error, writer.errorString());
     return true;

@@ -17,6 +17,7 @@ namespace ReportExport {
 bool toPdf(const ReportRenderer& report, const QString& path, QString* error = nullptr);
 // Every page as a picture at `dpi`; `format` is "png" or "tiff". One page is written to
 // `path`; several are written to "<base>_0001.<ext>", "<base>_0002.<ext>", ... beside it.
+// TIFF pages are LZW-compressed.
 bool toImages(const ReportRenderer& report, const QString& path, const QByteArray& format, int dpi = 150,
               QString* error = nullptr);
 // The memo texts of every printed band as one line, fields separated by `separator`

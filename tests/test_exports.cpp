@@ -1,6 +1,6 @@
 // Exports never destroy data: a file the program needs, or a name no file system holds, is
 // refused with a warning that names it; every exported file is written whole or not at
-// all.
+// all; a chosen name without extension gets the format's; TIFF pages are LZW-compressed.
 #include "AppTestMain.h"
 #include "ListWindowSupport.h"
 #include "Prompt.h"
@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QtEndian>
 
 #include <unistd.h>
 
@@ -54,6 +55,32 @@ QByteArray bytesOf(const QString& path) {
 // The temporary files of unfinished writes in `folder`.
 QStringList unfinished(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral(".*.mvdjtmp-*")}, QDir::Files | QDir::Hidden);
+}
+
+// The compression of the first page of a TIFF file (tag 259; 5 is LZW), or -1.
+int tiffCompression(const QByteArray& tiff) {
+    if (tiff.size() < 8)
+        return -1;
+    const bool little = tiff.startsWith("II");
+    auto u16 = [&](qsizetype at) {
+        const auto* p = reinterpret_cast<const uchar*>(tiff.constData() + at);
+        return little ? qFromLittleEndian<quint16>(p) : qFromBigEndian<quint16>(p);
+    };
+    auto u32 = [&](qsizetype at) {
+        const auto* p = reinterpret_cast<const uchar*>(tiff.constData() + at);
+        return little ? qFromLittleEndian<quint32>(p) : qFromBigEndian<quint32>(p);
+    };
+    const qsizetype ifd = u32(4);
+    if (ifd + 2 > tiff.size())
+        return -1;
+    for (int i = 0; i < u16(ifd); ++i) {
+        const qsizetype entry = ifd + 2 + 12 * i;
+        if (entry + 12 > tiff.size())
+            return -1;
+        if (u16(entry) == 259)
+            return u16(entry + 8);
+    }
+    return -1;
 }
 
 // The child of the kill test: one long PDF export over `target`.
@@ -216,6 +243,35 @@ private slots:
         QCOMPARE(exportFromPreview("btnpdf", target, 3), QString());
         QVERIFY(unfinished(fx->folder.path()).isEmpty());
         QVERIFY(bytesOf(target).startsWith("%PDF"));
+    }
+
+    // A name typed without extension gets the chosen format's; a typed one is kept.
+    void namesWithoutExtensionGetTheFormats_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("pdf") << QStringLiteral("btnpdf") << QStringLiteral("a") << QStringLiteral("a.pdf");
+        QTest::newRow("csv") << QStringLiteral("btncsv") << QStringLiteral("b") << QStringLiteral("b.csv");
+        QTest::newRow("text") << QStringLiteral("btntext") << QStringLiteral("c") << QStringLiteral("c.txt");
+        QTest::newRow("picture") << QStringLiteral("btnimage") << QStringLiteral("d")
+                                 << QStringLiteral("d.png");
+        QTest::newRow("typed extension kept")
+            << QStringLiteral("btnpdf") << QStringLiteral("e.v2") << QStringLiteral("e.v2");
+    }
+    void namesWithoutExtensionGetTheFormats() {
+        QFETCH(QString, button);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QCOMPARE(exportFromPreview(qPrintable(button), app(typed), 3), QString());
+        QVERIFY(QFileInfo(app(written)).size() > 0);
+        QVERIFY(!QFile::exists(app(typed)) || typed == written);
+    }
+
+    // Each TIFF page is LZW-compressed.
+    void tiffPagesAreCompressed() {
+        QCOMPARE(exportFromPreview("btnimage", app(QStringLiteral("t.tif"))), QString());
+        for (const char* page : {"t_0001.tif", "t_0002.tif"})
+            QCOMPARE(tiffCompression(bytesOf(app(QLatin1String(page)))), 5);
     }
 };
 
