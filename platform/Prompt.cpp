@@ -65,6 +65,21 @@ QString nextFile() {
     return script().files.isEmpty() ? QString() : script().files.dequeue();
 }
 
+// The extension of a chooser filter: "pdf" of "PDF (*.pdf)", none of "All (*)".
+QString filterExtension(const QString& filter) {
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([^\\s;*?()]+)"));
+    const QRegularExpressionMatch match = pattern.match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+// `file` with the extension of `filter` when its name has none, as the chooser gives it.
+QString withExtension(const QString& file, const QString& filter) {
+    const QString extension = filterExtension(filter);
+    if (file.isEmpty() || extension.isEmpty() || QFileInfo(file).fileName().contains(QLatin1Char('.')))
+        return file;
+    return file + QLatin1Char('.') + extension;
+}
+
 // Icons and type names by the kind of entry only. Qt's own provider asks the MIME database,
 // which opens and reads any file whose name does not settle its type (a database's -wal
 // and -shm files among them).
@@ -115,21 +130,6 @@ private:
 PlainIconProvider* iconProvider() {
     static PlainIconProvider provider;
     return &provider;
-}
-
-// The extension of a chooser filter: "pdf" of "PDF (*.pdf)", none of "All (*)".
-QString filterExtension(const QString& filter) {
-    static const QRegularExpression pattern(QStringLiteral("\\*\\.([^\\s;*?()]+)"));
-    const QRegularExpressionMatch match = pattern.match(filter);
-    return match.hasMatch() ? match.captured(1) : QString();
-}
-
-// `file` with the extension of `filter` when its name has none, as the chooser gives it.
-QString withExtension(const QString& file, const QString& filter) {
-    const QString extension = filterExtension(filter);
-    if (file.isEmpty() || extension.isEmpty() || QFileInfo(file).fileName().contains(QLatin1Char('.')))
-        return file;
-    return file + QLatin1Char('.') + extension;
 }
 
 QString runChooser(QFileDialog::FileMode mode, QFileDialog::AcceptMode accept, const QString& caption,
@@ -235,12 +235,17 @@ QString openFileName(const QString& caption, const QString& dir, const QString& 
     return runChooser(QFileDialog::ExistingFile, QFileDialog::AcceptOpen, caption, dir, filter);
 }
 
-QString saveFileName(const QString& caption, const QString& dir, const QString& filter) {
+static QString saveAnswer(const QString& caption, const QString& dir, const QString& filter) {
     if (script().on) {
         record(QStringLiteral("save"), dir, caption);
-        return withExtension(nextFile(), filter.section(QStringLiteral(";;"), 0, 0));
+        return nextFile();
     }
     return runChooser(QFileDialog::AnyFile, QFileDialog::AcceptSave, caption, dir, filter);
+}
+
+QString saveFileName(const QString& caption, const QString& dir, const QString& filter) {
+    // The chooser adds the chosen filter's extension itself; a scripted answer gets the first's.
+    return withExtension(saveAnswer(caption, dir, filter), filter.section(QStringLiteral(";;"), 0, 0));
 }
 
 QString existingFolder(const QString& caption, const QString& dir) {
