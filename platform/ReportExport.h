@@ -1,9 +1,7 @@
 #pragma once
 
 // Exports and printing of a laid-out report. No widgets. Each function returns false with a
-// reason in `error` when the file cannot be written or is refused (a file the program needs,
-// a name no file system holds: see OutputGuard). Every file is written whole or not at all
-// (AtomicFile): an earlier file of the name stays as it was until the new one is complete.
+// reason in `error` when the file cannot be written.
 
 #include "ReportRender.h"
 
@@ -11,6 +9,9 @@
 
 class QPrinter;
 
+// An export is refused, with the reason, over a file the program needs or under a name no
+// file system holds (OutputGuard). Every file is written whole or not at all (AtomicFile): an
+// earlier file of the name stays as it was until the new one is complete.
 namespace ReportExport {
 
 // One PDF page per report page, vector text and barcodes.
