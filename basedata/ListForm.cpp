@@ -526,13 +526,8 @@ void TListForm::at_ExportExecute() {
     if (chosen.isEmpty())
         return;
     const XlsxExport::Sheet sheet = GridExport::sheet(windowTitle(), header_, proxy_, ds);
-    const QString file = XlsxExport::withXlsxExtension(chosen);
-    try {
-        XlsxExport::write(file, sheet);
-    } catch (const IoError& e) {
-        qWarning("%s", qPrintable(e.message()));
-        throw IoError(Fdata->FormatMsg(QStringLiteral("0111"), {QDir::toNativeSeparators(file)}));
-    }
+    // A failure or refusal names the file and the reason in the error box.
+    XlsxExport::write(XlsxExport::withXlsxExtension(chosen), sheet);
 }
 
 void TListForm::at_filterExecute() {

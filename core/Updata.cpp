@@ -6,6 +6,7 @@
 #include "Format.h"
 #include "IdleCheckpoint.h"
 #include "MsgCipher.h"
+#include "OutputGuard.h"
 #include "Paths.h"
 #include "PlatformText.h"
 #include "Prompt.h"
@@ -72,6 +73,8 @@ TFdata::TFdata(const QString& appPath, QObject* parent) : QObject(parent) {
     apppath = QDir::cleanPath(appPath);
     if (!apppath.endsWith(QLatin1Char('/')))
         apppath += QLatin1Char('/');
+    // Exports and copies never write over the catalogues, data links and settings here.
+    OutputGuard::setProgramFolder(apppath);
 
     qy_tmp = new Query(this, QStringLiteral("qy_tmp"));
     qy_msg = new Query(this, QStringLiteral("qy_msg"));
@@ -409,7 +412,8 @@ void TFdata::LoadMessages() {
     };
     for (int i = 1; i <= 20; ++i)
         load(QStringLiteral("dialogue"), QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
-    for (int i = 1; i <= 300; ++i)
+    // The given texts end at "0300"; the program's own texts follow them.
+    for (int i = 1; i <= 999; ++i)
         load(QStringLiteral("msg"), QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')));
     // The platform layer's own texts (its dialogs' labels, its file errors) come from here too.
     PlatformText::setLookup([this](const QString& code) { return GetMsg(code); });

@@ -270,7 +270,10 @@ void TFsetup::SaveSetup() {
     const Djstp::Setup s = fromControls();
     IniFile ini(Djstp::path(Fdata->apppath), TextCodec::legacyOf(Fdata->language));
     try {
+        // One replacement of the whole file: a kill leaves the old settings or the new ones.
+        IniFile::Batch batch(ini);
         s.save(ini, Fdata->language);
+        batch.commit();
     } catch (const IoError&) {
         throw IoError(Fdata->FormatMsg(QStringLiteral("0147"), {QDir::toNativeSeparators(ini.path())}));
     }

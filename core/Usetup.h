@@ -33,8 +33,8 @@ public:
     // current value as default. A value outside a control's range is brought to the
     // nearest end of the range.
     void LoadSetup();
-    // Writes every key in the file's order; throws IoError naming the file when a write
-    // fails (keys written before stay written).
+    // Writes every key in the file's order, in one replacement of the file; throws IoError
+    // naming the file when it cannot be written (the file then stays as it was).
     void SaveSetup();
     // Refills the sound lists from the program folder's sound folder and selects the
     // items of the paths in the rows' edits.

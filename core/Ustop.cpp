@@ -53,7 +53,8 @@ void TFstop::btnokClick() {
 bool TFstop::edtpwKeyDown(int key) {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return false;
-    btnok->setFocus();
+    // Enter unlocks as the button does; a wrong password leaves the focus here.
+    btnokClick();
     return true;
 }
 

@@ -4,12 +4,12 @@
 
 #include "IniFile.h"
 
+#include "AtomicFile.h"
 #include "Errors.h"
 #include "PlatformText.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 struct IniFile::Data {
     CSimpleIniA ini{false, false, false};
@@ -42,6 +42,8 @@ IniFile::Data& IniFile::load() const {
     if (!data_)
         data_ = std::make_unique<Data>();
     Data& d = *data_;
+    if (batching_ && d.loaded)
+        return d; // the batch's changes are not on disk yet
     // The file is read on every access (it is small); it is parsed again only when its
     // bytes changed. Time stamps alone miss an edit of the same size within their resolution.
     QFile file(path_);
@@ -64,29 +66,52 @@ IniFile::Data& IniFile::load() const {
 }
 
 void IniFile::save(Data& d) {
-    if (d.unreadable)
+    if (d.unreadable) {
+        data_.reset();
         throw IoError(PlatformText::text(
             "0226", QStringLiteral("The file %1 cannot be read, so it is not written either."), {path_}));
+    }
+    if (batching_) {
+        pending_ = true;
+        return;
+    }
     std::string out;
     if (d.ini.Save(out, false) < 0)
         throw IoError(
             PlatformText::text("0227", QStringLiteral("Cannot write the file %1: %2"), {path_, QString()}));
-    QSaveFile file(path_);
+    AtomicFile file(path_, AtomicFile::Target::Program);
     file.setDirectWriteFallback(true);
-    // Unbuffered, so that a short write (a full disk, a size limit) is seen here: Qt's buffered
-    // flush takes a partial write as success and the commit would put a cut file in place.
     const auto size = static_cast<qint64>(out.size());
-    const bool written =
-        file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(out.data(), size) == size;
-    if (!written)
-        file.cancelWriting();
-    if (!written || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(out.data(), size) != size || !file.commit()) {
         data_.reset(); // the parsed copy holds the unwritten change: read the file again next time
         throw IoError(PlatformText::text("0227", QStringLiteral("Cannot write the file %1: %2"),
                                          {path_, file.errorString()}));
     }
     d.present = true;
     d.bytes = QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+IniFile::Batch::Batch(IniFile& ini) : ini_(ini) {
+    ini_.load();
+    ini_.batching_ = true;
+    ini_.pending_ = false;
+}
+
+IniFile::Batch::~Batch() {
+    if (!ini_.batching_)
+        return;
+    ini_.batching_ = false;
+    if (ini_.pending_)
+        ini_.data_.reset(); // read the file again: the held-back changes are dropped
+    ini_.pending_ = false;
+}
+
+void IniFile::Batch::commit() {
+    ini_.batching_ = false;
+    if (!ini_.pending_)
+        return;
+    ini_.pending_ = false;
+    ini_.save(*ini_.data_);
 }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const {

@@ -10,9 +10,9 @@
 #include <memory>
 
 // An INI file read and written key by key, like the Windows profile calls: every
-// write reaches the file at once, a missing file, section or key gives the caller's
-// default, and reading never creates the file. Sections and keys ignore letter case.
-// Files are written in UTF-8; a file in the legacy code page is still read correctly.
+// write reaches the file at once (unless a Batch holds it back), a missing file, section or key gives the
+// caller's default, and reading never creates the file. Sections and keys ignore letter case. Files are
+// written in UTF-8; a file in the legacy code page is still read correctly.
 class IniFile {
 public:
     explicit IniFile(const QString& path, TextCodec::Legacy legacy = TextCodec::Legacy::Gbk);
@@ -50,6 +50,22 @@ public:
     void eraseKey(const QString& section, const QString& key);
     void eraseSection(const QString& section);
 
+    // Holds back the writes made through the file while it lives and writes them all at
+    // commit(), in one replacement of the file: it then holds all of them or none. Without
+    // commit() they are dropped. Reads during the batch see the held-back values.
+    class Batch {
+    public:
+        explicit Batch(IniFile& ini);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // Throws IoError when the file cannot be written.
+        void commit();
+
+    private:
+        IniFile& ini_;
+    };
+
     // Parses an integer the way readInteger does.
     static bool parseInteger(const QString& text, int* value);
 
@@ -61,4 +77,6 @@ private:
     QString path_;
     TextCodec::Legacy legacy_;
     mutable std::unique_ptr<Data> data_;
+    bool batching_ = false;
+    bool pending_ = false; // a batch holds changes not yet written
 };

@@ -12,6 +12,7 @@
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QQueue>
+#include <QRegularExpression>
 #include <QStyle>
 
 namespace Prompt {
@@ -62,6 +63,21 @@ void record(const QString& kind, const QString& text, const QString& caption, in
 
 QString nextFile() {
     return script().files.isEmpty() ? QString() : script().files.dequeue();
+}
+
+// The extension of a chooser filter: "pdf" of "PDF (*.pdf)", none of "All (*)".
+QString filterExtension(const QString& filter) {
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([^\\s;*?()]+)"));
+    const QRegularExpressionMatch match = pattern.match(filter);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+// `file` with the extension of `filter` when its name has none, as the chooser gives it.
+QString withExtension(const QString& file, const QString& filter) {
+    const QString extension = filterExtension(filter);
+    if (file.isEmpty() || extension.isEmpty() || QFileInfo(file).fileName().contains(QLatin1Char('.')))
+        return file;
+    return file + QLatin1Char('.') + extension;
 }
 
 // Icons and type names by the kind of entry only. Qt's own provider asks the MIME database,
@@ -124,6 +140,13 @@ QString runChooser(QFileDialog::FileMode mode, QFileDialog::AcceptMode accept, c
     dialog.setAcceptMode(accept);
     if (mode == QFileDialog::Directory)
         dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (accept == QFileDialog::AcceptSave) {
+        // A name typed without extension gets the chosen filter's, before the dialog asks
+        // whether to replace an existing file.
+        auto follow = [&dialog](const QString& chosen) { dialog.setDefaultSuffix(filterExtension(chosen)); };
+        follow(dialog.selectedNameFilter());
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
@@ -218,12 +241,17 @@ QString openFileName(const QString& caption, const QString& dir, const QString& 
     return runChooser(QFileDialog::ExistingFile, QFileDialog::AcceptOpen, caption, dir, filter);
 }
 
-QString saveFileName(const QString& caption, const QString& dir, const QString& filter) {
+static QString saveAnswer(const QString& caption, const QString& dir, const QString& filter) {
     if (script().on) {
         record(QStringLiteral("save"), dir, caption);
         return nextFile();
     }
     return runChooser(QFileDialog::AnyFile, QFileDialog::AcceptSave, caption, dir, filter);
+}
+
+QString saveFileName(const QString& caption, const QString& dir, const QString& filter) {
+    // The chooser adds the chosen filter's extension itself; a scripted answer gets the first's.
+    return withExtension(saveAnswer(caption, dir, filter), filter.section(QStringLiteral(";;"), 0, 0));
 }
 
 QString existingFolder(const QString& caption, const QString& dir) {

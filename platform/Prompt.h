@@ -35,6 +35,8 @@ bool inputQuery(const QString& caption, const QString& prompt, QString* value);
 // never reads a file's contents: only SQLite may open the database files, since closing
 // any descriptor of a file drops every POSIX lock the process holds on it.
 QString openFileName(const QString& caption, const QString& dir, const QString& filter);
+// A name chosen without extension gets the chosen filter's ("PDF (*.pdf)": ".pdf"); while
+// scripted, the first filter's.
 QString saveFileName(const QString& caption, const QString& dir, const QString& filter);
 QString existingFolder(const QString& caption, const QString& dir);
 

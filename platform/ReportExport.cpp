@@ -1,12 +1,15 @@
 #include "ReportExport.h"
 
+#include "AtomicFile.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -52,12 +55,21 @@ QString csvField(const QString& text, QChar separator) {
 }
 
 bool writeText(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(error, file.errorString());
-    file.write(bytes);
-    if (!file.commit())
-        return fail(error, file.errorString());
+    QString why;
+    if (!AtomicFile::writeAll(path, bytes, AtomicFile::Target::Chosen, &why))
+        return fail(error, why);
+    return true;
+}
+
+// A page as an image file's bytes; TIFF pages LZW-compressed.
+bool encodeImage(const QImage& image, const QByteArray& format, QByteArray* bytes, QString* error) {
+    QBuffer buffer(bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (format == "tiff")
+        writer.setCompression(1); // LZW
+    if (!writer.write(image))
+        return fail(error, writer.errorString());
     return true;
 }
 
@@ -66,19 +78,22 @@ bool writeText(const QString& path, const QByteArray& bytes, QString* error) {
 namespace ReportExport {
 
 bool toPdf(const ReportRenderer& report, const QString& path, QString* error) {
+    AtomicFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(error, file.errorString());
     {
-        // QPdfWriter does not say when it cannot create the file: try first.
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly))
-            return fail(error, probe.errorString());
+        QPdfWriter writer(&file);
+        writer.setResolution(600);
+        writer.setCreator(QStringLiteral("mvdj"));
+        writer.setTitle(report.document().name);
+        if (report.pageCount() > 0)
+            writer.setPageLayout(report.pageLayout(0));
+        if (!paintPages(report, writer, 0, report.pageCount() - 1, error))
+            return false;
     }
-    QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setCreator(QStringLiteral("mvdj"));
-    writer.setTitle(report.document().name);
-    if (report.pageCount() > 0)
-        writer.setPageLayout(report.pageLayout(0));
-    return paintPages(report, writer, 0, report.pageCount() - 1, error);
+    if (!file.commit())
+        return fail(error, file.errorString());
+    return true;
 }
 
 bool toImages(const ReportRenderer& report, const QString& path, const QByteArray& format, int dpi,
@@ -100,9 +115,12 @@ bool toImages(const ReportRenderer& report, const QString& path, const QByteArra
         } else {
             image = report.pageImage(i, dpi);
         }
-        QSaveFile file(target);
-        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, format.constData()) || !file.commit())
-            return fail(error, QStringLiteral("%1: %2").arg(target, file.errorString()));
+        QByteArray bytes;
+        QString why;
+        if (!encodeImage(image, format, &bytes, &why) ||
+            !AtomicFile::writeAll(target, bytes, AtomicFile::Target::Chosen, &why))
+            return fail(error,
+                        count > 1 ? QStringLiteral("%1: %2").arg(QFileInfo(target).fileName(), why) : why);
     }
     return true;
 }

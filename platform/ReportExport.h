@@ -9,12 +9,16 @@
 
 class QPrinter;
 
+// An export is refused, with the reason, over a file the program needs or under a name no
+// file system holds (OutputGuard). Every file is written whole or not at all (AtomicFile): an
+// earlier file of the name stays as it was until the new one is complete.
 namespace ReportExport {
 
 // One PDF page per report page, vector text and barcodes.
 bool toPdf(const ReportRenderer& report, const QString& path, QString* error = nullptr);
 // Every page as a picture at `dpi`; `format` is "png" or "tiff". One page is written to
 // `path`; several are written to "<base>_0001.<ext>", "<base>_0002.<ext>", ... beside it.
+// TIFF pages are LZW-compressed.
 bool toImages(const ReportRenderer& report, const QString& path, const QByteArray& format, int dpi = 150,
               QString* error = nullptr);
 // The memo texts of every printed band as one line, fields separated by `separator`

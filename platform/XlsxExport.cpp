@@ -1,9 +1,11 @@
 #include "XlsxExport.h"
 
+#include "AtomicFile.h"
 #include "Errors.h"
 #include "PlatformText.h"
 #include "TextLimit.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <xlsxwriter.h>
@@ -49,11 +51,18 @@ QString withXlsxExtension(const QString& fileName) {
 }
 
 void write(const QString& fileName, const Sheet& sheet) {
-    const QByteArray path = fileName.toUtf8();
+    auto failure = [&fileName](const QString& why) {
+        return IoError(
+            PlatformText::text("0228", QStringLiteral("Cannot write the workbook %1: %2"), {fileName, why}));
+    };
+    // The workbook is written under a temporary name and takes the file's name when complete.
+    AtomicFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw failure(file.errorString());
+    const QByteArray path = QFile::encodeName(file.writingPath());
     lxw_workbook* book = workbook_new(path.constData());
     if (!book)
-        throw IoError(PlatformText::text("0228", QStringLiteral("Cannot write the workbook %1: %2"),
-                                         {fileName, QString()}));
+        throw failure(QString());
     const QByteArray name = sheetName(sheet.name).toUtf8();
     lxw_worksheet* ws = workbook_add_worksheet(book, name.constData());
     lxw_format* bold = workbook_add_format(book);
@@ -89,8 +98,9 @@ void write(const QString& fileName, const Sheet& sheet) {
     if (error == LXW_NO_ERROR)
         error = closed;
     if (error != LXW_NO_ERROR)
-        throw IoError(PlatformText::text("0228", QStringLiteral("Cannot write the workbook %1: %2"),
-                                         {fileName, QString::fromUtf8(lxw_strerror(error))}));
+        throw failure(QString::fromUtf8(lxw_strerror(error)));
+    if (!file.commit())
+        throw failure(file.errorString());
 }
 
 } // namespace XlsxExport

@@ -17,7 +17,8 @@ struct Sheet {
     QList<QVariantList> rows; // the cells of each row
 };
 
-// Throws IoError when the file cannot be written.
+// Throws IoError when the file cannot be written or is refused (OutputGuard). The file is
+// written whole or not at all: an earlier file of the name stays until the new one is complete.
 void write(const QString& fileName, const Sheet& sheet);
 
 // A name with its extension replaced by ".xlsx" (added when it has none).

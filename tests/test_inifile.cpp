@@ -165,6 +165,33 @@ private slots:
         QVERIFY(!QFile::exists(path));
     }
 
+    // A batch writes the file once at its commit: before, the file is as it was and reads
+    // see the new values; a batch without commit writes nothing.
+    void batchWritesOnceAtCommit() {
+        writeBytes(QStringLiteral("batch.ini"), "[Keep]\r\nk=1\r\n");
+        const QByteArray before = readBytes(QStringLiteral("batch.ini"));
+        IniFile ini(file(QStringLiteral("batch.ini")));
+        {
+            IniFile::Batch batch(ini);
+            ini.writeString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1"));
+            ini.writeInteger(QStringLiteral("A"), QStringLiteral("y"), 2);
+            QCOMPARE(ini.readInteger(QStringLiteral("A"), QStringLiteral("y"), 0), 2);
+            QCOMPARE(readBytes(QStringLiteral("batch.ini")), before);
+            batch.commit();
+        }
+        const IniFile again(file(QStringLiteral("batch.ini")));
+        QCOMPARE(again.readString(QStringLiteral("A"), QStringLiteral("x")), QStringLiteral("1"));
+        QCOMPARE(again.readString(QStringLiteral("Keep"), QStringLiteral("k")), QStringLiteral("1"));
+
+        const QByteArray committed = readBytes(QStringLiteral("batch.ini"));
+        {
+            IniFile::Batch dropped(ini);
+            ini.writeString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("changed"));
+        }
+        QCOMPARE(readBytes(QStringLiteral("batch.ini")), committed);
+        QCOMPARE(ini.readString(QStringLiteral("A"), QStringLiteral("x")), QStringLiteral("1"));
+    }
+
     void eraseKeyAndSection() {
         IniFile ini(file(QStringLiteral("erase.ini")));
         ini.writeString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1"));

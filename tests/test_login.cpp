@@ -508,19 +508,27 @@ private slots:
         QCOMPARE(codesAsked(), QStringList{Fdata->GetMsg(QStringLiteral("0013"))});
         QVERIFY(lock.isVisible());
         QVERIFY(hasFocus(&lock, lock.edtpw));
-        QTest::keyClicks(lock.edtpw, QStringLiteral("secret"));
-        QTest::keyClick(lock.edtpw, Qt::Key_Return);
-        QVERIFY(hasFocus(&lock, lock.btnok));
-        QVERIFY(lock.isVisible());
-        QTest::keyClick(lock.btnok, Qt::Key_Return);
-        QCOMPARE(Prompt::asked().size(), 2);
-        QVERIFY(lock.isVisible());
-        lock.edtpw->setText(QStringLiteral("Secret"));
+        // Enter in the password box checks the password as the button does: a wrong one
+        // (case counts) is refused and the focus stays in the box.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("secret"));
+        for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+            QTest::keyClick(QApplication::focusWidget(), enter);
+            QVERIFY(lock.isVisible());
+            QVERIFY(hasFocus(&lock, lock.edtpw));
+        }
+        QCOMPARE(Prompt::asked().size(), 3);
+        // The focused button acts on Enter too.
         lock.btnok->setFocus();
-        QTest::keyClick(lock.btnok, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(Prompt::asked().size(), 4);
+        QVERIFY(lock.isVisible());
+        QVERIFY(hasFocus(&lock, lock.edtpw));
+        lock.edtpw->clear();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Secret"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(!lock.isVisible());
         QCOMPARE(lock.result(), int(QDialog::Accepted));
-        QCOMPARE(Prompt::asked().size(), 2);
+        QCOMPARE(Prompt::asked().size(), 4);
     }
 };
 

@@ -16,18 +16,26 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <functional>
 #include <memory>
 
@@ -84,6 +92,84 @@ QStringList fontLines(const char* prefix, const IniFont& f) {
             p + QStringLiteral("_style=") + QString::number(f.style),
             p + QStringLiteral("_color=") + QString::number(f.color.raw()),
             p + QStringLiteral("_size=") + QString::number(f.size)};
+}
+
+// Counts how often the file `name` of `folder` is written: closed after a write in place,
+// or renamed into place.
+class WriteCounter {
+public:
+    WriteCounter(const QString& folder, const QString& name) : name_(QFile::encodeName(name)) {
+        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ < 0 ||
+            inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0)
+            qFatal("inotify cannot watch %s", qPrintable(folder));
+    }
+    ~WriteCounter() { ::close(fd_); }
+    int count() {
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n <= 0)
+                return count_;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && name_ == event->name) {
+                    // A writer that closes its file after renaming it into place reports the
+                    // close under the new name too: one write.
+                    if (!(event->mask & IN_CLOSE_WRITE) || !lastWasMove_)
+                        ++count_;
+                    lastWasMove_ = (event->mask & IN_MOVED_TO) != 0;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    QByteArray name_;
+    int fd_ = -1;
+    int count_ = 0;
+    bool lastWasMove_ = false;
+};
+
+// The files in `folder` whose names hold "djstp.ini", hidden ones too.
+QStringList settingsFiles(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("*djstp.ini*")}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// Two complete settings that differ in a key of the first, a middle and the last section.
+struct SettingsSet {
+    int speedSub;
+    const char* verify;
+    int distance;
+};
+constexpr SettingsSet kSetA{100, "A", 10};
+constexpr SettingsSet kSetB{300, "B", 30};
+
+// The writer of the kill test: the setup dialog in the program folder `folder`, confirmed
+// again and again with set A and set B in turn.
+int runSaveLoop(const QString& folder) {
+    TFdata data(folder);
+    Fdata = &data;
+    if (!data.DataModuleCreate())
+        return 2;
+    Prompt::setScripted(true);
+    TFsetup dialog(nullptr);
+    auto* speedSub = dialog.findChild<QSpinBox*>(QStringLiteral("speed_sub"));
+    auto* verify = dialog.findChild<QLineEdit*>(QStringLiteral("edtverify"));
+    auto* distance = dialog.findChild<QSpinBox*>(QStringLiteral("win_distance"));
+    auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnok"));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (int round = 0;; ++round) {
+        const SettingsSet& set = round % 2 == 0 ? kSetA : kSetB;
+        speedSub->setValue(set.speedSub);
+        verify->setText(QLatin1String(set.verify));
+        distance->setValue(set.distance);
+        ok->click();
+        if (!Prompt::asked().isEmpty())
+            return 3; // a failed write
+    }
 }
 
 const QByteArray kMp3 = QByteArray("ID3\x03") + QByteArray(60, '\0');
@@ -698,6 +784,82 @@ private slots:
         QVERIFY(!num.outline && num.gradual);
     }
 
+    // OK replaces djstp.ini in one write, keeping the keys the dialog does not hold; a
+    // temporary file that an ended write left beside it is removed.
+    void okWritesTheFileOnce() {
+        writeFile(iniPath(), "[hint]\r\nhint_help_add=0\r\n[area]\r\narea_picwin=0\r\n");
+        const QString ended = app(QStringLiteral(".djstp.ini.mvdjtmp-Ab12Cd"));
+        writeFile(ended, "[speed]\r\nspeed_s");
+        WriteCounter writes(Fdata->apppath, QStringLiteral("djstp.ini"));
+        qint64 elapsed = 0;
+        whenShown([&] {
+            dialog = Fsetup;
+            QTest::keyClicks(edit("edtverify"), QStringLiteral("88"));
+            QElapsedTimer timer;
+            timer.start();
+            click("btnok");
+            elapsed = timer.elapsed();
+        });
+        Fmain->at_file_setupExecute();
+        qInfo("the setup dialog's OK: %d write(s) of djstp.ini in %lld ms", writes.count(), elapsed);
+        QCOMPARE(writes.count(), 1);
+        QCOMPARE(settingsFiles(Fdata->apppath), QStringList{QStringLiteral("djstp.ini")});
+        const QStringList lines = iniLines(iniPath());
+        QVERIFY(lines.contains(s("value=88")));
+        QVERIFY(lines.contains(s("hint_help_add=0")) && lines.contains(s("area_picwin=0")));
+        QCOMPARE(Fmain->verifyvalue, QStringLiteral("88"));
+    }
+
+    // The program killed while it confirms the dialog leaves the old file or the new one,
+    // never some keys of each; the next OK removes what the killed writes left.
+    void killedOkLeavesTheOldFileOrTheNew() {
+        const QString folder = Fdata->apppath;
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        const QString note = QStringLiteral("seed %1").arg(seed);
+        int complete = 0;
+        int killedMidway = 0;
+        for (int round = 0; round < 12; ++round) {
+            QProcess writer;
+            writer.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--save-loop"), folder});
+            QVERIFY(writer.waitForStarted());
+            QVERIFY2(writer.waitForReadyRead(60000), qPrintable(note));
+            QTest::qWait(static_cast<int>(random.bounded(0, 400)));
+            if (writer.state() != QProcess::NotRunning) {
+                ++killedMidway;
+                writer.kill();
+            }
+            QVERIFY(writer.waitForFinished(10000));
+            QVERIFY2(writer.exitStatus() == QProcess::CrashExit, writer.readAllStandardError().constData());
+            if (!QFile::exists(iniPath()))
+                continue; // killed before the first OK was written: the old state
+            const IniFile ini(iniPath());
+            const int speedSub = ini.readInteger(QStringLiteral("speed"), QStringLiteral("speed_sub"), 0);
+            const QString verify = ini.readString(QStringLiteral("verify"), QStringLiteral("value"));
+            const int distance = ini.readInteger(QStringLiteral("win"), QStringLiteral("win_distance"), 0);
+            bool whole = false;
+            for (const SettingsSet& set : {kSetA, kSetB})
+                whole = whole || (speedSub == set.speedSub && verify == QLatin1String(set.verify) &&
+                                  distance == set.distance);
+            QVERIFY2(whole, qPrintable(QStringLiteral("a mix after round %1: speed_sub=%2 value=%3 "
+                                                      "win_distance=%4, %5")
+                                           .arg(round)
+                                           .arg(speedSub)
+                                           .arg(verify)
+                                           .arg(distance)
+                                           .arg(note)));
+            ++complete;
+        }
+        QVERIFY2(complete > 0 && killedMidway > 0, qPrintable(note));
+
+        whenShown([&] {
+            dialog = Fsetup;
+            click("btnok");
+        });
+        Fmain->at_file_setupExecute();
+        QCOMPARE(settingsFiles(folder), QStringList{QStringLiteral("djstp.ini")});
+    }
+
     // A file that cannot be written: the error box names it, the dialog stays open and
     // the main window does not reload.
     void failedWrite() {
@@ -720,5 +882,16 @@ private slots:
     }
 };
 
-MVDJ_TEST_MAIN(TestSetup)
+int main(int argc, char** argv) {
+    if (argc == 3 && qstrcmp(argv[1], "--save-loop") == 0) {
+        QApplication app(argc, argv);
+        try {
+            return runSaveLoop(QString::fromLocal8Bit(argv[2]));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 4;
+        }
+    }
+    return AppTest::run<TestSetup>(argc, argv, AppTest::Kind::Windows, __FILE__);
+}
 #include "test_setup.moc"

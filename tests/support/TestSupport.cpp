@@ -2,6 +2,7 @@
 
 #include "Password.h"
 #include "Prompt.h"
+#include "Report.h"
 #include "Sound.h"
 #include "Sql.h"
 #include "Updata.h"
@@ -12,6 +13,13 @@
 
 QString builtAppDir() {
     return QStringLiteral(MVDJ_APP_DIR) + QLatin1Char('/');
+}
+
+ReportDocument builtCouponTemplate(const QString& language) {
+    ReportDocument doc;
+    if (!loadFr3(builtAppDir() + QStringLiteral("rpt_%1/default.fr3").arg(language), &doc, nullptr, false))
+        qFatal("the shipped template of %s is missing: build the target appfiles", qPrintable(language));
+    return doc;
 }
 
 TestProgramFolder::TestProgramFolder() {

@@ -6,6 +6,7 @@
 #include <memory>
 
 class TFdata;
+struct ReportDocument;
 
 // A fresh program folder in a temporary directory, with the built message catalogues
 // and the default data-link file; boxes are scripted. `start()` runs the data module's
@@ -32,3 +33,7 @@ private:
 
 // The folder where the build lays out the program (build/app/).
 QString builtAppDir();
+
+// The coupon template the build lays out for the language ("gb" or "big5"); the test stops
+// when it is missing.
+ReportDocument builtCouponTemplate(const QString& language = QStringLiteral("gb"));
