@@ -527,6 +527,10 @@ void TFmain::CloseChildForms() {
         if (TChildForm* form = childOfTab(i))
             form->CloseForm();
     }
+    // None was brought forward on its way out, and showing another child maximised had put the
+    // navigator back to its normal size: its tab and window come forward as choosing the tab does.
+    cpcform_->setCurrentIndex(0);
+    bringForward(0);
 }
 
 void TFmain::FreeTabOf(TChildForm* form) {
@@ -541,9 +545,15 @@ void TFmain::FreeTabOf(TChildForm* form) {
     if (guarded)
         return;
     // Bring the window of the tab before forward, as choosing that tab would.
-    if (TChildForm* previous = childOfTab(index - 1)) {
-        if (QMdiSubWindow* sub = previous->subWindow())
+    bringForward(index - 1);
+}
+
+void TFmain::bringForward(int index) {
+    if (TChildForm* form = childOfTab(index)) {
+        if (QMdiSubWindow* sub = form->subWindow()) {
+            sub->showMaximized();
             mdi_->setActiveSubWindow(sub);
+        }
     }
 }
 
@@ -551,12 +561,7 @@ void TFmain::cpcformChange(int index) {
     if (cpcformTag == 1 || index < 0)
         return;
     UpdatesLock lock(this);
-    if (TChildForm* form = childOfTab(index)) {
-        if (QMdiSubWindow* sub = form->subWindow()) {
-            sub->showMaximized();
-            mdi_->setActiveSubWindow(sub);
-        }
-    }
+    bringForward(index);
 }
 
 void TFmain::cpcformCanClose(bool* canClose) {
