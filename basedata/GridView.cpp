@@ -1,5 +1,6 @@
 #include "GridView.h"
 
+#include "PlatformText.h"
 #include "Query.h"
 #include "QueryModel.h"
 
@@ -157,9 +158,9 @@ void FilterHeader::showFilterPopup(int column) {
     popup->setObjectName(QStringLiteral("filterpopup"));
     popup->setWindowFlags(Qt::Popup);
     popup->setAttribute(Qt::WA_DeleteOnClose);
-    const QString all = QStringLiteral("(All)");
-    const QString blanks = QStringLiteral("(Blanks)");
-    const QString nonBlanks = QStringLiteral("(NonBlanks)");
+    const QString all = PlatformText::text("0340", QStringLiteral("(All)"));
+    const QString blanks = PlatformText::text("0341", QStringLiteral("(Blanks)"));
+    const QString nonBlanks = PlatformText::text("0342", QStringLiteral("(NonBlanks)"));
     popup->addItems({all, blanks, nonBlanks});
     popup->addItems(proxy->distinctTexts(column));
     connect(popup, &QListWidget::itemClicked, this,

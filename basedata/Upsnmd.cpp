@@ -45,7 +45,7 @@ const QString kPhotoName = QStringLiteral("pn_photoname");
 const QString kPhotoPath = QStringLiteral("pn_photopath");
 
 QString pictureFilter() {
-    return QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp *.JPG *.JPEG *.PNG *.BMP);;All files (*)");
+    return Prompt::pictureFilter(QStringLiteral("*.jpg *.jpeg *.png *.bmp *.JPG *.JPEG *.PNG *.BMP"));
 }
 
 // The project folder, base of the stored photo folders (no trailing "/").

@@ -10,20 +10,6 @@
 #include "Updata.h"
 
 #include <QFont>
-#include <QLibraryInfo>
-#include <QTranslator>
-
-namespace {
-// Qt's own texts (the buttons of the standard boxes) in the program's language.
-void loadQtTranslations(const QString& language) {
-    static QTranslator translator;
-    const QString locale =
-        language == QLatin1String("big5") ? QStringLiteral("zh_TW") : QStringLiteral("zh_CN");
-    if (translator.load(QStringLiteral("qtbase_") + locale,
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        Application::installTranslator(&translator);
-}
-} // namespace
 
 int mvdjMain(int argc, char** argv, void (*registerWindows)()) {
     // 1: the application.
@@ -47,7 +33,7 @@ int mvdjMain(int argc, char** argv, void (*registerWindows)()) {
     Application::setFont(font);
     Fonts::installSubstitutions(data.language);
     setTextEffectDialogLocalizer([](QWidget* dialog) { Fdata->LocalizeForm(dialog); });
-    loadQtTranslations(data.language);
+    Application::useLanguage(data.language);
     registerProjectActions();
     if (registerWindows)
         registerWindows();

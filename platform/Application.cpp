@@ -2,6 +2,9 @@
 
 #include "Prompt.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QWidget>
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -18,6 +21,18 @@ QString& titleHolder() {
     return title;
 }
 } // namespace
+
+void Application::useLanguage(const QString& language) {
+    static QTranslator translator;
+    const QLocale locale(language == QLatin1String("big5") ? QStringLiteral("zh_TW")
+                                                           : QStringLiteral("zh_CN"));
+    QLocale::setDefault(locale);
+    removeTranslator(&translator);
+    // "qt_" names the catalogues of all Qt modules the installation has for the locale.
+    if (translator.load(locale, QStringLiteral("qt"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&translator);
+}
 
 void Application::paintPendingNow(QWidget* widget) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

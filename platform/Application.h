@@ -17,6 +17,11 @@ public:
     static QString title();
     static void setTitle(const QString& title);
 
+    // Qt's own texts (standard buttons, file and font choosers, calendars) and the default
+    // locale (the dates, sizes and type names Qt shows) in the installation's language: "gb"
+    // is zh_CN, "big5" zh_TW. A second call replaces the first.
+    static void useLanguage(const QString& language);
+
     // Paints now what waits to be painted in the widget's window, its pending layouts first,
     // without running any other event: for a handler that pauses anyway and can show its
     // changes during the pause instead of after it.

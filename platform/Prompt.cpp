@@ -1,13 +1,17 @@
 #include "Prompt.h"
 
 #include "Application.h"
+#include "PlatformText.h"
 
 #include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPointer>
@@ -56,8 +60,8 @@ int defaultAnswer(int flags) {
 }
 
 void record(const QString& kind, const QString& text, const QString& caption, int flags = 0,
-            const QString& detail = QString()) {
-    script().asked.append(Asked{kind, text, caption, flags, detail});
+            const QString& detail = QString(), const QString& filter = QString()) {
+    script().asked.append(Asked{kind, text, caption, flags, detail, filter});
 }
 
 QString nextFile() {
@@ -95,10 +99,11 @@ public:
     }
     QString type(const QFileInfo& info) const override {
         if (info.isRoot())
-            return QCoreApplication::translate("QAbstractFileIconProvider", "Drive");
+            return PlatformText::text("0344", QStringLiteral("Drive"));
         if (info.isDir())
-            return QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms");
-        // By the name alone: the MIME database does not open the file for it.
+            return PlatformText::text("0343", QStringLiteral("Folder"));
+        // By the name alone: the MIME database does not open the file for it. Its comments are
+        // in the default locale's language.
         const QMimeType mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
         return mime.comment().isEmpty() ? mime.name() : mime.comment();
     }
@@ -115,6 +120,27 @@ PlainIconProvider* iconProvider() {
     static PlainIconProvider provider;
     return &provider;
 }
+
+// The chooser's list with the sizes and dates of its files written in the default locale:
+// Qt's own list writes them in the system's locale, which need not be the installation's.
+class LocaleTexts : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    static constexpr int sizeColumn = 1;
+    static constexpr int dateColumn = 3;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == sizeColumn && !files->isDir(source))
+            return QLocale().formattedDataSize(files->size(source));
+        if (index.column() == dateColumn)
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+};
 
 QString runChooser(QFileDialog::FileMode mode, QFileDialog::AcceptMode accept, const QString& caption,
                    const QString& dir, const QString& filter) {
@@ -206,7 +232,7 @@ bool inputQuery(const QString& caption, const QString& prompt, QString* value) {
 
 QString openFileName(const QString& caption, const QString& dir, const QString& filter) {
     if (script().on) {
-        record(QStringLiteral("open"), dir, caption);
+        record(QStringLiteral("open"), dir, caption, 0, QString(), filter);
         return nextFile();
     }
     return runChooser(QFileDialog::ExistingFile, QFileDialog::AcceptOpen, caption, dir, filter);
@@ -214,7 +240,7 @@ QString openFileName(const QString& caption, const QString& dir, const QString& 
 
 QString saveFileName(const QString& caption, const QString& dir, const QString& filter) {
     if (script().on) {
-        record(QStringLiteral("save"), dir, caption);
+        record(QStringLiteral("save"), dir, caption, 0, QString(), filter);
         return nextFile();
     }
     return runChooser(QFileDialog::AnyFile, QFileDialog::AcceptSave, caption, dir, filter);
@@ -233,6 +259,13 @@ void prepareChooser(QFileDialog* dialog) {
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons);
     dialog->setIconProvider(iconProvider());
+    dialog->setProxyModel(new LocaleTexts(dialog));
+}
+
+QString pictureFilter(const QString& masks) {
+    return PlatformText::text("0345", QStringLiteral("Pictures")) + QStringLiteral(" (") + masks +
+           QStringLiteral(");;") + PlatformText::text("0346", QStringLiteral("All files")) +
+           QStringLiteral(" (*)");
 }
 
 bool chooseFont(const QString& caption, QFont* font) {
