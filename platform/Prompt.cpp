@@ -1,6 +1,7 @@
 #include "Prompt.h"
 
 #include "Application.h"
+#include "Fonts.h"
 #include "PlatformText.h"
 
 #include <QAbstractFileIconProvider>
@@ -8,7 +9,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QFontDialog>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLocale>
@@ -269,20 +269,20 @@ QString pictureFilter(const QString& masks) {
 }
 
 bool chooseFont(const QString& caption, QFont* font) {
+    QFont chosen = *font;
     if (script().on) {
         record(QStringLiteral("font"), font->toString(), caption);
         if (script().fonts.isEmpty())
             return false;
-        const auto [accepted, chosen] = script().fonts.dequeue();
-        if (accepted)
-            *font = chosen;
-        return accepted;
+        const auto [accepted, answer] = script().fonts.dequeue();
+        if (!accepted)
+            return false;
+        chosen = answer;
+    } else if (!Fonts::runFontDialog(parent(), caption, &chosen)) {
+        return false;
     }
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, *font, parent(), caption);
-    if (ok)
-        *font = chosen;
-    return ok;
+    *font = Fonts::keepStoredFamily(*font, chosen);
+    return true;
 }
 
 void errorBox(const QString& message) {
