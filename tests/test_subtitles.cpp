@@ -204,6 +204,37 @@ private slots:
         QCOMPARE(stored(QStringLiteral("lt_subtitle1")).toString(), QStringLiteral("old"));
     }
 
+    // The keys a user meets: the first memo has the focus at opening, Tab moves on instead
+    // of typing a tab, and Esc asks "0060" as the cancel button does (No keeps the edits).
+    void keysOfTheDialog() {
+        QWidget* focusedAtShow = nullptr;
+        QWidget* focusedAfterTab = nullptr;
+        QString typed;
+        bool openAfterNo = false;
+        Prompt::setNextAnswer(Prompt::IdNo);
+        Prompt::setNextAnswer(Prompt::IdYes);
+        runDialog([&](TFsubtitle* d) {
+            QApplication::setActiveWindow(d);
+            focusedAtShow = QApplication::focusWidget();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("new"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            focusedAfterTab = QApplication::focusWidget();
+            typed = d->mm1->toPlainText();
+            d->mm1->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            openAfterNo = d->isVisible();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        QVERIFY(focusedAtShow);
+        QCOMPARE(focusedAtShow->objectName(), QStringLiteral("mm1"));
+        QCOMPARE(typed, QStringLiteral("newold"));
+        QVERIFY(focusedAfterTab && focusedAfterTab->objectName() != QStringLiteral("mm1"));
+        QVERIFY(openAfterNo);
+        QCOMPARE(Prompt::askedTexts(),
+                 (QStringList{Fdata->GetMsg(QStringLiteral("0060")), Fdata->GetMsg(QStringLiteral("0060"))}));
+        QCOMPARE(stored(QStringLiteral("lt_subtitle1")).toString(), QStringLiteral("old"));
+    }
+
     // Ctrl+W switches the strip: shown at left 20 with the line, the timer at [speed]
     // speed_sub, the button down; ticks move it and wrap it at the window's right edge;
     // switching again hides it; each switch-on starts at 20 again.
