@@ -28,6 +28,15 @@ public:
     static void paintPendingNow(QWidget* widget);
 };
 
+// The wait cursor over the whole program for the length of a scope.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
 // Runs fn and reports an escaping error like the event loop; returns false when fn threw.
 template <typename Fn>
 bool runGuarded(Fn&& fn);
