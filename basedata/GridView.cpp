@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QStyleOptionSlider>
 #include <QTableView>
 
@@ -194,14 +195,30 @@ QRect FilterHeader::buttonRect(int logicalIndex) const {
 }
 
 void FilterHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    if (!buttons_ || rect.width() < kButtonWidth + 4) {
+        painter->save();
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        painter->restore();
+        return;
+    }
+    // The section's face across its width, its caption in the room left of the button.
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    initStyleOptionForIndex(&option, logicalIndex);
+    option.rect = rect;
+    QStyleOptionHeader face = option;
+    face.text.clear();
+    face.icon = QIcon();
+    QStyleOptionHeader caption = option;
+    caption.rect = rect.adjusted(0, 0, -(kButtonWidth + 2), 0);
+    // Each drawing on its own: the style leaves the painter clipped after a whole header.
     painter->save();
-    QHeaderView::paintSection(painter, rect, logicalIndex);
+    style()->drawControl(QStyle::CE_Header, &face, painter, this);
     painter->restore();
-    if (!buttons_)
-        return;
+    painter->save();
+    style()->drawControl(QStyle::CE_HeaderLabel, &caption, painter, this);
+    painter->restore();
     const QRect button(rect.right() - kButtonWidth - 1, rect.top() + 2, kButtonWidth, rect.height() - 4);
-    if (rect.width() < kButtonWidth + 4)
-        return;
     const auto* proxy = qobject_cast<const GridFilterProxy*>(model());
     const bool active = proxy && proxy->hasCondition(logicalIndex);
     painter->save();
@@ -406,6 +423,22 @@ QString GridFooter::text(int column) const {
     return QString();
 }
 
+Qt::Alignment GridFooter::alignment(int column) const {
+    // A summary stands as the values of its column stand.
+    const QAbstractItemModel* m = view_->model();
+    if (m && m->rowCount() > 0) {
+        const QVariant a = m->index(0, column).data(Qt::TextAlignmentRole);
+        if (a.metaType() == QMetaType::fromType<Qt::Alignment>())
+            return a.value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
+        if (a.isValid())
+            return Qt::Alignment(a.toInt()) & Qt::AlignHorizontal_Mask;
+    }
+    for (const Summary& s : summaries_)
+        if (s.column == column)
+            return s.kind == Sum ? Qt::AlignRight : Qt::AlignLeft;
+    return Qt::AlignLeft;
+}
+
 void GridFooter::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setPen(palette().color(QPalette::Mid));
@@ -418,7 +451,7 @@ void GridFooter::paintEvent(QPaintEvent*) {
             continue;
         const int x = offset + header->sectionViewportPosition(s.column);
         const QRect cell(x + 3, 1, header->sectionSize(s.column) - 6, height() - 2);
-        p.drawText(cell, Qt::AlignVCenter | Qt::AlignLeft, text(s.column));
+        p.drawText(cell, Qt::AlignVCenter | alignment(s.column), text(s.column));
     }
 }
 
