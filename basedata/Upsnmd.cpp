@@ -249,7 +249,6 @@ void TFpsnmd::buildResizePanel() {
     panimgbatch = new QWidget(this);
     panimgbatch->setObjectName(QStringLiteral("panimgbatch"));
     panimgbatch->hide();
-    panimgbatch->setFixedSize(423, 244);
     auto* box = new QVBoxLayout(panimgbatch);
     box->setContentsMargins(10, 8, 10, 8);
 
@@ -304,6 +303,9 @@ void TFpsnmd::buildResizePanel() {
     foot->addWidget(btnimgok);
     foot->addWidget(btnimgno);
     box->addLayout(foot);
+    // The designed size, grown where the fonts need more room: squeezed, the spin boxes cut
+    // their digits.
+    panimgbatch->setFixedSize(panimgbatch->sizeHint().expandedTo(QSize(423, 244)));
     enableDragMove(panimgbatch);
 }
 
