@@ -4,7 +4,7 @@
 #include "Fonts.h"
 #include "ItemActions.h"
 #include "Pictures.h"
-#include "TextEffectDialog.h"
+#include "PlatformText.h"
 #include "Ulogin.h"
 #include "Umain.h"
 #include "Updata.h"
@@ -32,7 +32,8 @@ int mvdjMain(int argc, char** argv, void (*registerWindows)()) {
     font.setPointSize(10);
     Application::setFont(font);
     Fonts::installSubstitutions(data.language);
-    setTextEffectDialogLocalizer([](QWidget* dialog) { Fdata->LocalizeForm(dialog); });
+    // The platform's dialogs take their captions from the window-text file too.
+    PlatformText::setFormLocalizer([](QWidget* dialog) { Fdata->LocalizeForm(dialog); });
     Application::useLanguage(data.language);
     registerProjectActions();
     if (registerWindows)

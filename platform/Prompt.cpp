@@ -11,6 +11,7 @@
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
+#include <QLayout>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeDatabase>
@@ -223,11 +224,19 @@ bool inputQuery(const QString& caption, const QString& prompt, QString* value) {
             *value = text;
         return accepted;
     }
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent(), caption, prompt, QLineEdit::Normal, *value, &ok);
-    if (ok)
-        *value = text;
-    return ok;
+    QInputDialog dialog(parent());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(*value);
+    // A fixed size: a window manager adds no resize handle under the buttons. (The dialog's
+    // own layout sets only a minimum; it exists once the dialog has sized itself.)
+    dialog.adjustSize();
+    if (QLayout* layout = dialog.layout())
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *value = dialog.textValue();
+    return true;
 }
 
 QString openFileName(const QString& caption, const QString& dir, const QString& filter) {

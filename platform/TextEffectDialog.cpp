@@ -2,6 +2,7 @@
 #include "Application.h"
 
 #include "EffectLabel.h"
+#include "PlatformText.h"
 #include "Prompt.h"
 #include "ui_TextEffectDialog.h"
 
@@ -22,11 +23,6 @@ EffectScript& effectScript() {
     return s;
 }
 
-std::function<void(QWidget*)>& localizer() {
-    static std::function<void(QWidget*)> fn;
-    return fn;
-}
-
 QIcon swatch(const QColor& c) {
     QPixmap pix(36, 14);
     pix.fill(c);
@@ -37,10 +33,6 @@ QIcon swatch(const QColor& c) {
 }
 
 } // namespace
-
-void setTextEffectDialogLocalizer(std::function<void(QWidget*)> localize) {
-    localizer() = std::move(localize);
-}
 
 TTextEffectDialog::TTextEffectDialog(QWidget* parent, const TextEffectSettings& effect, const QFont* font)
     : QDialog(parent), ui_(std::make_unique<Ui::TTextEffectDialog>()) {
@@ -53,8 +45,7 @@ TTextEffectDialog::TTextEffectDialog(QWidget* parent, const TextEffectSettings& 
     ui_->preview->setCaption(QStringLiteral("中獎通告 AaBb 123"));
     ui_->preview->setTransparent(false);
     ui_->preview->setBackColor(QColor(0xFF, 0xFB, 0xF0));
-    if (localizer())
-        localizer()(this);
+    PlatformText::localizeForm(this);
     showEffect(effect);
 
     const auto changed = [this] { updatePreview(); };
