@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QSet>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QStyleOptionSlider>
@@ -164,26 +165,34 @@ void FilterHeader::showFilterPopup(int column) {
     const QString nonBlanks = PlatformText::text("0342", QStringLiteral("(NonBlanks)"));
     popup->addItems({all, blanks, nonBlanks});
     popup->addItems(proxy->distinctTexts(column));
-    connect(popup, &QListWidget::itemClicked, this,
-            [this, proxy, popup, column, all, blanks, nonBlanks](QListWidgetItem* item) {
-                const QString text = item->text();
-                const int row = popup->row(item);
-                if (row == 0 && text == all) {
-                    proxy->clearCondition(column);
-                } else if (row == 1 && text == blanks) {
-                    proxy->setCondition(column, {GridFilterProxy::Condition::Blanks, QString()});
-                } else if (row == 2 && text == nonBlanks) {
-                    proxy->setCondition(column, {GridFilterProxy::Condition::NonBlanks, QString()});
-                } else {
-                    proxy->setCondition(column, {GridFilterProxy::Condition::Equals, text});
-                }
-                viewport()->update();
-                popup->close();
-            });
+    // The keys work as the mouse: arrows move, Enter chooses, Esc leaves without a choice.
+    popup->setCurrentRow(0);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), popup), &QShortcut::activated, popup,
+            &QWidget::close);
+    const auto choose = [this, proxy, popup, column, all, blanks, nonBlanks](QListWidgetItem* item) {
+        if (!popup->isVisible())
+            return; // chosen already: a click may also activate the item
+        const QString text = item->text();
+        const int row = popup->row(item);
+        if (row == 0 && text == all) {
+            proxy->clearCondition(column);
+        } else if (row == 1 && text == blanks) {
+            proxy->setCondition(column, {GridFilterProxy::Condition::Blanks, QString()});
+        } else if (row == 2 && text == nonBlanks) {
+            proxy->setCondition(column, {GridFilterProxy::Condition::NonBlanks, QString()});
+        } else {
+            proxy->setCondition(column, {GridFilterProxy::Condition::Equals, text});
+        }
+        viewport()->update();
+        popup->close();
+    };
+    connect(popup, &QListWidget::itemClicked, this, choose);
+    connect(popup, &QListWidget::itemActivated, this, choose);
     const QPoint at = mapToGlobal(QPoint(sectionViewportPosition(column), height()));
     popup->resize(qMax(160, sectionSize(column)), 240);
     popup->move(at);
     popup->show();
+    popup->setFocus();
 }
 
 QRect FilterHeader::buttonRect(int logicalIndex) const {

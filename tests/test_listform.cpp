@@ -545,6 +545,26 @@ private slots:
         QCOMPARE(form->footerText(QStringLiteral("ct_sort")), s("Count:2"));
         QCOMPARE(form->qy->recordCount(), 4);
 
+        // The keys: Esc leaves the popup without a choice, arrows and Enter choose.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        form->showFilterPopup(column);
+        popup = form->findChild<QListWidget*>(QStringLiteral("filterpopup"));
+        QVERIFY(popup && popup->isVisible());
+        QTest::keyClick(popup, Qt::Key_Escape);
+        QVERIFY(!popup->isVisible());
+        QCOMPARE(gridTeams(), L({"Red", "Red"}));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        form->showFilterPopup(column);
+        popup = form->findChild<QListWidget*>(QStringLiteral("filterpopup"));
+        QVERIFY(popup);
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Down); // "Blue"
+        QTest::keyClick(popup, Qt::Key_Return);
+        QVERIFY(!popup->isVisible());
+        QCOMPARE(gridTeams(), L({"Blue"}));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
         form->at_filter->trigger();
         QVERIFY(!form->gridHeader()->filterButtons());
         QCOMPARE(gridTeams(), L({"First", "Red", "Blue", "Red"}));
