@@ -36,6 +36,14 @@ namespace {
 
 const QString kAdmin = QStringLiteral("ADMIN");
 
+// Tab (1) or Shift+Tab (-1); 0 for any other key.
+int tabDirection(const QKeyEvent* key) {
+    if (key->key() == Qt::Key_Backtab ||
+        (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier)))
+        return -1;
+    return key->key() == Qt::Key_Tab ? 1 : 0;
+}
+
 bool isFlag(const QString& field) {
     return field == QLatin1String("ur_flagdj") || field == QLatin1String("ur_flagjk") ||
            field == QLatin1String("ur_stop");
@@ -209,10 +217,8 @@ protected:
                 emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
                 return true;
             }
-            const bool back =
-                key == Qt::Key_Backtab ||
-                (key == Qt::Key_Tab && (static_cast<QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier));
-            if ((key == Qt::Key_Tab || back) && object == editor_.data() && leaveGrid_(editorCell_, !back))
+            const int tab = tabDirection(static_cast<QKeyEvent*>(event));
+            if (tab != 0 && object == editor_.data() && leaveGrid_(editorCell_, tab > 0))
                 return true;
         }
         return QStyledItemDelegate::eventFilter(object, event);
@@ -316,10 +322,8 @@ bool TFuser::leaveGrid(const QModelIndex& cell, bool forward) {
 bool TFuser::eventFilter(QObject* watched, QEvent* event) {
     // Tab on the grid itself, with no cell editor open.
     if (watched == cguser && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const bool back = key->key() == Qt::Key_Backtab ||
-                          (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
-        if ((key->key() == Qt::Key_Tab || back) && leaveGrid(cguser->currentIndex(), !back))
+        const int tab = tabDirection(static_cast<QKeyEvent*>(event));
+        if (tab != 0 && leaveGrid(cguser->currentIndex(), tab > 0))
             return true;
     }
     return QDialog::eventFilter(watched, event);
