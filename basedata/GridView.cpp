@@ -1,5 +1,6 @@
 #include "GridView.h"
 
+#include "PlatformText.h"
 #include "Query.h"
 #include "QueryModel.h"
 
@@ -9,7 +10,9 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QSet>
+#include <QShortcut>
 #include <QStyle>
+#include <QStyleOptionHeader>
 #include <QStyleOptionSlider>
 #include <QTableView>
 
@@ -157,31 +160,39 @@ void FilterHeader::showFilterPopup(int column) {
     popup->setObjectName(QStringLiteral("filterpopup"));
     popup->setWindowFlags(Qt::Popup);
     popup->setAttribute(Qt::WA_DeleteOnClose);
-    const QString all = QStringLiteral("(All)");
-    const QString blanks = QStringLiteral("(Blanks)");
-    const QString nonBlanks = QStringLiteral("(NonBlanks)");
+    const QString all = PlatformText::text("0340", QStringLiteral("(All)"));
+    const QString blanks = PlatformText::text("0341", QStringLiteral("(Blanks)"));
+    const QString nonBlanks = PlatformText::text("0342", QStringLiteral("(NonBlanks)"));
     popup->addItems({all, blanks, nonBlanks});
     popup->addItems(proxy->distinctTexts(column));
-    connect(popup, &QListWidget::itemClicked, this,
-            [this, proxy, popup, column, all, blanks, nonBlanks](QListWidgetItem* item) {
-                const QString text = item->text();
-                const int row = popup->row(item);
-                if (row == 0 && text == all) {
-                    proxy->clearCondition(column);
-                } else if (row == 1 && text == blanks) {
-                    proxy->setCondition(column, {GridFilterProxy::Condition::Blanks, QString()});
-                } else if (row == 2 && text == nonBlanks) {
-                    proxy->setCondition(column, {GridFilterProxy::Condition::NonBlanks, QString()});
-                } else {
-                    proxy->setCondition(column, {GridFilterProxy::Condition::Equals, text});
-                }
-                viewport()->update();
-                popup->close();
-            });
+    // The keys work as the mouse: arrows move, Enter chooses, Esc leaves without a choice.
+    popup->setCurrentRow(0);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), popup), &QShortcut::activated, popup,
+            &QWidget::close);
+    const auto choose = [this, proxy, popup, column, all, blanks, nonBlanks](QListWidgetItem* item) {
+        if (!popup->isVisible())
+            return; // chosen already: a click may also activate the item
+        const QString text = item->text();
+        const int row = popup->row(item);
+        if (row == 0 && text == all) {
+            proxy->clearCondition(column);
+        } else if (row == 1 && text == blanks) {
+            proxy->setCondition(column, {GridFilterProxy::Condition::Blanks, QString()});
+        } else if (row == 2 && text == nonBlanks) {
+            proxy->setCondition(column, {GridFilterProxy::Condition::NonBlanks, QString()});
+        } else {
+            proxy->setCondition(column, {GridFilterProxy::Condition::Equals, text});
+        }
+        viewport()->update();
+        popup->close();
+    };
+    connect(popup, &QListWidget::itemClicked, this, choose);
+    connect(popup, &QListWidget::itemActivated, this, choose);
     const QPoint at = mapToGlobal(QPoint(sectionViewportPosition(column), height()));
     popup->resize(qMax(160, sectionSize(column)), 240);
     popup->move(at);
     popup->show();
+    popup->setFocus();
 }
 
 QRect FilterHeader::buttonRect(int logicalIndex) const {
@@ -193,14 +204,30 @@ QRect FilterHeader::buttonRect(int logicalIndex) const {
 }
 
 void FilterHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    if (!buttons_ || rect.width() < kButtonWidth + 4) {
+        painter->save();
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        painter->restore();
+        return;
+    }
+    // The section's face across its width, its caption in the room left of the button.
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    initStyleOptionForIndex(&option, logicalIndex);
+    option.rect = rect;
+    QStyleOptionHeader face = option;
+    face.text.clear();
+    face.icon = QIcon();
+    QStyleOptionHeader caption = option;
+    caption.rect = rect.adjusted(0, 0, -(kButtonWidth + 2), 0);
+    // Each drawing on its own: the style leaves the painter clipped after a whole header.
     painter->save();
-    QHeaderView::paintSection(painter, rect, logicalIndex);
+    style()->drawControl(QStyle::CE_Header, &face, painter, this);
     painter->restore();
-    if (!buttons_)
-        return;
+    painter->save();
+    style()->drawControl(QStyle::CE_HeaderLabel, &caption, painter, this);
+    painter->restore();
     const QRect button(rect.right() - kButtonWidth - 1, rect.top() + 2, kButtonWidth, rect.height() - 4);
-    if (rect.width() < kButtonWidth + 4)
-        return;
     const auto* proxy = qobject_cast<const GridFilterProxy*>(model());
     const bool active = proxy && proxy->hasCondition(logicalIndex);
     painter->save();
@@ -405,6 +432,22 @@ QString GridFooter::text(int column) const {
     return QString();
 }
 
+Qt::Alignment GridFooter::alignment(int column) const {
+    // A summary stands as the values of its column stand.
+    const QAbstractItemModel* m = view_->model();
+    if (m && m->rowCount() > 0) {
+        const QVariant a = m->index(0, column).data(Qt::TextAlignmentRole);
+        if (a.metaType() == QMetaType::fromType<Qt::Alignment>())
+            return a.value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
+        if (a.isValid())
+            return Qt::Alignment(a.toInt()) & Qt::AlignHorizontal_Mask;
+    }
+    for (const Summary& s : summaries_)
+        if (s.column == column)
+            return s.kind == Sum ? Qt::AlignRight : Qt::AlignLeft;
+    return Qt::AlignLeft;
+}
+
 void GridFooter::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setPen(palette().color(QPalette::Mid));
@@ -417,7 +460,7 @@ void GridFooter::paintEvent(QPaintEvent*) {
             continue;
         const int x = offset + header->sectionViewportPosition(s.column);
         const QRect cell(x + 3, 1, header->sectionSize(s.column) - 6, height() - 2);
-        p.drawText(cell, Qt::AlignVCenter | Qt::AlignLeft, text(s.column));
+        p.drawText(cell, Qt::AlignVCenter | alignment(s.column), text(s.column));
     }
 }
 

@@ -173,6 +173,9 @@ public:
     void clearSummaries();
     // The text shown under a column (empty when it has no summary).
     QString text(int column) const;
+    // How the summary under a column stands: as the column's values, a sum on the right and a
+    // count on the left while there are none.
+    Qt::Alignment alignment(int column) const;
 
     static QString formatNumber(const QString& format, double value);
 

@@ -46,7 +46,7 @@ const QString kPhotoName = QStringLiteral("pn_photoname");
 const QString kPhotoPath = QStringLiteral("pn_photopath");
 
 QString pictureFilter() {
-    return QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp *.JPG *.JPEG *.PNG *.BMP);;All files (*)");
+    return Prompt::pictureFilter(QStringLiteral("*.jpg *.jpeg *.png *.bmp *.JPG *.JPEG *.PNG *.BMP"));
 }
 
 // The project folder, base of the stored photo folders (no trailing "/").
@@ -250,7 +250,6 @@ void TFpsnmd::buildResizePanel() {
     panimgbatch = new QWidget(this);
     panimgbatch->setObjectName(QStringLiteral("panimgbatch"));
     panimgbatch->hide();
-    panimgbatch->setFixedSize(423, 244);
     auto* box = new QVBoxLayout(panimgbatch);
     box->setContentsMargins(10, 8, 10, 8);
 
@@ -305,6 +304,9 @@ void TFpsnmd::buildResizePanel() {
     foot->addWidget(btnimgok);
     foot->addWidget(btnimgno);
     box->addLayout(foot);
+    // The designed size, grown where the fonts need more room: squeezed, the spin boxes cut
+    // their digits.
+    panimgbatch->setFixedSize(panimgbatch->sizeHint().expandedTo(QSize(423, 244)));
     enableDragMove(panimgbatch);
 }
 

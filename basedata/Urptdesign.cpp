@@ -6,6 +6,7 @@
 #include "Updata.h"
 #include "ui_Urptdesign.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -45,13 +46,6 @@ QFont toQFont(const ReportFont& f) {
     return font;
 }
 
-// The band kinds offered, with the catalogue codes of their names.
-const QList<QPair<ReportBandKind, const char*>> kBandKinds = {
-    {ReportBandKind::ReportTitle, "0213"}, {ReportBandKind::PageHeader, "0214"},
-    {ReportBandKind::MasterData, "0215"},  {ReportBandKind::ReportSummary, "0216"},
-    {ReportBandKind::PageFooter, "0217"},
-};
-
 } // namespace
 
 TFrptdesign::TFrptdesign(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::RptdesignForm>()) {
@@ -62,9 +56,6 @@ TFrptdesign::TFrptdesign(QWidget* parent) : QDialog(parent), ui_(std::make_uniqu
     ui_->layoutView->addWidget(view_);
     ui_->layoutBody->setStretch(0, 1);
 
-    for (const auto& [kind, code] : kBandKinds)
-        ui_->cbbbandkind->addItem(Fdata->GetMsg(QString::fromLatin1(code)), static_cast<int>(kind));
-    ui_->cbbbandkind->setCurrentIndex(2);
     ui_->cbbbartype->addItems(reportBarcodeTypes());
     for (int angle : {0, 90, 180, 270})
         ui_->cbbrotation->addItem(QString::number(angle), angle);
@@ -110,6 +101,17 @@ TFrptdesign::TFrptdesign(QWidget* parent) : QDialog(parent), ui_(std::make_uniqu
     caption_ = windowTitle();
     Fdata->LocalizeForm(this);
     caption_ = windowTitle();
+    // The band kinds offered, named by the window's texts like its other captions.
+    const QList<QPair<ReportBandKind, QAction*>> bandKinds = {
+        {ReportBandKind::ReportTitle, ui_->actbandtitle},
+        {ReportBandKind::PageHeader, ui_->actbandheader},
+        {ReportBandKind::MasterData, ui_->actbanddata},
+        {ReportBandKind::ReportSummary, ui_->actbandsummary},
+        {ReportBandKind::PageFooter, ui_->actbandfooter},
+    };
+    for (const auto& [kind, action] : bandKinds)
+        ui_->cbbbandkind->addItem(action->text(), static_cast<int>(kind));
+    ui_->cbbbandkind->setCurrentIndex(2);
 }
 
 TFrptdesign::~TFrptdesign() {

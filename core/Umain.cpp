@@ -80,7 +80,8 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
     cpcform_ = ui_->cpcform;
 
     // The subtitle strip, hidden while subtitles are off. The label's font is set in pixels,
-    // which a .ui file cannot hold; its width fits the text in that font.
+    // which a .ui file cannot hold; the label takes the strip's height inside its frame, and its
+    // width fits the text.
     panwin_ = ui_->panwin;
     panwin_->hide();
     lblwinhint_ = ui_->lblwinhint;
@@ -88,7 +89,9 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
     hintFont.setPixelSize(20);
     hintFont.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferQuality));
     lblwinhint_->setFont(hintFont);
-    lblwinhint_->resize(lblwinhint_->sizeHint().width(), lblwinhint_->height());
+    const int frame = ui_->panwin->frameWidth();
+    lblwinhint_->setGeometry(lblwinhint_->x(), frame, lblwinhint_->sizeHint().width(),
+                             panwin_->maximumHeight() - 2 * frame);
     timerunwth_ = new QTimer(this);
     timerunwth_->setObjectName(QStringLiteral("timerunwth"));
     // A precise timer: the text moves at an even pace.
@@ -360,18 +363,19 @@ void TFmain::LoadMainSettings() {
     QFont hintFont = lblwinhint_->font();
     hintFont.setFamily(s.subtitlefontname);
     lblwinhint_->setFont(hintFont);
+    lblwinhint_->resize(lblwinhint_->sizeHint().width(), lblwinhint_->height());
 }
 
 // --- the subtitle strip ---
 
 void TFmain::ShowSubtitleText() {
     lblwinhint_->setText(subtitletext);
-    lblwinhint_->resize(lblwinhint_->sizeHint().width(), 20);
+    lblwinhint_->resize(lblwinhint_->sizeHint().width(), lblwinhint_->height());
 }
 
 void TFmain::SwitchSubtitles() {
     subtitlepos = 20;
-    lblwinhint_->move(subtitlepos, 2);
+    lblwinhint_->move(subtitlepos, lblwinhint_->y());
     if (subtitleopen) {
         subtitleopen = false;
         dbbsubtitleopen()->setChecked(false);
@@ -388,7 +392,7 @@ void TFmain::SwitchSubtitles() {
 
 void TFmain::timerunwthTimer() {
     subtitlepos = Subtitles::nextPosition(subtitlepos, lblwinhint_->width(), width());
-    lblwinhint_->move(subtitlepos, 2);
+    lblwinhint_->move(subtitlepos, lblwinhint_->y());
 }
 
 MainSettings TFmain::settings() const {
@@ -554,6 +558,10 @@ void TFmain::CloseChildForms() {
         if (TChildForm* form = childOfTab(i))
             form->CloseForm();
     }
+    // None was brought forward on its way out, and showing another child maximised had put the
+    // navigator back to its normal size: its tab and window come forward as choosing the tab does.
+    cpcform_->setCurrentIndex(0);
+    bringForward(0);
 }
 
 void TFmain::FreeTabOf(TChildForm* form) {
@@ -568,9 +576,15 @@ void TFmain::FreeTabOf(TChildForm* form) {
     if (guarded)
         return;
     // Bring the window of the tab before forward, as choosing that tab would.
-    if (TChildForm* previous = childOfTab(index - 1)) {
-        if (QMdiSubWindow* sub = previous->subWindow())
+    bringForward(index - 1);
+}
+
+void TFmain::bringForward(int index) {
+    if (TChildForm* form = childOfTab(index)) {
+        if (QMdiSubWindow* sub = form->subWindow()) {
+            sub->showMaximized();
             mdi_->setActiveSubWindow(sub);
+        }
     }
 }
 
@@ -578,12 +592,7 @@ void TFmain::cpcformChange(int index) {
     if (cpcformTag == 1 || index < 0)
         return;
     UpdatesLock lock(this);
-    if (TChildForm* form = childOfTab(index)) {
-        if (QMdiSubWindow* sub = form->subWindow()) {
-            sub->showMaximized();
-            mdi_->setActiveSubWindow(sub);
-        }
-    }
+    bringForward(index);
 }
 
 void TFmain::cpcformCanClose(bool* canClose) {

@@ -190,6 +190,8 @@ private:
     bool requireAdmin() const;
     bool requireRedemptionRight() const;
     bool requireImportRight() const;
+    // Brings the child window of tab `index` forward, maximised and active.
+    void bringForward(int index);
     // The action a key runs here, or null when the key is left to its control.
     QAction* routedAction(QWidget* target, const QKeyEvent* key) const;
 

@@ -10,6 +10,7 @@
 #include "ui_Usubtitle.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -35,6 +36,8 @@ TFsubtitle::TFsubtitle(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui
 
     for (int page = 0; page < 3; ++page) {
         QPlainTextEdit* m = memo(page);
+        // Tab moves on to the next control; a subtitle holds no tab characters.
+        m->setTabChangesFocus(true);
         connectGuarded(m, &QPlainTextEdit::textChanged, this, [this, page] {
             if (cpctitle->currentIndex() == page)
                 showCount();
@@ -91,6 +94,16 @@ void TFsubtitle::FormShow() {
         switches[i]->setChecked(q->field(QStringLiteral("lt_subckb") + n)->asBoolean());
     }
     showCount();
+    mm1->setFocus();
+}
+
+void TFsubtitle::keyPressEvent(QKeyEvent* event) {
+    // Esc leaves as the cancel button does, asking first; the close box leaves at once.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        btnnoClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TFsubtitle::btnokClick() {

@@ -20,6 +20,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <functional>
 #include <utility>
 
 TFuser* Fuser = nullptr;
@@ -34,6 +35,14 @@ const QString TFuser::passwordMask = QStringLiteral("******");
 namespace {
 
 const QString kAdmin = QStringLiteral("ADMIN");
+
+// Tab (1) or Shift+Tab (-1); 0 for any other key.
+int tabDirection(const QKeyEvent* key) {
+    if (key->key() == Qt::Key_Backtab ||
+        (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier)))
+        return -1;
+    return key->key() == Qt::Key_Tab ? 1 : 0;
+}
 
 bool isFlag(const QString& field) {
     return field == QLatin1String("ur_flagdj") || field == QLatin1String("ur_flagjk") ||
@@ -109,11 +118,17 @@ public:
 
 } // namespace
 
-// The cell editors: Enter moves on as Tab does; the number in upper case; the password
-// masked and written only when typed into; the flags a choice of blank and "Y".
+// The cell editors: Enter moves on as Tab does; Tab in the last cell (Shift+Tab in the first)
+// leaves the grid; the number in upper case; the password masked, kept whole and written only
+// when typed into; the flags a choice of blank and "Y".
 class UserDelegate : public QStyledItemDelegate {
 public:
-    UserDelegate(UserModel* model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
+    // Moves the focus out of the grid, forward or back, when the cell at the index is the
+    // grid's last or first; false when the cell is not.
+    using LeaveGrid = std::function<bool(const QModelIndex& cell, bool forward)>;
+
+    UserDelegate(UserModel* model, LeaveGrid leaveGrid, QObject* parent)
+        : QStyledItemDelegate(parent), model_(model), leaveGrid_(std::move(leaveGrid)) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
@@ -127,8 +142,12 @@ public:
         } else {
             auto* edit = new QLineEdit(parent);
             edit->setFrame(false);
-            if (const QueryField* f = model_->fieldAt(index.column()); f && f->size() > 0)
-                edit->setMaxLength(name == QLatin1String("ur_pw") ? 64 : f->size());
+            // Without a frame the text starts at the cell's edge, which cuts the first mask dot.
+            edit->setTextMargins(2, 0, 2, 0);
+            // A password is stored as its hash: it is kept whole, however long.
+            if (const QueryField* f = model_->fieldAt(index.column());
+                f && f->size() > 0 && name != QLatin1String("ur_pw"))
+                edit->setMaxLength(f->size());
             if (name == QLatin1String("ur_pw"))
                 edit->setEchoMode(QLineEdit::Password);
             if (name == QLatin1String("ur_no")) {
@@ -146,6 +165,7 @@ public:
         }
         Q_UNUSED(option);
         editor_ = editor;
+        editorCell_ = index;
         return editor;
     }
 
@@ -178,6 +198,15 @@ public:
             emit commitData(editor);
     }
 
+    // Writes and closes the open editor, when one is open; the grid takes the focus.
+    void closeOpenEditor() {
+        QWidget* editor = editor_.data();
+        if (!editor || !editor->isVisible())
+            return;
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
         if (event->type() == QEvent::KeyPress) {
@@ -188,13 +217,18 @@ protected:
                 emit closeEditor(editor, QAbstractItemDelegate::EditNextItem);
                 return true;
             }
+            const int tab = tabDirection(static_cast<QKeyEvent*>(event));
+            if (tab != 0 && object == editor_.data() && leaveGrid_(editorCell_, tab > 0))
+                return true;
         }
         return QStyledItemDelegate::eventFilter(object, event);
     }
 
 private:
     UserModel* model_;
+    LeaveGrid leaveGrid_;
     mutable QPointer<QWidget> editor_;
+    mutable QPersistentModelIndex editorCell_;
 };
 
 TFuser::TFuser(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TFuser>()) {
@@ -212,7 +246,8 @@ TFuser::TFuser(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TFuser
     auto* model = new UserModel(q, this);
     model->setColumns(columns);
     model_ = model;
-    delegate_ = new UserDelegate(model, this);
+    delegate_ = new UserDelegate(
+        model, [this](const QModelIndex& cell, bool forward) { return leaveGrid(cell, forward); }, this);
     cguser->setModel(model_);
     cguser->setItemDelegate(delegate_);
     cguser->setEditTriggers(QAbstractItemView::AllEditTriggers);
@@ -245,6 +280,8 @@ TFuser::TFuser(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TFuser
                            q->setRecNo(current.row());
                    });
 
+    cguser->installEventFilter(this);
+
     connectGuarded(btnadd, &QPushButton::clicked, this, &TFuser::btnaddClick);
     connectGuarded(btndel, &QPushButton::clicked, this, &TFuser::btndelClick);
     connectGuarded(btnok, &QPushButton::clicked, this, &TFuser::btnokClick);
@@ -267,6 +304,58 @@ void TFuser::FormCreate() {
 
 void TFuser::commitEditor() {
     delegate_->commitOpenEditor();
+}
+
+bool TFuser::leaveGrid(const QModelIndex& cell, bool forward) {
+    const int rows = model_->rowCount();
+    const int columns = model_->columnCount();
+    const bool edge = forward ? cell.row() == rows - 1 && cell.column() == columns - 1
+                              : cell.row() == 0 && cell.column() == 0;
+    if (!cell.isValid() || !edge)
+        return false;
+    // The focus goes back to the grid as its editor closes, and on from there.
+    delegate_->closeOpenEditor();
+    focusNextPrevChild(forward);
+    return true;
+}
+
+bool TFuser::eventFilter(QObject* watched, QEvent* event) {
+    // Tab on the grid itself, with no cell editor open.
+    if (watched == cguser && event->type() == QEvent::KeyPress) {
+        const int tab = tabDirection(static_cast<QKeyEvent*>(event));
+        if (tab != 0 && leaveGrid(cguser->currentIndex(), tab > 0))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFuser::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        escapeClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TFuser::escapeClick() {
+    commitEditor();
+    const Query* q = Fdata->qy_user;
+    const bool typed =
+        q->hasPendingChanges() || q->state() == Query::State::Edit || q->state() == Query::State::Insert;
+    if (typed) {
+        // What was typed is not dropped without a word: Yes saves it, No drops it, Cancel stays.
+        switch (Fdata->MsgBox(QStringLiteral("0065"), QStringLiteral("011"), Prompt::QuestionYesNoCancel,
+                              {windowTitle()})) {
+        case Prompt::IdYes:
+            btnokClick();
+            return;
+        case Prompt::IdNo:
+            break;
+        default:
+            return;
+        }
+    }
+    done(QDialog::Rejected);
 }
 
 void TFuser::btnaddClick() {
@@ -328,6 +417,8 @@ void TFuser::btnokClick() {
     if (!numbersUsable())
         return;
     // Passwords typed into the grid are stored as hashes; an untouched one keeps its hash.
+    // Hashing takes a noticeable moment per password.
+    const WaitCursor wait;
     const int column = q->columnIndex(QStringLiteral("ur_pw"));
     const int current = q->recNo();
     QList<std::pair<int, QString>> typed;

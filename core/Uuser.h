@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class QKeyEvent;
+class QModelIndex;
 class QPushButton;
 class QTableView;
 class QueryModel;
@@ -38,8 +40,17 @@ public slots:
     void btndelClick();
     void btnokClick();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void FormCreate();
+    // Esc: leaves the dialog, asking first when users were typed or changed.
+    void escapeClick();
+    // Moves the focus out of the grid when `cell` is its last cell (forward) or its first
+    // (back); false otherwise.
+    bool leaveGrid(const QModelIndex& cell, bool forward);
     // Writes what the open cell editor holds into the cache.
     void commitEditor();
     // Every user number filled in and used once; false after the refusal has been shown.

@@ -4,26 +4,12 @@
 #include "Fonts.h"
 #include "ItemActions.h"
 #include "Pictures.h"
-#include "TextEffectDialog.h"
+#include "PlatformText.h"
 #include "Ulogin.h"
 #include "Umain.h"
 #include "Updata.h"
 
 #include <QFont>
-#include <QLibraryInfo>
-#include <QTranslator>
-
-namespace {
-// Qt's own texts (the buttons of the standard boxes) in the program's language.
-void loadQtTranslations(const QString& language) {
-    static QTranslator translator;
-    const QString locale =
-        language == QLatin1String("big5") ? QStringLiteral("zh_TW") : QStringLiteral("zh_CN");
-    if (translator.load(QStringLiteral("qtbase_") + locale,
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        Application::installTranslator(&translator);
-}
-} // namespace
 
 int mvdjMain(int argc, char** argv, void (*registerWindows)()) {
     // 1: the application.
@@ -46,8 +32,9 @@ int mvdjMain(int argc, char** argv, void (*registerWindows)()) {
     font.setPointSize(10);
     Application::setFont(font);
     Fonts::installSubstitutions(data.language);
-    setTextEffectDialogLocalizer([](QWidget* dialog) { Fdata->LocalizeForm(dialog); });
-    loadQtTranslations(data.language);
+    // The platform's dialogs take their captions from the window-text file too.
+    PlatformText::setFormLocalizer([](QWidget* dialog) { Fdata->LocalizeForm(dialog); });
+    Application::useLanguage(data.language);
     registerProjectActions();
     if (registerWindows)
         registerWindows();

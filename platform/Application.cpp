@@ -3,6 +3,9 @@
 #include "Prompt.h"
 
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QWidget>
 
 namespace {
@@ -26,6 +29,18 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     bool handled = false;
     runGuarded([&] { handled = QApplication::notify(receiver, event); });
     return handled;
+}
+
+void Application::useLanguage(const QString& language) {
+    static QTranslator translator;
+    const QLocale locale(language == QLatin1String("big5") ? QStringLiteral("zh_TW")
+                                                           : QStringLiteral("zh_CN"));
+    QLocale::setDefault(locale);
+    removeTranslator(&translator);
+    // "qt_" names the catalogues of all Qt modules the installation has for the locale.
+    if (translator.load(locale, QStringLiteral("qt"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&translator);
 }
 
 void Application::paintPendingNow(QWidget* widget) {

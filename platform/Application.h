@@ -25,10 +25,24 @@ public:
     static QString title();
     static void setTitle(const QString& title);
 
+    // Qt's own texts (standard buttons, file and font choosers, calendars) and the default
+    // locale (the dates, sizes and type names Qt shows) in the installation's language: "gb"
+    // is zh_CN, "big5" zh_TW. A second call replaces the first.
+    static void useLanguage(const QString& language);
+
     // Paints now what waits to be painted in the widget's window, its pending layouts first,
     // without running any other event: for a handler that pauses anyway and can show its
     // changes during the pause instead of after it.
     static void paintPendingNow(QWidget* widget);
+};
+
+// The wait cursor over the whole program for the length of a scope.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 // Runs fn and reports an escaping error like the event loop; returns false when fn threw.

@@ -18,15 +18,13 @@
 DataLinkDialog::DataLinkDialog(QWidget* parent, const QString& path)
     : QDialog(parent), ui_(std::make_unique<Ui::DataLinkDialog>()), path_(path) {
     ui_->setupUi(this);
+    PlatformText::localizeForm(this);
     setWindowTitle(QFileInfo(path).fileName());
     cbxprovider = ui_->cbxprovider;
     edtsource = ui_->edtsource;
     btnsource = ui_->btnsource;
     edtpassword = ui_->edtpassword;
     lblproblem = ui_->lblproblem;
-    ui_->lblprovider->setText(PlatformText::text("0220", QStringLiteral("Provider:")));
-    ui_->lblsource->setText(PlatformText::text("0221", QStringLiteral("Data Source:")));
-    ui_->lblpassword->setText(PlatformText::text("0222", QStringLiteral("Password:")));
     // The problem line shows only when there is one.
     lblproblem->hide();
 
@@ -45,8 +43,13 @@ DataLinkDialog::DataLinkDialog(QWidget* parent, const QString& path)
             PlatformText::text("0224", QStringLiteral("The data-link file cannot be read: %1"), {why}));
         lblproblem->show();
     }
-    // The height fits the fields and the problem line when it shows.
-    resize(width(), std::max(sizeHint().height(), heightForWidth(width())));
+    fitHeight();
+}
+
+void DataLinkDialog::fitHeight() {
+    // The height fits the fields and the problem line when it shows; the size is fixed, so a
+    // window manager adds no resize handle under the buttons.
+    setFixedSize(width(), std::max(sizeHint().height(), heightForWidth(width())));
 }
 
 DataLinkDialog::~DataLinkDialog() = default;
@@ -78,6 +81,7 @@ void DataLinkDialog::accept() {
     if (cbxprovider->currentText().trimmed().isEmpty()) {
         lblproblem->setText(PlatformText::text("0223", QStringLiteral("A data link needs a provider.")));
         lblproblem->show();
+        fitHeight();
         cbxprovider->setFocus();
         return;
     }

@@ -38,6 +38,7 @@ public slots:
 
 private:
     void chooseSource();
+    void fitHeight();
     std::unique_ptr<Ui::DataLinkDialog> ui_;
     QString path_;
 };

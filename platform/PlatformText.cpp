@@ -17,7 +17,21 @@ QString filledFallback(QString fallback, const QStringList& args) {
     return fallback;
 }
 
+FormLocalizer& formLocalizer() {
+    static FormLocalizer l;
+    return l;
+}
+
 } // namespace
+
+void setFormLocalizer(FormLocalizer localize) {
+    formLocalizer() = std::move(localize);
+}
+
+void localizeForm(QWidget* window) {
+    if (formLocalizer())
+        formLocalizer()(window);
+}
 
 void setLookup(Lookup l) {
     lookup() = std::move(l);

@@ -1,13 +1,18 @@
 #include "Prompt.h"
 
 #include "Application.h"
+#include "Fonts.h"
+#include "PlatformText.h"
 
 #include <QAbstractFileIconProvider>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
+#include <QLayout>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPointer>
@@ -57,8 +62,8 @@ int defaultAnswer(int flags) {
 }
 
 void record(const QString& kind, const QString& text, const QString& caption, int flags = 0,
-            const QString& detail = QString()) {
-    script().asked.append(Asked{kind, text, caption, flags, detail});
+            const QString& detail = QString(), const QString& filter = QString()) {
+    script().asked.append(Asked{kind, text, caption, flags, detail, filter});
 }
 
 QString nextFile() {
@@ -111,10 +116,11 @@ public:
     }
     QString type(const QFileInfo& info) const override {
         if (info.isRoot())
-            return QCoreApplication::translate("QAbstractFileIconProvider", "Drive");
+            return PlatformText::text("0344", QStringLiteral("Drive"));
         if (info.isDir())
-            return QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms");
-        // By the name alone: the MIME database does not open the file for it.
+            return PlatformText::text("0343", QStringLiteral("Folder"));
+        // By the name alone: the MIME database does not open the file for it. Its comments are
+        // in the default locale's language.
         const QMimeType mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
         return mime.comment().isEmpty() ? mime.name() : mime.comment();
     }
@@ -131,6 +137,27 @@ PlainIconProvider* iconProvider() {
     static PlainIconProvider provider;
     return &provider;
 }
+
+// The chooser's list with the sizes and dates of its files written in the default locale:
+// Qt's own list writes them in the system's locale, which need not be the installation's.
+class LocaleTexts : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    static constexpr int sizeColumn = 1;
+    static constexpr int dateColumn = 3;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == sizeColumn && !files->isDir(source))
+            return QLocale().formattedDataSize(files->size(source));
+        if (index.column() == dateColumn)
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+};
 
 QString runChooser(QFileDialog::FileMode mode, QFileDialog::AcceptMode accept, const QString& caption,
                    const QString& dir, const QString& filter) {
@@ -226,16 +253,24 @@ bool inputQuery(const QString& caption, const QString& prompt, QString* value) {
             *value = text;
         return accepted;
     }
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent(), caption, prompt, QLineEdit::Normal, *value, &ok);
-    if (ok)
-        *value = text;
-    return ok;
+    QInputDialog dialog(parent());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(*value);
+    // A fixed size: a window manager adds no resize handle under the buttons. (The dialog's
+    // own layout sets only a minimum; it exists once the dialog has sized itself.)
+    dialog.adjustSize();
+    if (QLayout* layout = dialog.layout())
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    *value = dialog.textValue();
+    return true;
 }
 
 QString openFileName(const QString& caption, const QString& dir, const QString& filter) {
     if (script().on) {
-        record(QStringLiteral("open"), dir, caption);
+        record(QStringLiteral("open"), dir, caption, 0, QString(), filter);
         return nextFile();
     }
     return runChooser(QFileDialog::ExistingFile, QFileDialog::AcceptOpen, caption, dir, filter);
@@ -243,7 +278,7 @@ QString openFileName(const QString& caption, const QString& dir, const QString& 
 
 static QString saveAnswer(const QString& caption, const QString& dir, const QString& filter) {
     if (script().on) {
-        record(QStringLiteral("save"), dir, caption);
+        record(QStringLiteral("save"), dir, caption, 0, QString(), filter);
         return nextFile();
     }
     return runChooser(QFileDialog::AnyFile, QFileDialog::AcceptSave, caption, dir, filter);
@@ -267,23 +302,30 @@ void prepareChooser(QFileDialog* dialog) {
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::DontUseCustomDirectoryIcons);
     dialog->setIconProvider(iconProvider());
+    dialog->setProxyModel(new LocaleTexts(dialog));
+}
+
+QString pictureFilter(const QString& masks) {
+    return PlatformText::text("0345", QStringLiteral("Pictures")) + QStringLiteral(" (") + masks +
+           QStringLiteral(");;") + PlatformText::text("0346", QStringLiteral("All files")) +
+           QStringLiteral(" (*)");
 }
 
 bool chooseFont(const QString& caption, QFont* font) {
+    QFont chosen = *font;
     if (script().on) {
         record(QStringLiteral("font"), font->toString(), caption);
         if (script().fonts.isEmpty())
             return false;
-        const auto [accepted, chosen] = script().fonts.dequeue();
-        if (accepted)
-            *font = chosen;
-        return accepted;
+        const auto [accepted, answer] = script().fonts.dequeue();
+        if (!accepted)
+            return false;
+        chosen = answer;
+    } else if (!Fonts::runFontDialog(parent(), caption, &chosen)) {
+        return false;
     }
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, *font, parent(), caption);
-    if (ok)
-        *font = chosen;
-    return ok;
+    *font = Fonts::keepStoredFamily(*font, chosen);
+    return true;
 }
 
 void errorBox(const QString& message) {

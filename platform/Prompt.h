@@ -40,8 +40,13 @@ QString openFileName(const QString& caption, const QString& dir, const QString& 
 QString saveFileName(const QString& caption, const QString& dir, const QString& filter);
 QString existingFolder(const QString& caption, const QString& dir);
 
-// Sets up a chooser as the three above do (non-native, the provider that reads no file).
+// Sets up a chooser as the three above do (non-native, the provider that reads no file, the
+// types, sizes and dates in the installation's language).
 void prepareChooser(QFileDialog* dialog);
+
+// A chooser's filter of picture files (`masks` such as "*.jpg *.png") followed by the entry
+// of all files, named in the installation's language.
+QString pictureFilter(const QString& masks);
 
 // A font dialog over a copy of `font`; true when confirmed, `font` then holds the choice.
 bool chooseFont(const QString& caption, QFont* font);
@@ -59,6 +64,7 @@ struct Asked {
     QString caption;
     int flags = 0;
     QString detail;
+    QString filter; // a file chooser's filter
 };
 void setScripted(bool on);
 bool isScripted();

@@ -20,12 +20,6 @@ namespace {
 
 const double fixedZooms[] = {0.5, 0.75, 1.0, 1.5, 2.0};
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 } // namespace
 
 ReportPreviewDialog::ReportPreviewDialog(QWidget* parent, const ReportDocument& doc, const ReportData& data,

@@ -2,6 +2,7 @@
 #include "Application.h"
 
 #include "EffectLabel.h"
+#include "PlatformText.h"
 #include "Prompt.h"
 #include "ui_TextEffectDialog.h"
 
@@ -23,11 +24,6 @@ EffectScript& effectScript() {
     return s;
 }
 
-std::function<void(QWidget*)>& localizer() {
-    static std::function<void(QWidget*)> fn;
-    return fn;
-}
-
 QIcon swatch(const QColor& c) {
     QPixmap pix(36, 14);
     pix.fill(c);
@@ -38,10 +34,6 @@ QIcon swatch(const QColor& c) {
 }
 
 } // namespace
-
-void setTextEffectDialogLocalizer(std::function<void(QWidget*)> localize) {
-    localizer() = std::move(localize);
-}
 
 TTextEffectDialog::TTextEffectDialog(QWidget* parent, const TextEffectSettings& effect, const QFont* font,
                                      const QFont* shownFont)
@@ -55,8 +47,7 @@ TTextEffectDialog::TTextEffectDialog(QWidget* parent, const TextEffectSettings& 
     ui_->preview->setCaption(QStringLiteral("中獎通告 AaBb 123"));
     ui_->preview->setTransparent(false);
     ui_->preview->setBackColor(QColor(0xFF, 0xFB, 0xF0));
-    if (localizer())
-        localizer()(this);
+    PlatformText::localizeForm(this);
     showEffect(effect);
 
     const auto changed = [this] { updatePreview(); };

@@ -33,10 +33,6 @@ void setNextTextEffectCancel();
 const QList<TextEffectSettings>& textEffectsAsked();
 void clearTextEffectScript();
 
-// The step that gives the dialog its window texts when it is created (the program sets
-// the window-text localisation here; without it the design texts show).
-void setTextEffectDialogLocalizer(std::function<void(QWidget*)> localize);
-
 // The dialog itself (object name "AAFontDialog"): every key of the effect has its
 // control, within the ranges the painter uses; the font button shows only when a font is
 // edited. The preview follows every change and scrolls where the text is larger than it.

@@ -5,18 +5,33 @@
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
-#include <QStyle>
 
 namespace {
 // Whole numbers that fit the small-integer columns of the tables.
 constexpr int kMin = -32768;
 constexpr int kMax = 32767;
+
+// The drop-down mark of the calculator button, the small triangle of a combo box (the style's
+// arrow icon looks like a download).
+QIcon dropMark(const QColor& color) {
+    QPixmap mark(16, 16);
+    mark.fill(Qt::transparent);
+    QPainter painter(&mark);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    const QPointF points[] = {{4.5, 6.5}, {11.5, 6.5}, {8.0, 10.5}};
+    painter.drawPolygon(points, 3);
+    return QIcon(mark);
+}
 } // namespace
 
 CalcEdit::CalcEdit(QWidget* parent) : QLineEdit(parent) {
     setValidator(new QIntValidator(kMin, kMax, this));
-    QAction* drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    QAction* drop = addAction(dropMark(palette().color(QPalette::ButtonText)), QLineEdit::TrailingPosition);
     drop->setObjectName(QStringLiteral("_q_calcdrop"));
     connect(drop, &QAction::triggered, this, &CalcEdit::showCalculator);
 }

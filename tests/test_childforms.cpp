@@ -95,7 +95,8 @@ private slots:
         open(&Fb, QStringLiteral("Fb"));
         open(&Fc, QStringLiteral("Fc"));
         // The strip stays guarded while the windows close one by one: none is brought forward
-        // on its way out, from the second tab on as for the first.
+        // on its way out, from the second tab on as for the first; the navigator comes forward
+        // at the end.
         QStringList broughtForward;
         const QMetaObject::Connection watch =
             connect(Fmain->mdi(), &QMdiArea::subWindowActivated, this, [&](QMdiSubWindow* sub) {
@@ -104,7 +105,8 @@ private slots:
             });
         Fmain->CloseChildForms();
         disconnect(watch);
-        QCOMPARE(broughtForward, QStringList());
+        QCOMPARE(broughtForward, QStringList{QStringLiteral("Fmenu")});
+        QVERIFY(Fmenu->subWindow()->isMaximized());
         QCOMPARE(tabNames(), QStringList{QStringLiteral("TTSFmenu")});
         QCOMPARE(Fmain->cpcform()->currentIndex(), 0);
         QCOMPARE(Fa, nullptr);

@@ -1,16 +1,23 @@
 #include "AppTestMain.h"
+#include "Application.h"
 #include "Prompt.h"
 #include "Seed.h"
 #include "Sql.h"
 #include "TestSupport.h"
 #include "Updata.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProcess>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QTest>
+#include <QTreeView>
 
 #include <cstdio>
 
@@ -40,6 +47,64 @@ void addWinners(int from, int to) {
 class TestChoosers : public QObject {
     Q_OBJECT
 private slots:
+    // A chooser in a Chinese installation: Qt's own texts translated, the type of a folder
+    // from the catalogue, sizes and dates written in the installation's locale.
+    void chooserSpeaksTheLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("folderType");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("gb") << QStringLiteral("gb") << QStringLiteral("zh_CN") << QStringLiteral("文件夹")
+                            << QStringLiteral("取消");
+        QTest::newRow("big5") << QStringLiteral("big5") << QStringLiteral("zh_TW") << QStringLiteral("資料夾")
+                              << QStringLiteral("取消");
+    }
+    void chooserSpeaksTheLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, locale);
+        QFETCH(QString, folderType);
+        QFETCH(QString, cancel);
+        TestProgramFolder folder;
+        folder.writeFile(QStringLiteral("cntdj.ini"), "[Setup]\nLanguage=" + language.toLatin1() + "\n");
+        folder.start();
+        Application::useLanguage(language);
+        QCOMPARE(QLocale().name(), locale);
+        QDir(folder.path()).mkdir(QStringLiteral("photos"));
+        folder.writeFile(QStringLiteral("list.txt"), QByteArray(2048, 'x'));
+
+        QFileDialog dialog(nullptr, QStringLiteral("choose"));
+        Prompt::prepareChooser(&dialog);
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.setDirectory(folder.path());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QAbstractItemModel* list = dialog.proxyModel();
+        QVERIFY(list);
+        auto rowOf = [&](const QString& name) {
+            const QModelIndex root = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))->rootIndex();
+            for (int r = 0; r < list->rowCount(root); ++r)
+                if (list->index(r, 0, root).data().toString() == name)
+                    return list->index(r, 0, root);
+            return QModelIndex();
+        };
+        QTRY_VERIFY(rowOf(QStringLiteral("list.txt")).isValid() && rowOf(QStringLiteral("photos")).isValid());
+        const QModelIndex photos = rowOf(QStringLiteral("photos"));
+        const QModelIndex file = rowOf(QStringLiteral("list.txt"));
+        QCOMPARE(photos.siblingAtColumn(2).data().toString(), folderType);
+        QCOMPARE(photos.siblingAtColumn(2).data().toString(), Fdata->GetMsg(QStringLiteral("0343")));
+        const QLocale zh(locale);
+        QCOMPARE(file.siblingAtColumn(1).data().toString(), zh.formattedDataSize(2048));
+        const QDateTime modified = QFileInfo(folder.file(QStringLiteral("list.txt"))).lastModified();
+        QCOMPARE(file.siblingAtColumn(3).data().toString(), zh.toString(modified, QLocale::ShortFormat));
+        QCOMPARE(list->headerData(3, Qt::Horizontal).toString(),
+                 QCoreApplication::translate("QFileSystemModel", "Date Modified"));
+        QVERIFY(list->headerData(3, Qt::Horizontal).toString() != QStringLiteral("Date Modified"));
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        QVERIFY(buttons);
+        QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), cancel);
+        dialog.reject();
+    }
+
     void chooserLeavesTheDatabaseAlone_data() {
         QTest::addColumn<int>("mode");
         QTest::newRow("file chooser") << int(QFileDialog::ExistingFile);

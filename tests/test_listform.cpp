@@ -510,7 +510,18 @@ private slots:
     }
 
     // ---- column filter and footer ----
+    // The popup's first three items are the catalogue's, in either language.
+    void columnFilterFiltersInMemory_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("fixedItems");
+        QTest::newRow("gb") << s("gb") << L({"(全部)", "(空白)", "(非空白)"});
+        QTest::newRow("big5") << s("big5") << L({"(全部)", "(空白)", "(非空白)"});
+    }
     void columnFilterFiltersInMemory() {
+        QFETCH(QString, language);
+        QFETCH(QStringList, fixedItems);
+        Fdata->language = language;
+        Fdata->LoadMessages();
         addTeam(kItem, QStringLiteral("02"), QStringLiteral("02"), QStringLiteral("Red"));
         addTeam(kItem, QStringLiteral("03"), QStringLiteral("03"), QStringLiteral("Blue"));
         addTeam(kItem, QStringLiteral("04"), QStringLiteral("04"), QStringLiteral("Red"));
@@ -525,12 +536,34 @@ private slots:
         QStringList items;
         for (int i = 0; i < popup->count(); ++i)
             items << popup->item(i)->text();
-        QCOMPARE(items, L({"(All)", "(Blanks)", "(NonBlanks)", "Blue", "First", "Red"}));
+        QCOMPARE(items, fixedItems + L({"Blue", "First", "Red"}));
+        QCOMPARE(items.mid(0, 3),
+                 (QStringList{Fdata->GetMsg(s("0340")), Fdata->GetMsg(s("0341")), Fdata->GetMsg(s("0342"))}));
         QListWidgetItem* red = popup->item(5);
         QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualItemRect(red).center());
         QCOMPARE(gridTeams(), L({"Red", "Red"}));
         QCOMPARE(form->footerText(QStringLiteral("ct_sort")), s("Count:2"));
         QCOMPARE(form->qy->recordCount(), 4);
+
+        // The keys: Esc leaves the popup without a choice, arrows and Enter choose.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        form->showFilterPopup(column);
+        popup = form->findChild<QListWidget*>(QStringLiteral("filterpopup"));
+        QVERIFY(popup && popup->isVisible());
+        QTest::keyClick(popup, Qt::Key_Escape);
+        QVERIFY(!popup->isVisible());
+        QCOMPARE(gridTeams(), L({"Red", "Red"}));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        form->showFilterPopup(column);
+        popup = form->findChild<QListWidget*>(QStringLiteral("filterpopup"));
+        QVERIFY(popup);
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Down); // "Blue"
+        QTest::keyClick(popup, Qt::Key_Return);
+        QVERIFY(!popup->isVisible());
+        QCOMPARE(gridTeams(), L({"Blue"}));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         form->at_filter->trigger();
         QVERIFY(!form->gridHeader()->filterButtons());

@@ -76,6 +76,7 @@ public:
 
 Child* Fchild = nullptr;
 Child* Fother = nullptr;
+Child* Fthird = nullptr;
 
 Child* openChild(Child** instance, const QString& name, bool refresh = false) {
     if (!*instance) {
@@ -306,14 +307,28 @@ private slots:
         QCOMPARE(Fmenu->btndjwdsw->text(), QStringLiteral("兑奖"));
     }
 
+    // A change of project closes every child window; the navigator is left maximised and
+    // active with its buttons in view, its title in the main window's caption.
     void openCurrentItemClosesTheChildWindows() {
         start(QStringLiteral("ADMIN"));
         QCOMPARE(Fmain->panelText(0), Fdata->GetMsg(QStringLiteral("0020")) + QStringLiteral(":"));
         openChild(&Fchild, QStringLiteral("Fchild"));
+        openChild(&Fother, QStringLiteral("Fother"));
+        openChild(&Fthird, QStringLiteral("Fthird"));
+        Fmain->cpcform()->setCurrentIndex(2); // the user chose the middle one
         Fdata->setCurrentProject(QStringLiteral("2024001"));
         QCOMPARE(Fchild, nullptr);
+        QCOMPARE(Fother, nullptr);
+        QCOMPARE(Fthird, nullptr);
         QVERIFY(Fmenu);
         QCOMPARE(Fmain->cpcform()->count(), 1);
+        QCOMPARE(Fmain->cpcform()->currentIndex(), 0);
+        QMdiSubWindow* navigator = Fmenu->subWindow();
+        QCOMPARE(Fmain->mdi()->activeSubWindow(), navigator);
+        QVERIFY(navigator->isMaximized());
+        QCOMPARE(navigator->size(), Fmain->mdi()->viewport()->size());
+        QVERIFY(Fmenu->panmain->rect().contains(Fmenu->panshow->geometry()));
+        QVERIFY(Fmain->windowTitle().contains(Fmenu->windowTitle()));
         QCOMPARE(Fmain->panelText(1), Fdata->GetMsg(QStringLiteral("0021")) + QStringLiteral(":2024001"));
         QVERIFY(Fdata->qy_dj_item->isActive());
     }

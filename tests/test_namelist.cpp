@@ -455,6 +455,31 @@ private slots:
         QVERIFY(form->img_jp->isEmpty());
     }
 
+    // The photo chooser's filter names its entries in the installation's language.
+    void photoFilterInTheLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("filter");
+        const QString masks = s("*.jpg *.jpeg *.png *.bmp *.JPG *.JPEG *.PNG *.BMP");
+        QTest::newRow("gb") << s("gb") << s("图片文件 (") + masks + s(");;所有文件 (*)");
+        QTest::newRow("big5") << s("big5") << s("圖片檔案 (") + masks + s(");;所有檔案 (*)");
+    }
+    void photoFilterInTheLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, filter);
+        Fdata->language = language;
+        Fdata->LoadMessages();
+        addPerson(QStringLiteral("103"), QStringLiteral("01"));
+        TFpsnmd* form = openNames();
+        whileHosted([form] {
+            Prompt::setNextFileName(QString());
+            form->cdephoto->addButton()->click();
+            click(form->BtnCancel);
+        });
+        form->at_edit->trigger();
+        QCOMPARE(Prompt::asked().first().kind, s("open"));
+        QCOMPARE(Prompt::asked().first().filter, filter);
+    }
+
     // The resize panel: the focused photo or all photos of the team, by fixed size or by a
     // percentage of the focused photo; photo.JPG and missing files are left alone.
     void resizeViaPanel() {

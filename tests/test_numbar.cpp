@@ -478,6 +478,10 @@ private slots:
         w.open(file, ReportDocument(), sample);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // The band kinds are named by the window's texts, in the language of its other captions.
+        auto* kinds = w.findChild<QComboBox*>(s("cbbbandkind"));
+        QCOMPARE(kinds->itemText(2), s("名單資料"));
+        QCOMPARE(kinds->itemText(2), Fdata->inilang->readString(s("Frptdesign"), s("actbanddata_cap")));
         w.findChild<QComboBox*>(s("cbbbandkind"))
             ->setCurrentIndex(w.findChild<QComboBox*>(s("cbbbandkind"))
                                   ->findData(static_cast<int>(ReportBandKind::MasterData)));

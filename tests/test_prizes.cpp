@@ -131,6 +131,12 @@ private slots:
         QCOMPARE(shown(2), s("09"));
         QCOMPARE(form->footerText(QStringLiteral("jx_level")), s("Count:3"));
         QCOMPARE(form->footerText(QStringLiteral("jx_qty")), s("18"));
+        // The sum stands right under the right-aligned quantities, the count as its levels.
+        GridFooter* footer = form->gridFooter();
+        QCOMPARE(footer->alignment(form->gridColumn(QStringLiteral("jx_qty"))),
+                 Qt::Alignment(Qt::AlignRight));
+        QCOMPARE(footer->alignment(form->gridColumn(QStringLiteral("jx_level"))),
+                 Qt::Alignment(Qt::AlignLeft));
 
         // The column filter, the sorting and the export see the descriptions, not the codes.
         QCOMPARE(form->gridProxy()->distinctTexts(md), (QStringList{s("09"), s("Second"), all}));

@@ -3,6 +3,7 @@
 #include "DataLink.h"
 #include "DataLinkDialog.h"
 #include "ItemActions.h"
+#include "PlatformText.h"
 #include "ProjectPanel.h"
 #include "Projects.h"
 #include "Prompt.h"
@@ -541,12 +542,17 @@ private slots:
             dialog->edtpassword->setText(QStringLiteral("pw;1"));
             dialog->accept();
         });
+        // The editor's labels are window texts, as in every other window: its design texts,
+        // written to the window-text file at its first opening and read from it afterwards.
+        PlatformText::setFormLocalizer([](QWidget* dialog) { Fdata->LocalizeForm(dialog); });
         panel->btntestClick();
         QCOMPARE(shownSource, QStringLiteral("old.mdb"));
-        // The editor's labels are the catalogue's texts, not the platform's English stand-ins.
-        QCOMPARE(labels,
-                 (QStringList{Fdata->GetMsg(QStringLiteral("0220")), Fdata->GetMsg(QStringLiteral("0222"))}));
-        QVERIFY(labels.first() != QStringLiteral("0220"));
+        QCOMPARE(labels, (QStringList{QStringLiteral("提供者:"), QStringLiteral("密碼:")}));
+        QCOMPARE(
+            Fdata->inilang->readString(QStringLiteral("DataLinkDialog"), QStringLiteral("lblprovider_cap")),
+            QStringLiteral("提供者:"));
+        Fdata->inilang->writeString(QStringLiteral("DataLinkDialog"), QStringLiteral("lblprovider_cap"),
+                                    QStringLiteral("提供程序:"));
         DataLink back;
         QString why;
         QVERIFY2(DataLink::read(folder->file(QStringLiteral("mvcj.udl")), &back, &why), qPrintable(why));
@@ -569,6 +575,9 @@ private slots:
             if (!dialog)
                 return;
             problem = dialog->lblproblem->text();
+            if (auto* label = qobject_cast<QLabel*>(
+                    dialog->findChild<QFormLayout*>()->labelForField(dialog->cbxprovider)))
+                labels = QStringList{label->text()};
             for (QWidget* field :
                  {static_cast<QWidget*>(dialog->cbxprovider), static_cast<QWidget*>(dialog->edtsource),
                   static_cast<QWidget*>(dialog->btnsource), static_cast<QWidget*>(dialog->edtpassword),
@@ -581,6 +590,7 @@ private slots:
         const QString reason =
             Fdata->GetMsg(QStringLiteral("0234")).replace(QStringLiteral("%s"), QStringLiteral("Provider"));
         QVERIFY2(problem.contains(reason), qPrintable(problem));
+        QCOMPARE(labels, QStringList{QStringLiteral("提供程序:")});
         QVERIFY2(squeezed.isEmpty(), qPrintable(squeezed.join(QLatin1Char(' '))));
     }
 };

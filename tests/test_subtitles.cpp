@@ -1,5 +1,6 @@
 #include "AppTestMain.h"
 #include "Djstp.h"
+#include "Fonts.h"
 #include "IniFile.h"
 #include "ItemActions.h"
 #include "Prompt.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -204,6 +206,37 @@ private slots:
         QCOMPARE(stored(QStringLiteral("lt_subtitle1")).toString(), QStringLiteral("old"));
     }
 
+    // The keys a user meets: the first memo has the focus at opening, Tab moves on instead
+    // of typing a tab, and Esc asks "0060" as the cancel button does (No keeps the edits).
+    void keysOfTheDialog() {
+        QWidget* focusedAtShow = nullptr;
+        QWidget* focusedAfterTab = nullptr;
+        QString typed;
+        bool openAfterNo = false;
+        Prompt::setNextAnswer(Prompt::IdNo);
+        Prompt::setNextAnswer(Prompt::IdYes);
+        runDialog([&](TFsubtitle* d) {
+            QApplication::setActiveWindow(d);
+            focusedAtShow = QApplication::focusWidget();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("new"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            focusedAfterTab = QApplication::focusWidget();
+            typed = d->mm1->toPlainText();
+            d->mm1->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            openAfterNo = d->isVisible();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        QVERIFY(focusedAtShow);
+        QCOMPARE(focusedAtShow->objectName(), QStringLiteral("mm1"));
+        QCOMPARE(typed, QStringLiteral("newold"));
+        QVERIFY(focusedAfterTab && focusedAfterTab->objectName() != QStringLiteral("mm1"));
+        QVERIFY(openAfterNo);
+        QCOMPARE(Prompt::askedTexts(),
+                 (QStringList{Fdata->GetMsg(QStringLiteral("0060")), Fdata->GetMsg(QStringLiteral("0060"))}));
+        QCOMPARE(stored(QStringLiteral("lt_subtitle1")).toString(), QStringLiteral("old"));
+    }
+
     // Ctrl+W switches the strip: shown at left 20 with the line, the timer at [speed]
     // speed_sub, the button down; ticks move it and wrap it at the window's right edge;
     // switching again hides it; each switch-on starts at 20 again.
@@ -218,7 +251,7 @@ private slots:
         QVERIFY(w->isChecked());
         QVERIFY(Fmain->panwin()->isVisible());
         QCOMPARE(label->text(), QStringLiteral(" old"));
-        QCOMPARE(label->pos(), QPoint(20, 2));
+        QCOMPARE(label->pos(), QPoint(20, Fmain->panwin()->contentsRect().top()));
         QCOMPARE(Fmain->timerunwth()->interval(), 20);
         QVERIFY(Fmain->timerunwth()->isActive());
         QCOMPARE(Fmain->panwin()->height(), 24);
@@ -242,11 +275,57 @@ private slots:
         QVERIFY(!Fmain->panwin()->isVisible());
         QVERIFY(!Fmain->timerunwth()->isActive());
         w->trigger();
-        QCOMPARE(label->pos(), QPoint(20, 2));
+        QCOMPARE(label->pos(), QPoint(20, Fmain->panwin()->contentsRect().top()));
         QVERIFY(Fmain->timerunwth()->isActive());
 
         // The timer itself moves the text.
         QTRY_VERIFY(label->x() < 0);
+    }
+
+    // The strip shows its text whole: no row of ink is cut at the label's top or bottom, the
+    // label lies inside the strip's frame, and the type keeps about its 20 pixels.
+    void stripShowsTheWholeText_data() {
+        QTest::addColumn<QString>("fontName"); // [win_gb] note_name, empty for the default
+        QTest::newRow("default") << QString();
+        QTest::newRow("Kai") << QString::fromUtf8("標楷體");
+        QTest::newRow("Song") << QString::fromUtf8("宋体");
+    }
+    void stripShowsTheWholeText() {
+        QFETCH(QString, fontName);
+        Fonts::installSubstitutions(QStringLiteral("gb"));
+        if (!fontName.isEmpty()) {
+            IniFile ini(Djstp::path(Fdata->apppath));
+            ini.writeString(QStringLiteral("win_gb"), QStringLiteral("note_name"), fontName);
+        }
+        Fmain->LoadMainSettings();
+        Fmain->subtitletext = QString::fromUtf8(" 滾動中獎 Happy gjpqy, [Émile]");
+        Fmain->SwitchSubtitles();
+        Fmain->timerunwth()->stop();
+        QLabel* label = Fmain->lblwinhint();
+        QWidget* strip = Fmain->panwin();
+        const QRect inside = strip->contentsRect();
+        QVERIFY(label->y() >= inside.top() && label->geometry().bottom() <= inside.bottom());
+        QVERIFY(label->width() < strip->width() - label->x()); // the whole line is in view
+
+        const QImage image = strip->grab().toImage();
+        int first = -1;
+        int last = -1;
+        for (int y = label->y(); y <= label->geometry().bottom(); ++y)
+            for (int x = label->x(); x < label->x() + label->width(); ++x)
+                if (qGray(image.pixel(x, y)) < 96) {
+                    if (first < 0)
+                        first = y;
+                    last = y;
+                    break;
+                }
+        QVERIFY(first >= 0);
+        QVERIFY2(first > label->y() && last < label->geometry().bottom(),
+                 qPrintable(QStringLiteral("ink rows %1-%2, label rows %3-%4")
+                                .arg(first)
+                                .arg(last)
+                                .arg(label->y())
+                                .arg(label->geometry().bottom())));
+        QVERIFY2(last - first + 1 >= 17, qPrintable(QString::number(last - first + 1)));
     }
 
     // Opening another project switches the strip off; the next switch-on shows its line.

@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "Ucjhelp.h"
 #include "Ulanguage.h"
+#include "Ulogin.h"
 #include "Umain.h"
 #include "Updata.h"
 #include "Usysabout.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -256,6 +258,104 @@ private slots:
         QCOMPARE(Prompt::asked().size(), 1);
         QVERIFY(Prompt::asked().at(0).text.startsWith(Fdata->GetMsg(code).section(QLatin1Char('%'), 0, 0)));
         QCOMPARE(scalar(QStringLiteral("select count(*) from sys_user")).toInt(), 2);
+    }
+
+    // A password is kept whole (it is stored as a hash): 100 characters typed into the grid
+    // log in.
+    void longPasswordLogsIn() {
+        const QByteArray password = QByteArray("Aa1 bB2-cC3_").repeated(9).left(100);
+        QCOMPARE(password.size(), 100);
+        runUsers([&](TFuser* d) {
+            d->btnadd->click();
+            const int row = d->cguser->currentIndex().row();
+            typeInCell(d->cguser, row, 0, "long");
+            typeInCell(d->cguser, row, 2, password.constData());
+            d->btnok->click();
+        });
+        QVERIFY(Prompt::asked().isEmpty());
+        TFlogin login;
+        login.show();
+        QApplication::setActiveWindow(&login);
+        login.ckbuser->setEditText(QStringLiteral("LONG"));
+        login.ctepw->setFocus();
+        QTest::keyClicks(login.ctepw, QString::fromLatin1(password));
+        QTest::mouseClick(login.btnok, Qt::LeftButton);
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QCOMPARE(Fdata->userno, QStringLiteral("LONG"));
+    }
+
+    // Esc with typed users asks "0065" with the dialog's caption (Yes, No, Cancel): Cancel
+    // stays with the rows, No leaves without them, Yes saves them. Without changes Esc leaves
+    // at once.
+    void escAsksBeforeDroppingTypedUsers_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("stayed");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("Cancel") << int(Prompt::IdCancel) << true << 2;
+        QTest::newRow("No") << int(Prompt::IdNo) << false << 2;
+        QTest::newRow("Yes") << int(Prompt::IdYes) << false << 3;
+    }
+    void escAsksBeforeDroppingTypedUsers() {
+        QFETCH(int, answer);
+        QFETCH(bool, stayed);
+        QFETCH(int, stored);
+        bool open = false;
+        int rows = 0;
+        Prompt::setNextAnswer(answer);
+        runUsers([&](TFuser* d) {
+            QApplication::setActiveWindow(d);
+            d->btnadd->click();
+            typeInCell(d->cguser, d->cguser->currentIndex().row(), 0, "dave");
+            // The first Esc may only close the open cell editor.
+            for (int i = 0; i < 2 && d->isVisible() && Prompt::asked().isEmpty(); ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            open = d->isVisible();
+            rows = d->cguser->model()->rowCount();
+        });
+        QCOMPARE(Prompt::askedTexts(),
+                 QStringList{Fdata->FormatMsg(QStringLiteral("0065"), {QStringLiteral("用戶管理")})});
+        QCOMPARE(Prompt::asked().at(0).flags, int(Prompt::QuestionYesNoCancel));
+        QCOMPARE(open, stayed);
+        if (stayed)
+            QCOMPARE(rows, 3);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from sys_user")).toInt(), stored);
+
+        Prompt::clearAsked();
+        bool closed = false;
+        runUsers([&](TFuser* d) {
+            QApplication::setActiveWindow(d);
+            d->cguser->setFocus();
+            for (int i = 0; i < 2 && d->isVisible(); ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            closed = !d->isVisible();
+        });
+        QVERIFY(closed);
+        QVERIFY(Prompt::asked().isEmpty());
+    }
+
+    // Tab moves from cell to cell and leaves the grid after its last cell for the buttons;
+    // Shift+Tab leaves it before its first cell.
+    void tabLeavesTheGrid() {
+        QString afterLast, afterFirst;
+        int columnAfterTab = -1;
+        runUsers([&](TFuser* d) {
+            QApplication::setActiveWindow(d);
+            QAbstractItemModel* m = d->cguser->model();
+            d->cguser->setFocus();
+            d->cguser->setCurrentIndex(m->index(0, 0));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            columnAfterTab = d->cguser->currentIndex().column();
+            d->cguser->setCurrentIndex(m->index(m->rowCount() - 1, m->columnCount() - 1));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            afterLast = QApplication::focusWidget()->objectName();
+            d->cguser->setFocus();
+            d->cguser->setCurrentIndex(m->index(0, 0));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            afterFirst = QApplication::focusWidget()->objectName();
+        });
+        QCOMPARE(columnAfterTab, 1);
+        QCOMPARE(afterLast, QStringLiteral("btnadd"));
+        QCOMPARE(afterFirst, QStringLiteral("btnno"));
     }
 
     // The language: the stored value preset, OK writes the choice and says "0002",
