@@ -1,7 +1,7 @@
 #include "Ujianpin.h"
 
 #include "Application.h"
-#include "GridView.h"
+#include "GridFilterProxy.h"
 #include "PhotoEdit.h"
 #include "PhotoTools.h"
 #include "PictureBox.h"

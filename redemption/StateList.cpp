@@ -1,7 +1,8 @@
 #include "StateList.h"
 
 #include "Application.h"
-#include "GridView.h"
+#include "GridFilterProxy.h"
+#include "GridFooter.h"
 #include "ImageListTools.h"
 
 #include <QAction>

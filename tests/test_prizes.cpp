@@ -1,6 +1,7 @@
 #include "AppTestMain.h"
 #include "Application.h"
-#include "GridView.h"
+#include "GridFilterProxy.h"
+#include "GridFooter.h"
 #include "ListWindowSupport.h"
 #include "PhotoEdit.h"
 #include "PictureBox.h"

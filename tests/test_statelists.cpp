@@ -1,6 +1,6 @@
 #include "AppTestMain.h"
 #include "Application.h"
-#include "GridView.h"
+#include "GridFilterProxy.h"
 #include "ListWindowSupport.h"
 #include "Prompt.h"
 #include "QueryModel.h"
