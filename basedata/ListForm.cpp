@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Clipboard.h"
+#include "DragMove.h"
 #include "FieldLink.h"
 #include "FilterHeader.h"
 #include "FindPanel.h"

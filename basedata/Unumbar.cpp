@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "CouponPrint.h"
 #include "CouponTemplates.h"
+#include "DragMove.h"
 #include "Prompt.h"
 #include "Query.h"
 #include "Updata.h"
@@ -12,10 +13,8 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QWindow>
 
 TFnumbar* Fnumbar = nullptr;
 
@@ -94,6 +93,8 @@ TFnumbar::TFnumbar(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::
     // Enter in the boxes moves the focus; no button takes it as its own.
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
+    // Dragging the background moves the dialog.
+    enableDragMove(this);
 
     FormCreate();
 }
@@ -177,15 +178,6 @@ bool TFnumbar::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TFnumbar::mouseMoveEvent(QMouseEvent* event) {
-    // Dragging the background moves the dialog.
-    if ((event->buttons() & Qt::LeftButton) && windowHandle()) {
-        windowHandle()->startSystemMove();
-        return;
-    }
-    QDialog::mouseMoveEvent(event);
 }
 
 QString TFnumbar::chosenTemplate() {

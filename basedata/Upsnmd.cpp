@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "BuildPanel.h"
+#include "DragMove.h"
 #include "Errors.h"
 #include "GridScrollBar.h"
 #include "GridUpdatesOff.h"

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "DbReason.h"
+#include "DragMove.h"
 #include "Errors.h"
 #include "LuckyDrawImport.h"
 #include "LuckyDrawSource.h"
@@ -10,8 +11,6 @@
 #include "ui_Uwinlead.h"
 
 #include <QDate>
-#include <QMouseEvent>
-#include <QWindow>
 
 #include <iterator>
 
@@ -73,6 +72,8 @@ TFwinlead::TFwinlead(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui
     btnsave = ui_->btnsave;
     connectGuarded(btnok, &QPushButton::clicked, this, &TFwinlead::btnokClick);
     connect(btnsave, &QPushButton::clicked, this, &QDialog::reject);
+    // Dragging the background moves the dialog.
+    enableDragMove(this);
     FormCreate();
 }
 
@@ -83,15 +84,6 @@ TFwinlead::~TFwinlead() {
 
 void TFwinlead::FormCreate() {
     Fdata->LocalizeForm(this);
-}
-
-void TFwinlead::mouseMoveEvent(QMouseEvent* event) {
-    // Dragging the background moves the dialog.
-    if ((event->buttons() & Qt::LeftButton) && windowHandle()) {
-        windowHandle()->startSystemMove();
-        return;
-    }
-    QDialog::mouseMoveEvent(event);
 }
 
 void TFwinlead::btnokClick() {

@@ -37,8 +37,6 @@ public slots:
     void btnokClick();
 
 protected:
-    void mouseMoveEvent(QMouseEvent* event) override;
-
 private:
     void FormCreate();
 

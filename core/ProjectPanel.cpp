@@ -1,5 +1,6 @@
 #include "ProjectPanel.h"
 #include "Application.h"
+#include "DragMove.h"
 
 #include "DataLinkDialog.h"
 #include "Errors.h"

@@ -2,15 +2,14 @@
 #include "Application.h"
 
 #include "Djstp.h"
+#include "DragMove.h"
 #include "IniFile.h"
 #include "Umain.h"
 #include "Updata.h"
 #include "ui_Ucjhelp.h"
 
 #include <QCheckBox>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QWindow>
 
 TFcjhelp* Fcjhelp = nullptr;
 
@@ -22,6 +21,8 @@ TFcjhelp::TFcjhelp(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TF
     ckbhint = ui_->ckbhint;
     btnno = ui_->btnno;
     connectGuarded(btnno, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    // Dragged by the background, as by a title bar.
+    enableDragMove(this);
     FormCreate();
 }
 
@@ -32,16 +33,6 @@ TFcjhelp::~TFcjhelp() {
 
 void TFcjhelp::FormCreate() {
     Fdata->LocalizeForm(this);
-}
-
-void TFcjhelp::mouseMoveEvent(QMouseEvent* event) {
-    // Dragged by the background while the left button is held, as by a title bar.
-    if ((event->buttons() & Qt::LeftButton) && windowHandle()) {
-        windowHandle()->startSystemMove();
-        event->accept();
-        return;
-    }
-    QDialog::mouseMoveEvent(event);
 }
 
 void RunHelpWindow(TFmain* main) {

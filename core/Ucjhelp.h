@@ -23,8 +23,6 @@ public:
     QPushButton* btnno = nullptr;
 
 protected:
-    void mouseMoveEvent(QMouseEvent* event) override;
-
 private:
     void FormCreate();
     std::unique_ptr<Ui::TFcjhelp> ui_;

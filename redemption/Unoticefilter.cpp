@@ -1,13 +1,12 @@
 #include "Unoticefilter.h"
 
+#include "DragMove.h"
 #include "Pictures.h"
 #include "Query.h"
 #include "Updata.h"
 #include "ui_Unoticefilter.h"
 
-#include <QMouseEvent>
 #include <QScreen>
-#include <QWindow>
 
 TFnoticefilter* Fnoticefilter = nullptr;
 
@@ -30,7 +29,8 @@ TFnoticefilter::TFnoticefilter(QWidget* parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     Image3->setPixmap(
         Pictures::softGradient(QSize(64, 64), QColor(0xFF, 0xFB, 0xF0), QColor(0xF3, 0xE2, 0xC0)));
-    Image3->installEventFilter(this);
+    // The picture drags the dialog.
+    enableDragMove(Image3);
     connect(btnnf, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnexit, &QPushButton::clicked, this, &QDialog::reject);
     // Both lists drop down at most 15 rows, scrolling, in every style (some styles
@@ -90,15 +90,4 @@ void TFnoticefilter::showEvent(QShowEvent* event) {
     // not on the main window.
     if (QScreen* screen = this->screen())
         move(pos() + screen->geometry().center() - frameGeometry().center());
-}
-
-bool TFnoticefilter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Image3 && event->type() == QEvent::MouseMove) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if ((mouse->buttons() & Qt::LeftButton) && windowHandle()) {
-            windowHandle()->startSystemMove();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
