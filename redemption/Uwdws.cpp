@@ -2,8 +2,10 @@
 
 #include "Application.h"
 #include "Errors.h"
+#include "FindPanel.h"
 #include "GridFooter.h"
 #include "GridScrollBar.h"
+#include "ListGrid.h"
 #include "MainSettings.h"
 #include "Prompt.h"
 #include "QueryModel.h"
@@ -124,14 +126,14 @@ TFwdws::TFwdws(QWidget* parent) : TListForm(QStringLiteral("Fwdws"), parent) {
     for (const RecordFields::Field& f : RecordFields::all())
         addField(f.column, f.kind, f.size, f.label, f.tag);
 
-    addGridColumn(QStringLiteral("dr_num"), 120);
-    addGridColumn(QStringLiteral("dr_verify"), 120);
-    addGridColumn(QStringLiteral("dr_level"), 110);
-    addGridColumn(QStringLiteral("dr_createname"), 80);
-    addGridColumn(QStringLiteral("dr_createdate"), 90);
-    addGridColumn(QStringLiteral("dr_createtime"), 60);
-    addGridColumn(QStringLiteral("dr_index"), 60);
-    addFooterCount(QStringLiteral("dr_num"));
+    grid()->addColumn(QStringLiteral("dr_num"), 120);
+    grid()->addColumn(QStringLiteral("dr_verify"), 120);
+    grid()->addColumn(QStringLiteral("dr_level"), 110);
+    grid()->addColumn(QStringLiteral("dr_createname"), 80);
+    grid()->addColumn(QStringLiteral("dr_createdate"), 90);
+    grid()->addColumn(QStringLiteral("dr_createtime"), 60);
+    grid()->addColumn(QStringLiteral("dr_index"), 60);
+    grid()->addFooterCount(QStringLiteral("dr_num"));
     setEditing(false);
 
     setFindPanelSize(324, 200);
@@ -337,7 +339,7 @@ void TFwdws::FormCreate() {
     lblhint->clear();
     lbllast->clear();
     // A find lists the user's own redemptions unless the fourth row is changed.
-    qryv[3]->setText(Fdata->username);
+    findPanel()->setValue(4, Fdata->username);
     loadPrizes();
     ShowPrizeInfo(QString());
     // The list opens empty: every stored redemption has a running number of 1 or more.

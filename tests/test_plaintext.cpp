@@ -1,5 +1,6 @@
 #include "AppTestMain.h"
 #include "Application.h"
+#include "FilterHeader.h"
 #include "ListWindowSupport.h"
 #include "NoticeBoard.h"
 #include "Prompt.h"
@@ -242,12 +243,12 @@ class TestPlainText : public QObject {
             QVERIFY(form);
             BoxAnswerer answerer(kMarkup, seen);
             whileHosted([form] {
-                form->ctejxlevel->setFocus();
-                QTest::keyClicks(form->ctejxlevel, kMarkup);
-                QTest::keyClick(form->ctejxlevel, Qt::Key_Return);
-                form->BtnCancel->click();
+                named<QLineEdit>(form, "ctejxlevel")->setFocus();
+                QTest::keyClicks(named<QLineEdit>(form, "ctejxlevel"), kMarkup);
+                QTest::keyClick(named<QLineEdit>(form, "ctejxlevel"), Qt::Key_Return);
+                named<QPushButton>(form, "BtnCancel")->click();
             });
-            form->at_new->trigger();
+            actionOf(form, "at_new")->trigger();
             QCOMPARE(answerer.boxes(), 2); // the refusal, then the question on cancelling
             break;
         }
@@ -307,8 +308,8 @@ class TestPlainText : public QObject {
             QVERIFY(form);
             const int column = form->gridColumn(QStringLiteral("jw_level"));
             if (place == Place::ColumnFilterPopup) {
-                form->at_filter->trigger();
-                form->showFilterPopup(column);
+                actionOf(form, "at_filter")->trigger();
+                filterHeaderOf(form)->showFilterPopup(column);
                 auto* popup = form->findChild<QListWidget*>(QStringLiteral("filterpopup"));
                 QVERIFY(popup);
                 QCOMPARE(popup->findItems(kMarkup, Qt::MatchExactly).size(), 1);
@@ -317,9 +318,9 @@ class TestPlainText : public QObject {
                 look(kMarkup, seen);
                 popup->close();
             } else {
-                const QPoint at = form->cgdtv->visualRect(form->cgdtv->model()->index(0, column)).center();
-                QHelpEvent hover(QEvent::ToolTip, at, form->cgdtv->viewport()->mapToGlobal(at));
-                QApplication::sendEvent(form->cgdtv->viewport(), &hover);
+                const QPoint at = gridOf(form)->visualRect(gridOf(form)->model()->index(0, column)).center();
+                QHelpEvent hover(QEvent::ToolTip, at, gridOf(form)->viewport()->mapToGlobal(at));
+                QApplication::sendEvent(gridOf(form)->viewport(), &hover);
                 QVERIFY(QToolTip::isVisible());
                 QCOMPARE(QToolTip::text(), kMarkup);
                 look(kMarkup, seen);

@@ -137,8 +137,8 @@ QString colourName(const QColor& c) {
 QStringList listedNumbers(TFwdws* form) {
     QStringList out;
     const int column = form->gridColumn(QStringLiteral("dr_num"));
-    for (int r = 0; r < form->cgdtv->model()->rowCount(); ++r)
-        out << form->cgdtv->model()->index(r, column).data().toString();
+    for (int r = 0; r < gridOf(form)->model()->rowCount(); ++r)
+        out << gridOf(form)->model()->index(r, column).data().toString();
     return out;
 }
 
@@ -356,7 +356,7 @@ private slots:
         QCOMPARE(shownHint(), hint(hintCode, hintArgs, colour));
         QCOMPARE(form->cteverify->text(), verifyLeft);
         QCOMPARE(newRecords(), recorded.isEmpty() ? QStringList() : QStringList{recorded});
-        QCOMPARE(form->qy->recordCount(), recorded.isEmpty() ? 0 : 1);
+        QCOMPARE(queryOf(form)->recordCount(), recorded.isEmpty() ? 0 : 1);
         QVERIFY(Prompt::asked().isEmpty());
         if (!recorded.isEmpty()) {
             // Cleared for the next winner, with the redemption sound played.
@@ -423,7 +423,7 @@ private slots:
         QCOMPARE(form->cteverify->text(), QString());
         QCOMPARE(focused(), form->cteno);
         QCOMPARE(newRecords(), QStringList{s("A001|||9")}); // the one added above
-        QCOMPARE(form->qy->recordCount(), 0);
+        QCOMPARE(queryOf(form)->recordCount(), 0);
     }
 
     // The running number follows the project's highest stored one; the first is 1.
@@ -442,7 +442,7 @@ private slots:
                              {kItem})
                      .toString(),
                  s("A001=1 A002=2"));
-        QCOMPARE(form->qy->recordCount(), 2);
+        QCOMPARE(queryOf(form)->recordCount(), 2);
     }
 
     // A recording: the stamp of the record, the last-operation line, the counts reloaded,
@@ -484,10 +484,10 @@ private slots:
         QCOMPARE(form->winlevel, s("Gold"));
         QCOMPARE(listedNumbers(form), QStringList{s("A001")});
         // The list shows the record as stored.
-        form->qy->first();
+        queryOf(form)->first();
         for (const char* column : {"dr_index", "dr_num", "dr_verify", "dr_level", "dr_createname",
                                    "dr_createdate", "dr_createtime"})
-            QCOMPARE(form->qy->text(s(column)),
+            QCOMPARE(queryOf(form)->text(s(column)),
                      Sql::scalar(TFdata::ado,
                                  QStringLiteral("select %1 from dj_rut where dr_file=? and dr_num='A001'")
                                      .arg(QLatin1String(column)),
@@ -544,8 +544,8 @@ private slots:
         QCOMPARE(Prompt::asked().at(0).text, Fdata->GetMsg(QStringLiteral("0007")));
         QCOMPARE(Prompt::asked().at(0).caption, Fdata->GetMsg(QStringLiteral("010")));
         QCOMPARE(Prompt::asked().at(0).flags, int(Prompt::WarningOk));
-        QCOMPARE(form->qy->recordCount(), 0);
-        QVERIFY(!form->qy->hasPendingChanges());
+        QCOMPARE(queryOf(form)->recordCount(), 0);
+        QVERIFY(!queryOf(form)->hasPendingChanges());
         QCOMPARE(form->cteno->text(), s("A001"));
         QCOMPARE(shownHint(), hint(QStringLiteral("0092"), {s("A001"), s("Gold")}, s("maroon")));
         QVERIFY(Sound::recorded().isEmpty());
@@ -553,7 +553,7 @@ private slots:
         exec(QStringLiteral("drop trigger tr_test_fail"));
         key(Qt::Key_S, Qt::AltModifier);
         QCOMPARE(newRecords(), QStringList{s("A001||Gold|8")});
-        QCOMPARE(form->qy->recordCount(), 1);
+        QCOMPARE(queryOf(form)->recordCount(), 1);
     }
 
     // A record not found at the read-back is reported; the window goes on as after a success.
@@ -568,7 +568,7 @@ private slots:
         QCOMPARE(Prompt::asked().at(0).text, Fdata->GetMsg(QStringLiteral("0028")));
         QCOMPARE(Prompt::asked().at(0).caption, Fdata->GetMsg(QStringLiteral("010")));
         QCOMPARE(Prompt::asked().at(0).flags, int(Prompt::WarningOk));
-        QCOMPARE(form->qy->recordCount(), 1);
+        QCOMPARE(queryOf(form)->recordCount(), 1);
         QCOMPARE(form->cteno->text(), QString());
         QVERIFY(!form->lbllast->text().isEmpty());
     }
@@ -595,7 +595,7 @@ private slots:
         QVERIFY(!Prompt::askedTexts().contains(Fdata->GetMsg(QStringLiteral("0007"))));
         QCOMPARE(form->cteno->text(), QString());
         QCOMPARE(form->cteverify->text(), QString());
-        QCOMPARE(form->qy->recordCount(), 1);
+        QCOMPARE(queryOf(form)->recordCount(), 1);
         QCOMPARE(Sound::recorded().size(), 1);
         if (fault == QLatin1String("0027")) {
             // The last operation shown plainly; the counts include the new redemption.
@@ -765,7 +765,7 @@ private slots:
     // lists the project's redemptions, the user's own unless the fourth row is changed.
     void recordListRefreshAndFind() {
         TFwdws* form = open();
-        QCOMPARE(form->qy->recordCount(), 0);
+        QCOMPARE(queryOf(form)->recordCount(), 0);
         QCOMPARE(form->footerText(s("dr_num")), s("Count:0"));
         for (const char* number : {"A001", "A002", "8801"}) {
             type(QString::fromLatin1(number));
@@ -775,29 +775,29 @@ private slots:
         QCOMPARE(form->footerText(s("dr_num")), s("Count:3"));
 
         key(Qt::Key_F5);
-        QCOMPARE(form->qy->recordCount(), 0);
+        QCOMPARE(queryOf(form)->recordCount(), 0);
         QCOMPARE(focused(), form->cteno);
 
         // The fourth row is preset to the user and ticked.
         whileHosted([form] {
-            QCOMPARE(form->qryv[3]->text(), s("Admin"));
-            QVERIFY(form->qryc[3]->isChecked());
-            QTest::mouseClick(form->btnfindok, Qt::LeftButton);
+            QCOMPARE(named<QLineEdit>(form, "qryv4")->text(), s("Admin"));
+            QVERIFY(named<QCheckBox>(form, "qryc4")->isChecked());
+            QTest::mouseClick(named<QPushButton>(form, "btnfindok"), Qt::LeftButton);
         });
-        form->at_find->trigger();
+        actionOf(form, "at_find")->trigger();
         QCOMPARE(listedNumbers(form), QStringList({s("A001"), s("A002"), s("8801")}));
         // Refresh repeats the find.
         QApplication::setActiveWindow(Fmain);
         form->cteno->setFocus();
         key(Qt::Key_F5);
-        QCOMPARE(form->qy->recordCount(), 3);
+        QCOMPARE(queryOf(form)->recordCount(), 3);
 
         whileHosted([form] {
-            form->qryv[3]->clear();
-            QVERIFY(!form->qryc[3]->isChecked());
-            QTest::mouseClick(form->btnfindok, Qt::LeftButton);
+            named<QLineEdit>(form, "qryv4")->clear();
+            QVERIFY(!named<QCheckBox>(form, "qryc4")->isChecked());
+            QTest::mouseClick(named<QPushButton>(form, "btnfindok"), Qt::LeftButton);
         });
-        form->at_find->trigger();
+        actionOf(form, "at_find")->trigger();
         QCOMPARE(listedNumbers(form), QStringList({s("A006"), s("A001"), s("A002"), s("8801")}));
     }
 
@@ -1036,7 +1036,7 @@ private slots:
 
         // No new, edit, delete or paste; a separator before each of the last four.
         QStringList bar;
-        for (QAction* a : form->tools->actions())
+        for (QAction* a : named<QToolBar>(form, "tools")->actions())
             if (a->isVisible())
                 bar << (a->isSeparator() ? s("|") : a->objectName());
         QCOMPARE(bar, QStringList({s("at_Refrech"), s("|"), s("at_Export"), s("|"), s("at_find"), s("|"),
@@ -1055,7 +1055,7 @@ private slots:
         QCOMPARE(form->stateFooterText(s("cntdj")), s("1"));
 
         // The exit closes the window and frees its tab.
-        form->at_exit->trigger();
+        actionOf(form, "at_exit")->trigger();
         QCOMPARE(Fwdws, nullptr);
         QCOMPARE(Fmain->cpcform()->count(), 1);
     }

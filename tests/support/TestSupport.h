@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <memory>
 
@@ -30,6 +32,22 @@ private:
     QTemporaryDir dir_;
     std::unique_ptr<TFdata> data_;
 };
+
+// The object named `name` among the descendants of `parent`: a control, an action, a query, as
+// tests reach the parts of a window. A missing one stops the run, naming what was sought.
+template <typename T>
+T* named(const QObject* parent, const QString& name) {
+    T* found = parent->findChild<T*>(name);
+    if (!found)
+        qFatal("%s has no %s named %s", qPrintable(parent->objectName()), T::staticMetaObject.className(),
+               qPrintable(name));
+    return found;
+}
+
+template <typename T>
+T* named(const QObject* parent, const char* name) {
+    return named<T>(parent, QString::fromLatin1(name));
+}
 
 // The folder where the build lays out the program (build/app/).
 QString builtAppDir();
