@@ -135,7 +135,7 @@ TFwdws* openRedemption() {
     TFmain::runOpener(QStringLiteral("at_wdows"));
     QApplication::setActiveWindow(Fmain);
     if (Fwdws)
-        Fwdws->cteno->setFocus();
+        named<QLineEdit>(Fwdws, "cteno")->setFocus();
     return Fwdws;
 }
 
@@ -228,10 +228,10 @@ class TestPlainText : public QObject {
             TFwdws* form = openRedemption();
             QVERIFY(form);
             typeNumber(QStringLiteral("A001"));
-            QVERIFY(form->lblhint->text().contains(kMarkup));
+            QVERIFY(named<QLabel>(form, "lblhint")->text().contains(kMarkup));
             if (place == Place::RedemptionLastOperation) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
-                QVERIFY(form->lbllast->text().contains(kMarkup));
+                QVERIFY(named<QLabel>(form, "lbllast")->text().contains(kMarkup));
             }
             look(kMarkup, seen);
             break;
@@ -393,11 +393,11 @@ private slots:
         TFwdws* form = openRedemption();
         QVERIFY(form);
         typeNumber(QStringLiteral("A001"));
-        const QString hint = form->lblhint->text();
+        const QString hint = named<QLabel>(form, "lblhint")->text();
         QVERIFY2(hint.contains(QStringLiteral("abc")), qPrintable(hint));
         QVERIFY(!hint.contains(QLatin1Char('\n')));
         QVERIFY(!hint.contains(QChar(0)));
-        QVERIFY(readsLeftToRight(hint, form->lblhint->font(), afterValue(hint)));
+        QVERIFY(readsLeftToRight(hint, named<QLabel>(form, "lblhint")->font(), afterValue(hint)));
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
         QCOMPARE(Sql::scalar(TFdata::ado,
@@ -406,10 +406,10 @@ private slots:
                      .toString(),
                  level);
         // The date and time after the level.
-        const QString last = form->lbllast->text();
+        const QString last = named<QLabel>(form, "lbllast")->text();
         QVERIFY2(last.contains(QStringLiteral("abc")), qPrintable(last));
         QVERIFY(!last.contains(QLatin1Char('\n')));
-        QVERIFY(readsLeftToRight(last, form->lbllast->font(), afterValue(last)));
+        QVERIFY(readsLeftToRight(last, named<QLabel>(form, "lbllast")->font(), afterValue(last)));
 
         // The prize's quantity and name after the level.
         openNotice();
