@@ -18,9 +18,7 @@ TFcjhelp::TFcjhelp(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TF
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    ckbhint = ui_->ckbhint;
-    btnno = ui_->btnno;
-    connectGuarded(btnno, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    connectGuarded(ui_->btnno, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     // Dragged by the background, as by a title bar.
     enableDragMove(this);
     FormCreate();
@@ -35,13 +33,21 @@ void TFcjhelp::FormCreate() {
     Fdata->LocalizeForm(this);
 }
 
+bool TFcjhelp::showsAfterNewProject() const {
+    return ui_->ckbhint->isChecked();
+}
+
+void TFcjhelp::setShowsAfterNewProject(bool show) {
+    ui_->ckbhint->setChecked(show);
+}
+
 void RunHelpWindow(TFmain* main) {
     if (!Fcjhelp)
         Fcjhelp = new TFcjhelp(main);
     std::unique_ptr<TFcjhelp> dialog(Fcjhelp);
-    dialog->ckbhint->setChecked(main->hinthelpadd);
+    dialog->setShowsAfterNewProject(main->hinthelpadd);
     dialog->exec();
-    const bool show = dialog->ckbhint->isChecked();
+    const bool show = dialog->showsAfterNewProject();
     if (show == main->hinthelpadd)
         return;
     main->hinthelpadd = show;

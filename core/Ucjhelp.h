@@ -4,8 +4,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QPushButton;
 class TFmain;
 namespace Ui {
 class TFcjhelp;
@@ -19,10 +17,10 @@ public:
     explicit TFcjhelp(QWidget* owner);
     ~TFcjhelp() override;
 
-    QCheckBox* ckbhint = nullptr;
-    QPushButton* btnno = nullptr;
+    // The switch "show after a new project" (ckbhint).
+    bool showsAfterNewProject() const;
+    void setShowsAfterNewProject(bool show);
 
-protected:
 private:
     void FormCreate();
     std::unique_ptr<Ui::TFcjhelp> ui_;

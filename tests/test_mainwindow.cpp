@@ -488,8 +488,8 @@ private slots:
                 return;
             // While locked, the main window's keys do nothing.
             QTest::keyClick(Fmenu->btndjwdsw, Qt::Key_F11);
-            Fstop->edtpw->setText(QStringLiteral("p1"));
-            QTest::mouseClick(Fstop->btnok, Qt::LeftButton);
+            named<QLineEdit>(Fstop, "edtpw")->setText(QStringLiteral("p1"));
+            QTest::mouseClick(named<QPushButton>(Fstop, "btnok"), Qt::LeftButton);
         });
         press(Fmenu->btndjwdsw, Qt::Key_F9);
         QVERIFY(wasUp);

@@ -153,7 +153,7 @@ TFdjwin* openWinners() {
 void openNotice() {
     QTimer::singleShot(0, [] {
         if (Fnoticefilter)
-            Fnoticefilter->btnnf->click();
+            named<QPushButton>(Fnoticefilter, "btnnf")->click();
     });
     Fmain->action(QStringLiteral("at_noticeopen"))->trigger();
 }
@@ -291,7 +291,7 @@ class TestPlainText : public QObject {
             QVERIFY(header.startsWith(kMarkup));
             QCOMPARE(Fnotice->numberlabels().at(0).text, kMarkup);
             // Painted as typed: the whole text, far wider than its words without the markup.
-            const QImage painted = Fnotice->panshow->headerImage(0);
+            const QImage painted = named<TNoticeBoard>(Fnotice, "panshow")->headerImage(0);
             QString words = header;
             words.replace(kMarkup, QStringLiteral("x"));
             const int wordsWidth = QFontMetrics(Fnotice->settings().level.toFont()).horizontalAdvance(words);

@@ -968,7 +968,8 @@ private slots:
             key(Qt::Key_V, Qt::AltModifier);
             QTimer::singleShot(0, [] {
                 if (Fstop)
-                    QTest::mouseClick(Fstop->btnok, Qt::LeftButton); // the empty password
+                    QTest::mouseClick(named<QPushButton>(Fstop, "btnok"),
+                                      Qt::LeftButton); // the empty password
             });
             key(Qt::Key_F9);
             QCOMPARE(Fstop, nullptr);
@@ -976,7 +977,7 @@ private slots:
             key(Qt::Key_V, Qt::AltModifier);
             QTimer::singleShot(0, [] {
                 if (Fnoticefilter)
-                    Fnoticefilter->btnnf->click();
+                    named<QPushButton>(Fnoticefilter, "btnnf")->click();
             });
             key(Qt::Key_PageUp, Qt::ControlModifier);
             QVERIFY(Fnotice && Fmain->noticeopen);
