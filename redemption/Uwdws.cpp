@@ -578,7 +578,7 @@ bool TFwdws::okRun() {
         cteverify->setFocus();
         return false;
     }
-    // 6
+    // 6: the redemption is recorded.
     return recordRedemption();
 }
 
@@ -606,7 +606,7 @@ bool TFwdws::recordRedemption() {
     switch (written.check.refusal) {
     case Redeem::Refusal::None:
         break;
-    case Redeem::Refusal::VerifyUsed: // 5
+    case Redeem::Refusal::VerifyUsed: // 5: the code served another redemption
         setHint(msg("0076", {cteverify->text(), written.check.usedBy}), clNavy);
         cteverify->selectAll();
         cteverify->setFocus();
@@ -615,7 +615,7 @@ bool TFwdws::recordRedemption() {
         refuseNotWinner(cteno->text());
         reloadCounts();
         return false;
-    default: // 4
+    default: // 4: the number is redeemed already
         refuseRedeemed();
         return false;
     }
