@@ -1,8 +1,8 @@
 #include "PhotoTools.h"
 
+#include "Catalogue.h"
 #include "Errors.h"
 #include "Paths.h"
-#include "Updata.h"
 
 #include <QDir>
 #include <QFileInfo>

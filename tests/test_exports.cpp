@@ -40,13 +40,6 @@ ReportData rows(int count) {
     return data;
 }
 
-// The preview as the coupon dialog opens it: its texts from the catalogue.
-ReportPreviewOptions catalogue() {
-    ReportPreviewOptions options;
-    options.message = [](const QString& code) { return Fdata->GetMsg(code); };
-    return options;
-}
-
 QByteArray bytesOf(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -103,7 +96,7 @@ class TestExports : public QObject {
     // The preview's export button `button`, answered with `file`; returns the warning shown.
     QString exportFromPreview(const char* button, const QString& file, int count = 30) {
         ReportPreviewDialog dialog(Fmain, builtCouponTemplate(), rows(count), QStringLiteral("coupons"),
-                                   catalogue());
+                                   ReportPreviewOptions());
         dialog.show();
         Prompt::clearAsked();
         Prompt::setNextFileName(file);

@@ -1,6 +1,7 @@
 // The report preview window: title, page navigation, painting a page on demand, exports
 // through the file chooser and their failures, and the recorded call while boxes are scripted.
 #include "AppTestMain.h"
+#include "Catalogue.h"
 #include "Prompt.h"
 #include "Report.h"
 #include "ReportPreview.h"
@@ -33,16 +34,15 @@ ReportDocument shipped() {
     return doc;
 }
 
-ReportPreviewOptions options() {
-    ReportPreviewOptions o;
-    o.message = [](const QString& code) -> QString {
-        if (code == QLatin1String("0200"))
-            return QStringLiteral("of %s");
-        if (code == QLatin1String("0203"))
-            return QStringLiteral("cannot write %s: %s");
-        return QStringLiteral("msg") + code;
-    };
-    return o;
+// The preview's texts come from the program's catalogue: here "msg" and the code, and two
+// patterns.
+void fillCatalogue(Catalogue* catalogue) {
+    for (int code = 195; code <= 204; ++code) {
+        const QString key = QStringLiteral("%1").arg(code, 4, 10, QLatin1Char('0'));
+        catalogue->setMessageForTests(key, QStringLiteral("msg") + key);
+    }
+    catalogue->setMessageForTests(QStringLiteral("0200"), QStringLiteral("of %s"));
+    catalogue->setMessageForTests(QStringLiteral("0203"), QStringLiteral("cannot write %s: %s"));
 }
 
 template <typename T>
@@ -57,7 +57,9 @@ T* child(const QObject& dialog, const char* name) {
 
 class TestReportPreview : public QObject {
     Q_OBJECT
+    Catalogue catalogue_;
 private slots:
+    void initTestCase() { fillCatalogue(&catalogue_); }
     void init() {
         Prompt::setScripted(true);
         Prompt::clearAsked();
@@ -66,7 +68,7 @@ private slots:
 
     void titleTextsAndNavigation() {
         ReportPreviewDialog dialog(nullptr, shipped(), rows(100), QStringLiteral("\u734e\u5238\u8a2d\u8a08"),
-                                   options());
+                                   ReportPreviewOptions());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("\u734e\u5238\u8a2d\u8a08"));
         QVERIFY(dialog.isModal());
         QCOMPARE(child<QPushButton>(dialog, "btnprint")->text(), QStringLiteral("msg0195"));
@@ -98,7 +100,8 @@ private slots:
     }
 
     void emptyReport() {
-        ReportPreviewDialog dialog(nullptr, ReportDocument(), rows(3), QStringLiteral("x"), options());
+        ReportPreviewDialog dialog(nullptr, ReportDocument(), rows(3), QStringLiteral("x"),
+                                   ReportPreviewOptions());
         QCOMPARE(dialog.report().pageCount(), 0);
         QCOMPARE(child<QLabel>(dialog, "lblpages")->text(), QStringLiteral("of 0"));
         QVERIFY(!child<QPushButton>(dialog, "btnprint")->isEnabled());
@@ -108,7 +111,7 @@ private slots:
 
     void exports() {
         QTemporaryDir dir;
-        ReportPreviewDialog dialog(nullptr, shipped(), rows(30), QStringLiteral("t"), options());
+        ReportPreviewDialog dialog(nullptr, shipped(), rows(30), QStringLiteral("t"), ReportPreviewOptions());
         struct Case {
             QPushButton* button;
             QString file;
