@@ -10,14 +10,12 @@
 #include "Redeem.h"
 #include "ShownText.h"
 #include "Sound.h"
-#include "Sql.h"
 #include "TextLimit.h"
 #include "Umain.h"
 #include "Updata.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -31,11 +29,9 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include <functional>
-#include <optional>
 
 TFwdws* Fwdws = nullptr;
 
@@ -45,9 +41,6 @@ const QColor TFwdws::clRed(0xFF, 0x00, 0x00);
 const QColor TFwdws::clInfoBk(0xFF, 0xFF, 0xE1);
 
 namespace {
-
-// Between a recording and its read-back.
-constexpr qint64 kReadBackPauseNs = 10'000'000;
 
 constexpr int kBoxLength = 18;
 
@@ -596,18 +589,15 @@ bool TFwdws::recordRedemption() {
     const Redeem& redeem = rules();
     Redeem::Written written;
     // The commit's disk sync is moved into the pause after the write (below).
-    std::optional<Sql::DeferredSync> durability;
-    QElapsedTimer sinceWrite;
+    Redeem::Recording recording(redeem);
     try {
-        durability.emplace(redeem.connection());
         Redeem::Input in;
         in.number = cteno->text();
         in.verify = cteverify->text();
         in.user = Fdata->username;
         in.verifymulti = settings.verifymulti;
         // Checks under the database's write lock, numbers the record and writes it.
-        written = redeem.write(in);
-        sinceWrite.start();
+        written = recording.write(in);
     } catch (const std::exception&) {
         Fdata->MsgBox(QStringLiteral("0007"), QStringLiteral("010"), Prompt::WarningOk);
         return true;
@@ -640,7 +630,7 @@ bool TFwdws::recordRedemption() {
         }
     };
     // On the disk before anything shows the redemption as done.
-    step([&] { durability->sync(); });
+    step([&] { recording.sync(); });
     // The record list shows the record as written.
     try {
         qy->appendStored(Redeem::columns(written, redeem.itemfile()));
@@ -659,12 +649,9 @@ bool TFwdws::recordRedemption() {
     step([&] { reloadCounts(); });
     at_clearExecute();
     Application::paintPendingNow(this);
-    const qint64 pauseLeft = kReadBackPauseNs - sinceWrite.nsecsElapsed();
-    if (pauseLeft > 0)
-        QThread::usleep(pauseLeft / 1000);
     bool stored = true;
-    // Read back: the record must be stored.
-    step([&] { stored = redeem.isStored(written.number); });
+    // Read back once the pause after the write is over: the record must be stored.
+    step([&] { stored = recording.readBack(); });
     if (!stored)
         Fdata->MsgBox(QStringLiteral("0028"), QStringLiteral("010"), Prompt::WarningOk);
     if (!failures.isEmpty())

@@ -26,8 +26,8 @@ const QString kItem = QStringLiteral("P");
 constexpr int kWinners = 60000;
 
 // The writer: opens the database as the program does in the folder and records the project's
-// winners not yet redeemed, one transaction each, printing each number once its write and its
-// sync returned (the moment the redemption window shows it as done).
+// winners not yet redeemed as the redemption window records them, printing each number once
+// its write and its sync returned (the moment the window shows it as done).
 int runWriter(const QString& folder) {
     Database database(folder);
     if (!database.open(QStringLiteral("mvdj.udl")).ok || !database.checkIntegrity().ok)
@@ -45,11 +45,10 @@ int runWriter(const QString& folder) {
     }
     const Redeem redeem(Database::ado, kItem);
     for (const QString& number : numbers) {
-        // As the redemption window writes: the commit's sync moved after it, done before
-        // the redemption is shown.
-        Sql::DeferredSync durability(Database::ado);
-        const Redeem::Written written = redeem.write({number, QString(), QStringLiteral("crash"), true, {}});
-        durability.sync();
+        Redeem::Recording recording(redeem);
+        const Redeem::Written written =
+            recording.write({number, QString(), QStringLiteral("crash"), true, {}});
+        recording.sync();
         if (written.check.refusal == Redeem::Refusal::None) {
             std::printf("%s\n", qPrintable(number));
             std::fflush(stdout);
