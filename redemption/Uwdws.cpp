@@ -561,17 +561,17 @@ bool TFwdws::okRun() {
         if (lastCheck_ == LastCheck::NotFound || lastCheck_ == LastCheck::AlreadyRedeemed)
             return false;
     }
-    // 1: no number.
+    // No number: nothing to record.
     if (cteno->text().isEmpty()) {
         cteno->selectAll();
         cteno->setFocus();
         return true;
     }
-    // 2: a verify code is wanted.
+    // A verify code is wanted and the verify box is empty.
     if (CheckVerifyRequired())
         return true;
-    // 3: the code is the number itself. The checks of the stored records (4: redeemed, 5:
-    // the code used) run once, under the write lock of the write itself.
+    // The code is the number itself. The checks of the stored records (the number redeemed
+    // already, the code used already) run once, under the write lock of the write itself.
     const Redeem::Check typed =
         Redeem::checkTyped(cteno->text(), cteverify->text(), redemptionSettings().verifyvalue);
     if (typed.refusal == Redeem::Refusal::VerifyEqualsNumber) {
@@ -580,7 +580,7 @@ bool TFwdws::okRun() {
         cteverify->setFocus();
         return false;
     }
-    // 6
+    // The redemption recorded, those checks made under the write lock.
     return recordRedemption();
 }
 
@@ -605,7 +605,7 @@ bool TFwdws::recordRedemption() {
     switch (written.check.refusal) {
     case Redeem::Refusal::None:
         break;
-    case Redeem::Refusal::VerifyUsed: // 5
+    case Redeem::Refusal::VerifyUsed: // the code served an earlier redemption
         setHint(msg("0076", {cteverify->text(), written.check.usedBy}), clNavy);
         cteverify->selectAll();
         cteverify->setFocus();
@@ -614,7 +614,7 @@ bool TFwdws::recordRedemption() {
         refuseNotWinner(cteno->text());
         reloadCounts();
         return false;
-    default: // 4
+    default: // the number is redeemed already, here or at another station
         refuseRedeemed();
         return false;
     }
