@@ -2,6 +2,8 @@
 // refused with a warning that names it; every exported file is written whole or not at
 // all; a chosen name without extension gets the format's; TIFF pages are LZW-compressed.
 #include "AppTestMain.h"
+#include "Catalogue.h"
+#include "Database.h"
 #include "ListWindowSupport.h"
 #include "Prompt.h"
 #include "Report.h"
@@ -11,7 +13,6 @@
 #include "Seed.h"
 #include "Sql.h"
 #include "Umain.h"
-#include "Updata.h"
 #include "Upsnteam.h"
 
 #include <QAction>
@@ -155,12 +156,11 @@ private slots:
         const QString warning = exportFromPreview(qPrintable(button), app(chosen), 3);
         QCOMPARE(Prompt::asked().size(), 2);
         QCOMPARE(Prompt::asked().at(1).flags, int(Prompt::WarningOk));
-        const QString reason =
-            Fdata->FormatMsg(QStringLiteral("0320"), {QDir::toNativeSeparators(app(named))});
+        const QString reason = CatalogueText(QStringLiteral("0320"), {QDir::toNativeSeparators(app(named))});
         QVERIFY2(warning.contains(reason), qPrintable(warning));
         QCOMPARE(bytesOf(app(QStringLiteral("mvdj.db"))), database);
         QCOMPARE(QDir(fx->folder.path()).entryList(QDir::Files | QDir::Hidden), before);
-        QCOMPARE(Sql::scalar(TFdata::ado, QStringLiteral("PRAGMA integrity_check")).toString(),
+        QCOMPARE(Sql::scalar(Database::ado, QStringLiteral("PRAGMA integrity_check")).toString(),
                  QStringLiteral("ok"));
     }
 
@@ -196,10 +196,10 @@ private slots:
             const QString shown = Prompt::asked().at(1).text;
             QVERIFY2(shown.contains(
                          chosen == QLatin1String("*")
-                             ? Fdata->FormatMsg(QStringLiteral("0321"),
-                                                {QDir::toNativeSeparators(app(QStringLiteral("*.xlsx")))})
-                             : Fdata->FormatMsg(QStringLiteral("0320"),
-                                                {QDir::toNativeSeparators(app(QStringLiteral("mvdj.db")))})),
+                             ? CatalogueText(QStringLiteral("0321"),
+                                             {QDir::toNativeSeparators(app(QStringLiteral("*.xlsx")))})
+                             : CatalogueText(QStringLiteral("0320"),
+                                             {QDir::toNativeSeparators(app(QStringLiteral("mvdj.db")))})),
                      qPrintable(shown));
         }
         QCOMPARE(bytesOf(app(QStringLiteral("mvdj.db"))), database);

@@ -29,10 +29,6 @@
 #include <functional>
 #include <memory>
 
-static void initCoreResources() {
-    Q_INIT_RESOURCE(core);
-}
-
 namespace {
 
 QVariant scalar(const QString& sql, const QVariantList& params = {}) {
@@ -102,10 +98,7 @@ class TestUsers : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        initCoreResources();
-        registerProjectActions();
-    }
+    void initTestCase() { registerProjectActions(); }
     void init() {
         folder = std::make_unique<TestProgramFolder>();
         folder->start();
