@@ -26,6 +26,21 @@
 
 inline constexpr double ReportUnitsPerMm = 96.0 / 25.4;
 
+// What a template and a run may ask for. Real coupon templates nest about five elements deep,
+// print one data band in a few columns and hold texts of a line or two; the bounds lie far
+// above that and far below what would exhaust memory or time. Beyond them a template is
+// refused when it is read, a run when it is laid out.
+namespace ReportLimits {
+inline constexpr int Depth = 32;                  // nesting of elements in a template file
+inline constexpr qint64 TemplateBytes = 16 << 20; // a template file
+inline constexpr qint64 PictureBytes = 32 << 20;  // a picture file a template names
+inline constexpr int TextChars = 100000;          // the text of one memo
+inline constexpr int RowCount = 1000000;          // RowCount of a band without a dataset
+inline constexpr int Columns = 100;               // page columns, columns of a band
+inline constexpr int Pages = 1000000;             // laid-out pages of one run
+inline constexpr int PrintedBands = 4000000;      // bands printed in one run
+} // namespace ReportLimits
+
 // One XML element as read: tag, attributes in file order, text content and children.
 struct ReportXmlNode {
     QString tag;
@@ -174,14 +189,23 @@ struct ReportData {
 
 // --- .fr3 files ---
 
+// Reads a template or picture file: a regular file of at most `maxBytes` only, opened without
+// waiting (a pipe or device named as a picture never blocks), and never one of the databases
+// the program has open (closing any descriptor of it would drop SQLite's locks). False with
+// the reason, from the message catalogue, when the file is refused or cannot be read.
+bool readReportFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error = nullptr);
+
 // Reads a template. A missing file gives an empty report and true (as the caller asks for
-// with `missingIsEmpty`); a file that is not readable XML of a report gives false, an empty
-// report and the reason in `error`. Attribute values that are not UTF-8 are read in the
-// legacy code page of the template folder (Big5 under "rpt_big5", GBK otherwise).
+// with `missingIsEmpty`); a file that is refused by readReportFile, is not a report template,
+// is damaged or asks for more than ReportLimits allow gives false, an empty report and the
+// reason (from the message catalogue) in `error`. Files in UTF-8 and UTF-16 are read;
+// attribute values that are not UTF-8 are read in the legacy code page of the template folder
+// (Big5 under "rpt_big5", GBK otherwise).
 bool loadFr3(const QString& path, ReportDocument* doc, QString* error = nullptr, bool missingIsEmpty = true);
-// Parses template bytes; false with the reason when they are not a report. `big5` chooses
-// the legacy code page of values that are not UTF-8.
+// Parses template bytes; false with the reason when they are not a readable report. `big5`
+// chooses the legacy code page of values that are not UTF-8.
 bool parseFr3(const QByteArray& bytes, ReportDocument* doc, QString* error = nullptr, bool big5 = false);
-// Writes a template (UTF-8, atomically); false with the reason when the file cannot be written.
+// Writes a template (UTF-8, atomically); false with the reason when the file cannot be written
+// (also when memory runs out while it is put together).
 bool saveFr3(const QString& path, const ReportDocument& doc, QString* error = nullptr);
 QByteArray serializeFr3(const ReportDocument& doc);
