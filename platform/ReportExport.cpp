@@ -8,6 +8,8 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 
+#include <type_traits>
+
 namespace {
 
 bool fail(QString* error, const QString& why) {
@@ -37,6 +39,12 @@ bool paintPages(const ReportRenderer& report, Device& device, int from, int to, 
         }
         painter.setRenderHint(QPainter::TextAntialiasing);
         report.paintPage(i, painter, device.logicalDpiX() / 96.0);
+        if (!report.pageDone(i)) {
+            if constexpr (std::is_same_v<Device, QPrinter>)
+                device.abort(); // nothing reaches the printer
+            painter.end();
+            return fail(error, QString());
+        }
     }
     if (!painter.end())
         return fail(error, QStringLiteral("cannot finish the output"));
@@ -103,19 +111,24 @@ bool toImages(const ReportRenderer& report, const QString& path, const QByteArra
         QSaveFile file(target);
         if (!file.open(QIODevice::WriteOnly) || !image.save(&file, format.constData()) || !file.commit())
             return fail(error, QStringLiteral("%1: %2").arg(target, file.errorString()));
+        if (count > 0 && !report.pageDone(i))
+            return fail(error, QString());
     }
     return true;
 }
 
 bool toCsv(const ReportRenderer& report, const QString& path, QChar separator, QString* error) {
     QString out;
-    for (int i = 0; i < report.pageCount(); ++i)
+    for (int i = 0; i < report.pageCount(); ++i) {
         for (const QStringList& row : report.pageTextRows(i)) {
             QStringList fields;
             for (const QString& text : row)
                 fields.append(csvField(text, separator));
             out += fields.join(separator) + QStringLiteral("\r\n");
         }
+        if (!report.pageDone(i))
+            return fail(error, QString());
+    }
     return writeText(path, "\xEF\xBB\xBF" + out.toUtf8(), error);
 }
 
@@ -130,6 +143,8 @@ bool toText(const ReportRenderer& report, const QString& path, QString* error) {
                 fields.append(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
             out += fields.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
         }
+        if (!report.pageDone(i))
+            return fail(error, QString());
     }
     return writeText(path, out.toUtf8(), error);
 }

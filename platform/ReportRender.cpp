@@ -214,6 +214,7 @@ struct ReportRenderer::Private {
     QString baseFolder;
     QList<ReportPageLayoutInfo> pages;
     QString limitError;
+    Progress progress;
     mutable QHash<QString, QImage> pictures;
     mutable QHash<QString, QStringList> families; // printFamilies() by font name
 
@@ -336,7 +337,16 @@ ReportRenderer::ReportRenderer(const ReportDocument& doc, const ReportData& data
     d->layout();
 }
 
+ReportRenderer::ReportRenderer(ReportRenderer&&) noexcept = default;
 ReportRenderer::~ReportRenderer() = default;
+
+void ReportRenderer::setProgress(Progress progress) {
+    d->progress = std::move(progress);
+}
+
+bool ReportRenderer::pageDone(int index) const {
+    return !d->progress || d->progress(index + 1, pageCount());
+}
 
 int ReportRenderer::pageCount() const {
     return static_cast<int>(d->pages.size());

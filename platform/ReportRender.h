@@ -15,6 +15,7 @@
 #include <QSizeF>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -36,6 +37,7 @@ class ReportRenderer {
 public:
     // `baseFolder` resolves relative picture files (the template's folder).
     ReportRenderer(const ReportDocument& doc, const ReportData& data, const QString& baseFolder = QString());
+    ReportRenderer(ReportRenderer&&) noexcept;
     ~ReportRenderer();
 
     // Zero when the run is beyond ReportLimits (see limitError()).
@@ -58,6 +60,13 @@ public:
 
     // The texts of the memos of each printed band, left to right (for CSV and text export).
     QList<QStringList> pageTextRows(int index) const;
+
+    // Runs over the pages (exports, printing) report each page done through pageDone(); the
+    // observer set here hears (pages done, pages) and cancels the run by returning false.
+    using Progress = std::function<bool(int done, int pages)>;
+    void setProgress(Progress progress);
+    // Page `index` of a run is done; false when the run is to stop.
+    bool pageDone(int index) const;
 
     // A memo's text with its [expressions] filled in for data row `row` (-1 = none: the
     // first row when there is one) on printed page `page` (0-based).
