@@ -23,9 +23,14 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kCancel = QStringLiteral("<cancel>");
+// A template file to import.
+const QByteArray kImported =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TfrxReport ReportOptions.Name=\"imported\"/>";
 
 QString folder() {
     return CouponTemplates::folderOf(Fdata->apppath, Fdata->language);
@@ -166,7 +171,7 @@ private slots:
             << s("shortcut") << QByteArray("shortcut");
         QTest::newRow("import over default")
             << s("import") << s("default") << QStringList() << true << QStringList{s("open"), s("0062")}
-            << base << s("default") << s("default") << QByteArray("imported");
+            << base << s("default") << s("default") << kImported;
         QTest::newRow("import, declined")
             << s("import") << s("a") << QStringList() << false << QStringList{s("open"), s("0062")} << base
             << s("a") << s("a") << QByteArray("a");
@@ -187,7 +192,7 @@ private slots:
 
         makeTemplates();
         const QString imported = fx->folder.file(QStringLiteral("other.fr3"));
-        writeFile(imported, "imported");
+        writeFile(imported, kImported);
         TFnumbar dialog(Fmain);
         dialog.ccbcjmodel->setCurrentIndex(CouponTemplates::indexIn(dialog.names(), selected));
         QCOMPARE(dialog.currenttemplate, selected);
@@ -254,14 +259,24 @@ private slots:
                                   {QDir::toNativeSeparators(CouponTemplates::fileOf(folder(), s("b")))}));
         QCOMPARE(sorted(dialog.names()), before);
 
-        // A name that would put the file outside the folder.
+        // A name holding a character a file name cannot have (which would put the file
+        // elsewhere) is refused as such, for a copy and for a rename.
         Prompt::clearAsked();
         Prompt::setNextText(s("../escaped"));
         dialog.btnnewcopy->click();
-        QCOMPARE(Prompt::asked().last().text.contains(s("escaped")), true);
+        QCOMPARE(Prompt::askedTexts(),
+                 QStringList({Fdata->GetMsg(s("0061")), Fdata->FormatMsg(s("0303"), {s("../escaped")})}));
         QVERIFY(!QFile::exists(fx->folder.file(s("escaped.fr3"))));
         QVERIFY(!QFile::exists(fx->folder.path() + s("rpt_escaped.fr3")));
         QCOMPARE(sorted(dialog.names()), before);
+        Prompt::clearAsked();
+        Prompt::setNextText(s("a/b"));
+        dialog.btnmbrename->click();
+        QCOMPARE(Prompt::askedTexts(),
+                 QStringList({Fdata->GetMsg(s("0050")), Fdata->FormatMsg(s("0303"), {s("a/b")})}));
+        QCOMPARE(Prompt::asked().last().flags, int(Prompt::WarningOk));
+        QCOMPARE(sorted(dialog.names()), before);
+        QCOMPARE(dialog.currenttemplate, s("a"));
 
         // Rename and delete of a file that went missing behind the dialog's back: the list
         // follows the folder, and the current name falls back to the first one left.
@@ -314,6 +329,42 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, kept);
         QCOMPARE(CouponTemplates::cutName(typed, TextCodec::legacyOf(language)), kept);
+    }
+
+    // Importing reads and parses the chosen file first: what is no readable template (text,
+    // a template nested too deep, a pipe, the program's own database) is named with the reason
+    // from the catalogue, nothing is asked, and the selected template stays as it was.
+    void importRefusesWhatIsNoTemplate() {
+        makeTemplates();
+        QByteArray deep = "<TfrxReport>";
+        for (int i = 0; i < 100000; ++i)
+            deep += "<a>";
+        const QString text = fx->folder.file(s("text.fr3"));
+        writeFile(text, "just text");
+        const QString nested = fx->folder.file(s("deep.fr3"));
+        writeFile(nested, deep);
+        const QString pipe = fx->folder.file(s("pipe.fr3"));
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        const QString database = fx->folder.file(s("mvdj.db"));
+        QVERIFY(QFile::exists(database));
+        const QList<QPair<QString, QString>> cases = {
+            {text, Fdata->GetMsg(s("0290"))},
+            {nested, Fdata->FormatMsg(s("0292"), {s("1"), s("32")})},
+            {pipe, Fdata->GetMsg(s("0294"))},
+            {database, Fdata->GetMsg(s("0297"))}};
+        TFnumbar dialog(Fmain);
+        dialog.ccbcjmodel->setCurrentIndex(dialog.names().indexOf(s("a")));
+        for (const auto& [file, reason] : cases) {
+            Prompt::clearAsked();
+            Prompt::setNextFileName(file);
+            Prompt::setNextAnswer(Prompt::IdYes);
+            dialog.btnleadin->click();
+            QCOMPARE(Prompt::askedTexts(),
+                     QStringList(
+                         {QString(), Fdata->FormatMsg(s("0212"), {QDir::toNativeSeparators(file), reason})}));
+            QCOMPARE(readFile(CouponTemplates::fileOf(folder(), s("a"))), QByteArray("a"));
+        }
+        QCOMPARE(dialog.currenttemplate, s("a"));
     }
 
     // The current template comes from cntdj.ini, falls back to the first listed one when the
@@ -437,6 +488,18 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), dialog.btnfindok);
         QVERIFY(dialog.isVisible()); // Enter pressed no button
         QCOMPARE(dialog.edtfilter->maxLength(), 150);
+
+        // Enter on the focused print button prints; on another button it presses that one.
+        int printed = 0;
+        TFnumbar::setPreviewCall([&](const QString&, const QString&, Query*) { ++printed; });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(printed, 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+        QCOMPARE(printed, 2);
+        TFnumbar::setPreviewCall(nullptr);
+        dialog.btnfindno->setFocus();
+        QTest::keyClick(dialog.btnfindno, Qt::Key_Return);
+        QVERIFY(!dialog.isVisible());
     }
 
     // Printing hands the report engine the template, the dialog's caption as the report's
