@@ -409,7 +409,8 @@ void TFdata::LoadMessages() {
     };
     for (int i = 1; i <= 20; ++i)
         load(QStringLiteral("dialogue"), QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
-    for (int i = 1; i <= 300; ++i)
+    // The given texts end at "0300"; the program's own texts follow them.
+    for (int i = 1; i <= 999; ++i)
         load(QStringLiteral("msg"), QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')));
     // The platform layer's own texts (its dialogs' labels, its file errors) come from here too.
     PlatformText::setLookup([this](const QString& code) { return GetMsg(code); });

@@ -49,7 +49,9 @@ const Code programCodes[] = {
     {"0208", 2}, {"0209", 0}, {"0210", 1}, {"0211", 0}, {"0212", 2}, {"0213", 0}, {"0214", 0}, {"0215", 0},
     {"0216", 0}, {"0217", 0}, {"0218", 0}, {"0220", 0}, {"0221", 0}, {"0222", 0}, {"0223", 0}, {"0224", 1},
     {"0225", 2}, {"0226", 1}, {"0227", 2}, {"0228", 2}, {"0229", 1}, {"0230", 2}, {"0231", 1}, {"0232", 2},
-    {"0233", 1}, {"0234", 1}};
+    {"0233", 1}, {"0234", 1}, {"0290", 0}, {"0291", 1}, {"0292", 2}, {"0293", 1}, {"0294", 0}, {"0295", 1},
+    {"0296", 0}, {"0297", 0}, {"0298", 3}, {"0299", 3}, {"0300", 3}, {"0301", 2}, {"0302", 2}, {"0303", 1},
+    {"0304", 2}, {"0305", 0}, {"0311", 2}, {"0312", 0}};
 
 // The text of the source files of the program's windows and services.
 QStringList programSources() {
@@ -120,10 +122,14 @@ private slots:
             << QStringList{QStringLiteral("caption"), QStringLiteral("text"), QStringLiteral("10")};
         QTest::newRow("keys outside the ranges, unpadded keys")
             << QByteArray("[dialogue]\n021=" + enc("x").toLatin1() + "\n10=" + enc("x").toLatin1() +
-                          "\n[msg]\n0301=" + enc("x").toLatin1() + "\n1=" + enc("x").toLatin1() +
+                          "\n[msg]\n1000=" + enc("x").toLatin1() + "\n1=" + enc("x").toLatin1() +
                           "\n[other]\n0001=" + enc("x").toLatin1() + "\n")
-            << 0 << QStringList{QStringLiteral("021"), QStringLiteral("0301"), QStringLiteral("0001")}
-            << QStringList{QStringLiteral("021"), QStringLiteral("0301"), QStringLiteral("0001")};
+            << 0 << QStringList{QStringLiteral("021"), QStringLiteral("1000"), QStringLiteral("0001")}
+            << QStringList{QStringLiteral("021"), QStringLiteral("1000"), QStringLiteral("0001")};
+        QTest::newRow("the program's own texts after the given ones")
+            << QByteArray("[msg]\n0340=" + enc("own").toLatin1() + "\n0999=" + enc("last").toLatin1() + "\n")
+            << 2 << QStringList{QStringLiteral("0340"), QStringLiteral("0999")}
+            << QStringList{QStringLiteral("own"), QStringLiteral("last")};
         QTest::newRow("malformed values are skipped")
             << QByteArray("[msg]\n0001=4G41\n0002=41\n0003=" + enc("odd").toLatin1() +
                           "7\n0004=" + enc("good").toLatin1() +

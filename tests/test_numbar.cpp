@@ -21,6 +21,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -585,6 +587,98 @@ private slots:
         QVERIFY(!w.isVisible());
         QVERIFY(loadFr3(file, &doc));
         QCOMPARE(doc.findObject(s("Memo1"))->text, s("[frddesign.\"pn_num\"]"));
+    }
+
+    // The designer on a small screen: it fits, and the lowest button of its side panel can be
+    // reached. The five data fields are offered for a memo's text, a memo turns, a barcode
+    // whose symbology cannot hold the sample number shows the error text, and undoing every
+    // change leaves nothing to save. The picture chooser's title is the button's caption
+    // without "&" and dots; what is no readable picture is refused with the reason.
+    void designerOnASmallScreen() {
+        makeTemplates();
+        const QString file = CouponTemplates::fileOf(folder(), s("a"));
+        ReportDocument doc;
+        QVERIFY(parseFr3(
+            "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"MasterData1\" Height=\"120\" "
+            "DataSet=\"frddesign\"><TfrxMemoView Name=\"Memo1\" Left=\"10\" Top=\"10\" Width=\"100\" "
+            "Height=\"20\" "
+            "Text=\"No. \"/><TfrxBarCodeView Name=\"BarCode1\" Left=\"150\" Top=\"10\" Width=\"200\" "
+            "Height=\"80\" "
+            "BarType=\"bcCodeEAN8\" Expression=\"&lt;frddesign.&quot;pn_num&quot;&gt;\"/><TfrxPictureView "
+            "Name=\"Picture1\" Left=\"400\" Top=\"10\" Width=\"50\" Height=\"50\"/></TfrxMasterData>"
+            "</TfrxReportPage></TfrxReport>",
+            &doc));
+        ReportData sample;
+        sample.rows << QVariantMap{{s("pn_num"), s("123456789012")}};
+        TFrptdesign w(Fmain);
+        w.open(file, doc, sample);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // Its height fits the screen (the offscreen one is 800 high), and it can shrink to a
+        // 1366 x 768 screen less a title bar.
+        const QRect screen = w.screen()->availableGeometry();
+        QVERIFY(w.frameGeometry().top() >= screen.top() && w.frameGeometry().bottom() <= screen.bottom());
+        QVERIFY(w.minimumSizeHint().width() <= 1366 && w.minimumSizeHint().height() <= 700);
+        auto* lowest = w.findChild<QPushButton*>(s("btndelband"));
+        w.findChild<QScrollArea*>(s("scrollside"))->ensureWidgetVisible(lowest);
+        QVERIFY(!lowest->visibleRegion().isEmpty());
+
+        // The barcode's error text in the view (red ink).
+        const QImage view = w.view()->viewport()->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < view.height(); ++y)
+            for (int x = 0; x < view.width(); ++x)
+                red += view.pixelColor(x, y).red() > 200 && view.pixelColor(x, y).green() < 80;
+        QVERIFY(red > 20);
+
+        // A field into the memo's text, and the memo turned.
+        auto clickOn = [&](const QString& name) {
+            const QRectF r = w.designer().objectRect(w.designer().find(name));
+            QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, w.view()->mapFromScene(r.center()));
+            QCOMPARE(w.designer().selection(), QStringList{name});
+        };
+        clickOn(s("Memo1"));
+        auto* fields = w.findChild<QComboBox*>(s("cbbfield"));
+        QCOMPARE(fields->count(), 5);
+        QCOMPARE(fields->itemText(1), s("檢驗號碼 (pn_verify)"));
+        auto* text = w.findChild<QPlainTextEdit*>(s("edttext"));
+        text->moveCursor(QTextCursor::End);
+        fields->setCurrentIndex(1);
+        w.findChild<QPushButton*>(s("btninsfield"))->click();
+        QCOMPARE(text->toPlainText(), s("No. [frddesign.\"pn_verify\"]"));
+        auto* rotation = w.findChild<QComboBox*>(s("cbbrotation"));
+        QVERIFY(rotation->isEnabled());
+        rotation->setCurrentIndex(rotation->findData(90));
+        w.findChild<QPushButton*>(s("btnapply"))->click();
+        QCOMPARE(w.designer().object(s("Memo1"))->text, s("No. [frddesign.\"pn_verify\"]"));
+        QCOMPARE(w.designer().object(s("Memo1"))->rotation, 90);
+
+        // Pictures: the chooser's title, and files that are no readable picture.
+        clickOn(s("Picture1"));
+        const QString pipe = fx->folder.file(s("pipe.png"));
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        const QString text2 = fx->folder.file(s("text.png"));
+        writeFile(text2, "no picture");
+        for (const auto& [chosen, reason] :
+             {qMakePair(pipe, Fdata->GetMsg(s("0294"))), qMakePair(text2, Fdata->GetMsg(s("0312")))}) {
+            Prompt::clearAsked();
+            Prompt::setNextFileName(chosen);
+            w.findChild<QPushButton*>(s("btnpicfile"))->click();
+            QCOMPARE(Prompt::asked().size(), 2);
+            QCOMPARE(Prompt::asked().at(0).caption, s("選擇圖片"));
+            QCOMPARE(Prompt::asked().at(1).text,
+                     Fdata->FormatMsg(s("0311"), {QDir::toNativeSeparators(chosen), reason}));
+        }
+        QVERIFY(w.designer().object(s("Picture1"))->imageData.isEmpty());
+
+        // Every change undone: closing asks nothing.
+        w.findChild<QPushButton*>(s("btnundo"))->click();
+        w.findChild<QPushButton*>(s("btnundo"))->click();
+        QVERIFY(!w.findChild<QPushButton*>(s("btnundo"))->isEnabled());
+        Prompt::clearAsked();
+        w.reject();
+        QVERIFY(Prompt::asked().isEmpty());
+        QVERIFY(!w.isVisible());
     }
 
     // The main window's action shows the dialog modally and frees it, for any user.
