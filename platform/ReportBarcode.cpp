@@ -173,6 +173,8 @@ bool paintReportBarcode(QPainter& painter, const QRectF& rect, const ReportBarco
         x0 = box.width() - width;
 
     const QColor ink(Qt::black);
+    // All bars in one call: a PDF or printer then sets its brush once a symbol, not once a bar.
+    QList<QRectF> bars;
     for (int row = 0; row < s->rows; ++row) {
         const double y = row * rowHeight;
         int column = 0;
@@ -184,11 +186,13 @@ bool paintReportBarcode(QPainter& painter, const QRectF& rect, const ReportBarco
             int end = column;
             while (end < s->width && moduleSet(s, row, end))
                 ++end;
-            painter.fillRect(QRectF(x0 + column * moduleWidth, y, (end - column) * moduleWidth, rowHeight),
-                             ink);
+            bars.append(QRectF(x0 + column * moduleWidth, y, (end - column) * moduleWidth, rowHeight));
             column = end;
         }
     }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ink);
+    painter.drawRects(bars.constData(), static_cast<int>(bars.size()));
     if (withText) {
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.setFont(style.font);

@@ -497,18 +497,23 @@ void ReportRenderer::paintObject(QPainter& p, const ReportObject& o, const QPoin
             int flags = static_cast<int>(alignmentOf(o.hAlign, o.vAlign));
             if (o.wordWrap)
                 flags |= Qt::TextWordWrap;
-            p.setClipRect(r, Qt::IntersectClip);
-            p.save();
             // A turned memo sets its text out in its box turned with it, counter-clockwise.
             const int turns = reportQuarterTurns(o.rotation);
-            const QSizeF box = turns % 2 ? r.size().transposed() : r.size();
+            const QSizeF size = turns % 2 ? r.size().transposed() : r.size();
+            const QRectF box(QPointF(-size.width() / 2, -size.height() / 2), size);
+            const QRectF area = box.adjusted(gapX, gapY, -gapX, -gapY);
+            const QTransform around = p.transform();
             p.translate(r.center());
             p.rotate(-90.0 * turns);
-            p.drawText(
-                QRectF(QPointF(-box.width() / 2, -box.height() / 2), box).adjusted(gapX, gapY, -gapX, -gapY),
-                flags, text);
-            p.restore();
-            p.setClipping(false);
+            // Clipped to the box only where the text overflows it: a clip costs a PDF or a
+            // printer a change of its graphics state for every memo printed.
+            const bool clip = !box.contains(p.boundingRect(area, flags, text));
+            if (clip)
+                p.setClipRect(box, Qt::IntersectClip);
+            p.drawText(area, flags | Qt::TextDontClip, text);
+            if (clip)
+                p.setClipping(false);
+            p.setTransform(around);
         }
         paintFrame(p, r, o.frame);
         break;

@@ -596,6 +596,8 @@ private slots:
             return ink;
         };
         const QRect box(10, 10, 30, 250);
+        // Unturned, the line is wider than the box and cut at its edge.
+        QVERIFY(box.contains(inkOf(0)));
         for (int rotation : {90, 270}) {
             const QRect ink = inkOf(rotation);
             QVERIFY2(box.contains(ink), qPrintable(QStringLiteral("%1").arg(rotation)));
