@@ -103,9 +103,8 @@ void BM_Report_AllPagesPainted(benchmark::State& state) {
 }
 BENCHMARK(BM_Report_AllPagesPainted)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The whole event to PDF.
-void BM_Report_PdfExport(benchmark::State& state) {
-    const ReportDocument doc = shipped();
+// The whole event to PDF through the engine.
+void pdfExport(benchmark::State& state, const ReportDocument& doc) {
     const ReportData data = coupons();
     QTemporaryDir dir;
     for (auto _ : state) {
@@ -115,23 +114,19 @@ void BM_Report_PdfExport(benchmark::State& state) {
     }
     perCoupon(state);
 }
+
+void BM_Report_PdfExport(benchmark::State& state) {
+    pdfExport(state, shipped());
+}
 BENCHMARK(BM_Report_PdfExport)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The same through the engine with only what the bare loop draws: the number and its barcode.
+// The same with only what the bare loop draws: the number and its barcode.
 void BM_Report_PdfNumberAndBarcode(benchmark::State& state) {
     ReportDocument doc = shipped();
-    QList<ReportObject>& objects = doc.pages[0].bands[0].objects;
-    objects.removeIf([](const ReportObject& o) {
+    doc.pages[0].bands[0].objects.removeIf([](const ReportObject& o) {
         return !(o.kind == ReportObjectKind::Barcode || o.text.contains(QLatin1String("pn_num")));
     });
-    const ReportData data = coupons();
-    QTemporaryDir dir;
-    for (auto _ : state) {
-        const ReportRenderer report(doc, data);
-        if (!ReportExport::toPdf(report, dir.filePath(QStringLiteral("coupons.pdf"))))
-            state.SkipWithError("the PDF was not written");
-    }
-    perCoupon(state);
+    pdfExport(state, doc);
 }
 BENCHMARK(BM_Report_PdfNumberAndBarcode)->Unit(benchmark::kMillisecond)->Iterations(2);
 
