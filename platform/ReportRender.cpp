@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -505,9 +506,11 @@ void ReportRenderer::paintObject(QPainter& p, const ReportObject& o, const QPoin
             const QTransform around = p.transform();
             p.translate(r.center());
             p.rotate(-90.0 * turns);
-            // Clipped to the box only where the text overflows it: a clip costs a PDF or a
-            // printer a change of its graphics state for every memo printed.
-            const bool clip = !box.contains(p.boundingRect(area, flags, text));
+            // On a PDF or a printer a clip is a change of the graphics state for every memo, so
+            // there the text is measured and clipped only where it overflows its box; on
+            // pictures clipping costs less than measuring.
+            const bool raster = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
+            const bool clip = raster || !box.contains(p.boundingRect(area, flags, text));
             if (clip)
                 p.setClipRect(box, Qt::IntersectClip);
             p.drawText(area, flags | Qt::TextDontClip, text);
