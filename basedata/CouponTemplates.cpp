@@ -1,5 +1,7 @@
 #include "CouponTemplates.h"
 
+#include "ReportFiles.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -116,13 +118,13 @@ bool isFileName(const QString& name) {
 }
 
 bool copyOver(const QString& from, const QString& to) {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
+    QByteArray data;
+    if (!readReportFile(from, ReportLimits::TemplateBytes, &data))
         return false;
-    const QByteArray data = source.readAll();
-    if (source.error() != QFileDevice::NoError)
-        return false;
-    source.close();
+    return writeOver(data, to);
+}
+
+bool writeOver(const QByteArray& data, const QString& to) {
     QSaveFile target(to);
     if (!target.open(QIODevice::WriteOnly))
         return false;
