@@ -1,12 +1,12 @@
 #include "CouponTemplates.h"
 
+#include "AtomicFile.h"
 #include "ReportFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 namespace CouponTemplates {
@@ -125,14 +125,7 @@ bool copyOver(const QString& from, const QString& to) {
 }
 
 bool writeOver(const QByteArray& data, const QString& to) {
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly))
-        return false;
-    if (target.write(data) != data.size()) {
-        target.cancelWriting();
-        return false;
-    }
-    return target.commit();
+    return AtomicFile::writeAll(to, data, AtomicFile::Target::Chosen, nullptr);
 }
 
 bool moveTo(const QString& from, const QString& to) {

@@ -49,12 +49,12 @@
 // value that is not valid UTF-8 is read in the legacy code page (older templates write some
 // values in the system's ANSI code page). Files are written in UTF-8. XML comments and
 // processing instructions are dropped. Limits: see ReportLimits (Report.h).
+#include "AtomicFile.h"
 #include "PlatformText.h"
 #include "Report.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <cmath>
@@ -1128,11 +1128,8 @@ bool saveFr3(const QString& path, const ReportDocument& doc, QString* error) {
     } catch (const std::exception& e) { // memory ran out: the file stays as it was
         return failWith(error, QString::fromLocal8Bit(e.what()));
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failWith(error, file.errorString());
-    file.write(bytes);
-    if (!file.commit())
-        return failWith(error, file.errorString());
+    QString why;
+    if (!AtomicFile::writeAll(path, bytes, AtomicFile::Target::Chosen, &why))
+        return failWith(error, why);
     return true;
 }
