@@ -4,6 +4,7 @@
 #include "Prompt.h"
 #include "Query.h"
 #include "ReportPreview.h"
+#include "Session.h"
 #include "Urptdesign.h"
 
 #include <QApplication>
@@ -55,6 +56,12 @@ void preview(const QString& file, const QString& title, Query* rows) {
     options.printerName = kPrinter;
     options.baseFolder = QFileInfo(file).absolutePath();
     showReportPreview(QApplication::activeWindow(), doc, rowsOf(rows), title, options);
+}
+
+bool readTemplate(const QString& file, QByteArray* bytes, QString* error) {
+    ReportDocument doc;
+    return readReportFile(file, ReportLimits::TemplateBytes, bytes, error) &&
+           parseFr3(*bytes, &doc, error, Session::current()->language == QLatin1String("big5"));
 }
 
 void design(const QString& file, const QString& title, Query* rows) {

@@ -52,12 +52,14 @@ const Code programCodes[] = {
     {"0216", 0}, {"0217", 0}, {"0218", 0}, {"0220", 0}, {"0221", 0}, {"0222", 0}, {"0223", 0}, {"0224", 1},
     {"0225", 2}, {"0226", 1}, {"0227", 2}, {"0228", 2}, {"0229", 1}, {"0230", 2}, {"0231", 1}, {"0232", 2},
     {"0233", 1}, {"0234", 1}, {"0320", 1}, {"0321", 1}, {"0340", 0}, {"0341", 0}, {"0342", 0}, {"0343", 0},
-    {"0344", 0}, {"0345", 0}, {"0346", 0}};
+    {"0344", 0}, {"0345", 0}, {"0346", 0}, {"0290", 0}, {"0291", 1}, {"0292", 2}, {"0293", 1}, {"0294", 0},
+    {"0295", 1}, {"0296", 0}, {"0297", 0}, {"0298", 3}, {"0299", 3}, {"0300", 3}, {"0301", 2}, {"0302", 2},
+    {"0303", 1}, {"0304", 2}, {"0305", 0}, {"0311", 2}, {"0312", 0}};
 
 // The text of the source files of the program's windows and services.
 QStringList programSources() {
     QStringList out;
-    for (const char* folder : {"core", "basedata", "redemption", "platform"}) {
+    for (const char* folder : {"core", "basedata", "redemption", "platform", "report"}) {
         QDirIterator it(QStringLiteral(MVDJ_SOURCE_DIR "/") + QLatin1String(folder),
                         {QStringLiteral("*.cpp")}, QDir::Files);
         while (it.hasNext()) {
