@@ -24,6 +24,12 @@ namespace {
 
 const QString kAll = QStringLiteral("--");
 
+// The notice's state.
+struct State {
+    bool open = false;
+    QString batchCaption;
+} state;
+
 void reloadPrizes() {
     Query* q = Fdata->qy_jianpin;
     q->close();
@@ -72,8 +78,20 @@ bool chooseWinners() {
 
 } // namespace
 
-void OpenWinnerQuery(QChar kind, const QString& level, int batch) {
-    Fmain->batchcaption.clear();
+bool isOpen() {
+    return state.open;
+}
+
+QString batchCaption() {
+    return state.batchCaption;
+}
+
+void setOpen(bool open) {
+    state.open = open;
+}
+
+void OpenWinnerQuery(QChar kind, const QString& level, int number) {
+    state.batchCaption.clear();
     Query* q = Fdata->qy_win_qry;
     q->close();
     const QString base = QStringLiteral("select * from win_qry where jw_file=?");
@@ -83,16 +101,16 @@ void OpenWinnerQuery(QChar kind, const QString& level, int batch) {
     if (kind == QLatin1Char('2')) {
         q->setSql(base + QStringLiteral(" and jw_lvidx=?") + order, {Fdata->itemfile, level});
     } else if (kind == QLatin1Char('4')) {
-        q->setSql(base + QStringLiteral(" and jw_idxtime=?") + order, {Fdata->itemfile, batch});
+        q->setSql(base + QStringLiteral(" and jw_idxtime=?") + order, {Fdata->itemfile, number});
         Query* tmp = Fdata->qy_tmp;
         tmp->close();
         tmp->setSql(QStringLiteral("select jw_level,count(*) as tc from win_rut where jw_file=? "
                                    "and jw_idxtime=? group by jw_level"),
-                    {Fdata->itemfile, batch});
+                    {Fdata->itemfile, number});
         tmp->open();
         if (!tmp->isEmpty())
-            Fmain->batchcaption =
-                QString(QString::number(batch) + QLatin1Char(',') + tmp->value(0, 0).toString() +
+            state.batchCaption =
+                QString(QString::number(number) + QLatin1Char(',') + tmp->value(0, 0).toString() +
                         QLatin1Char('(') + tmp->value(0, 1).toString() + QLatin1Char(')'))
                     .left(50);
     } else {
@@ -107,9 +125,10 @@ void PlayNoticeSound(QChar kind, bool on) {
     if (kind != QLatin1Char('3') || !on)
         return;
     // With no notice sound chosen the notice shows silently.
-    if (Fmain->soundnt.isEmpty())
+    const QString stored = Fmain->settings().soundnt;
+    if (stored.isEmpty())
         return;
-    const QString file = Fdata->GetAbsPath(QLatin1Char('1'), Fmain->soundnt);
+    const QString file = Fdata->GetAbsPath(QLatin1Char('1'), stored);
     if (!Sound::isPlayable(file)) {
         // Said once, as the notice opens; never over the notice on the screen.
         if (Fnotice && Fnotice->isVisible())
@@ -123,12 +142,12 @@ void PlayNoticeSound(QChar kind, bool on) {
 
 void at_noticeopenExecute() {
     reloadPrizes();
-    if (Fmain->noticeopen)
+    if (state.open)
         return;
     if (!chooseWinners())
         return;
 
-    Fmain->noticeopen = true;
+    state.open = true;
     if (!Fnotice)
         Fnotice = new TFnotice;
     TFnotice* notice = Fnotice;
@@ -140,7 +159,7 @@ void at_noticeopenExecute() {
                                      QStringLiteral("at_fullclose"), QStringLiteral("at_soundopen")}));
     if (QScreen* screen = QGuiApplication::primaryScreen())
         notice->setGeometry(screen->geometry());
-    notice->timenotice->setInterval(Fmain->noticespeed);
+    notice->timenotice->setInterval(Fmain->settings().noticespeed);
 
     if (soundButtonDown())
         PlayNoticeSound(QLatin1Char('3'), true);
@@ -151,32 +170,35 @@ void at_noticeopenExecute() {
 }
 
 void at_noticecloseExecute() {
-    if (!Fmain->noticeopen)
+    if (!state.open)
         return;
     noticeClosed();
     if (Fnotice)
         Fnotice->close();
 }
 
+void at_fullcloseExecute() {
+    if (state.open)
+        TFmain::runOpener(QStringLiteral("at_noticeclose"));
+}
+
 void noticeClosed() {
-    if (!Fmain || !Fmain->noticeopen)
+    if (!state.open)
         return;
-    Fmain->noticeopen = false;
-    if (soundButtonDown())
+    state.open = false;
+    if (Fmain && soundButtonDown())
         PlayNoticeSound(QLatin1Char('1'), true);
     QGuiApplication::restoreOverrideCursor();
 }
 
 void at_soundopenExecute() {
-    if (Fmain->soundopen) {
+    if (Fmain->settings().soundopen) {
         PlayNoticeSound(QLatin1Char('0'), false);
-        Fmain->dbbsoundopen()->setChecked(false);
-        Fmain->soundopen = false;
+        Fmain->setSoundOn(false);
     } else {
-        if (Fmain->noticeopen)
+        if (state.open)
             PlayNoticeSound(QLatin1Char('3'), true);
-        Fmain->dbbsoundopen()->setChecked(true);
-        Fmain->soundopen = true;
+        Fmain->setSoundOn(true);
     }
 }
 
