@@ -56,13 +56,13 @@ bool chooseWinners() {
         return false;
     if (byLevel) {
         if (level == kAll)
-            OpenWinnerQuery(QLatin1Char('1'), QString(), 0);
+            OpenWinnerQuery(WinnerChoice::All, QString(), 0);
         else
-            OpenWinnerQuery(QLatin1Char('2'), level, 0);
+            OpenWinnerQuery(WinnerChoice::Level, level, 0);
         return true;
     }
     if (batch == kAll) {
-        OpenWinnerQuery(QLatin1Char('1'), QString(), 0);
+        OpenWinnerQuery(WinnerChoice::All, QString(), 0);
         return true;
     }
     bool isNumber = false;
@@ -72,7 +72,7 @@ bool chooseWinners() {
         Fdata->MsgBox(QStringLiteral("0130"), QStringLiteral("010"), Prompt::WarningOk);
         return false;
     }
-    OpenWinnerQuery(QLatin1Char('4'), QString(), number);
+    OpenWinnerQuery(WinnerChoice::Batch, QString(), number);
     return true;
 }
 
@@ -90,7 +90,7 @@ void setOpen(bool open) {
     state.open = open;
 }
 
-void OpenWinnerQuery(QChar kind, const QString& level, int number) {
+void OpenWinnerQuery(WinnerChoice choice, const QString& level, int number) {
     state.batchCaption.clear();
     Query* q = Fdata->qy_win_qry;
     q->close();
@@ -98,9 +98,9 @@ void OpenWinnerQuery(QChar kind, const QString& level, int number) {
     // In the order the winners were drawn: a paste numbers each batch from 1, so the order
     // within the batch alone would cut every level into short runs.
     const QString order = QStringLiteral(" order by jw_idxtime,jw_idxsort,jw_num");
-    if (kind == QLatin1Char('2')) {
+    if (choice == WinnerChoice::Level) {
         q->setSql(base + QStringLiteral(" and jw_lvidx=?") + order, {Fdata->itemfile, level});
-    } else if (kind == QLatin1Char('4')) {
+    } else if (choice == WinnerChoice::Batch) {
         q->setSql(base + QStringLiteral(" and jw_idxtime=?") + order, {Fdata->itemfile, number});
         Query* tmp = Fdata->qy_tmp;
         tmp->close();
@@ -119,10 +119,10 @@ void OpenWinnerQuery(QChar kind, const QString& level, int number) {
     q->open();
 }
 
-void PlayNoticeSound(QChar kind, bool on) {
+void PlayNoticeSound(NoticeSound sound) {
     if (Sound::isLooping())
         Sound::stop();
-    if (kind != QLatin1Char('3') || !on)
+    if (sound != NoticeSound::Loop)
         return;
     // With no notice sound chosen the notice shows silently.
     const QString stored = Fmain->settings().soundnt;
@@ -162,7 +162,7 @@ void at_noticeopenExecute() {
     notice->timenotice->setInterval(Fmain->settings().noticespeed);
 
     if (soundButtonDown())
-        PlayNoticeSound(QLatin1Char('3'), true);
+        PlayNoticeSound(NoticeSound::Loop);
 
     notice->showFullScreen();
     notice->activateWindow();
@@ -187,17 +187,17 @@ void noticeClosed() {
         return;
     state.open = false;
     if (Fmain && soundButtonDown())
-        PlayNoticeSound(QLatin1Char('1'), true);
+        PlayNoticeSound(NoticeSound::Stop);
     QGuiApplication::restoreOverrideCursor();
 }
 
 void at_soundopenExecute() {
     if (Fmain->settings().soundopen) {
-        PlayNoticeSound(QLatin1Char('0'), false);
+        PlayNoticeSound(NoticeSound::Stop);
         Fmain->setSoundOn(false);
     } else {
         if (state.open)
-            PlayNoticeSound(QLatin1Char('3'), true);
+            PlayNoticeSound(NoticeSound::Loop);
         Fmain->setSoundOn(true);
     }
 }

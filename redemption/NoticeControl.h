@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QChar>
 #include <QString>
 
 // The main window's notice actions: opening the notice through its filter, closing it,
@@ -8,6 +7,16 @@
 // the caption of its batch) lives here; the sound switch, the notice's speed and its sound
 // file are the main window's settings.
 namespace NoticeControl {
+
+// The winners the notice shows, as the filter chose them.
+enum class WinnerChoice {
+    All,   // every winner of the project
+    Level, // the winners of one prize level
+    Batch, // the winners of one draw batch
+};
+
+// The notice sound: stopped, or looping the notice's sound file.
+enum class NoticeSound { Stop, Loop };
 
 // Whether the notice is open: from its opening until its close steps have run.
 bool isOpen();
@@ -30,16 +39,16 @@ void noticeClosed();
 // Ctrl+H: sound off (stops the notice sound) or on (starts it while the notice is open).
 void at_soundopenExecute();
 
-// Opens the data module's winners query: kind '1' all winners of the project, '2' those
-// of prize level `level` (its jx_index), '4' those of draw batch `batch`; for a batch
-// the batch caption becomes "batch,level(count)" of the batch's first level group, cut
-// to 50 characters, else it is emptied.
-void OpenWinnerQuery(QChar kind, const QString& level, int batch);
+// Opens the data module's winners query on `choice`: all winners of the project, those of
+// prize level `level` (its jx_index) or those of draw batch `batch`; for a batch the batch
+// caption becomes "batch,level(count)" of the batch's first level group, cut to 50
+// characters, else it is emptied.
+void OpenWinnerQuery(WinnerChoice choice, const QString& level, int batch);
 
-// Stops the notice sound; kind '3' with `on` starts the notice sound file in an endless
-// loop. A sound file that is set but cannot be played is named in a message and the
-// notice goes on silently (the message is not shown while the notice is on the screen);
-// with no file set nothing plays.
-void PlayNoticeSound(QChar kind, bool on);
+// Stops the notice sound; Loop then starts the notice sound file in an endless loop. A
+// sound file that is set but cannot be played is named in a message and the notice goes
+// on silently (the message is not shown while the notice is on the screen); with no file
+// set nothing plays.
+void PlayNoticeSound(NoticeSound sound);
 
 } // namespace NoticeControl

@@ -237,7 +237,7 @@ private slots:
         QFETCH(QStringList, numbers);
         QFETCH(QString, caption);
         QFETCH(QStringList, headers);
-        NoticeControl::OpenWinnerQuery(QLatin1Char('4'), QString(), 1); // a caption before
+        NoticeControl::OpenWinnerQuery(NoticeControl::WinnerChoice::Batch, QString(), 1); // a caption before
         QVERIFY(!NoticeControl::batchCaption().isEmpty());
         open([&](TFnoticefilter* d) {
             QComboBox* box = byLevel ? d->cbcblevel : d->cbcbtime;
