@@ -58,6 +58,12 @@ void preview(const QString& file, const QString& title, Query* rows) {
     showReportPreview(QApplication::activeWindow(), doc, rowsOf(rows), title, options);
 }
 
+bool readTemplate(const QString& file, QByteArray* bytes, QString* error) {
+    ReportDocument doc;
+    return readReportFile(file, ReportLimits::TemplateBytes, bytes, error) &&
+           parseFr3(*bytes, &doc, error, Fdata->language == QLatin1String("big5"));
+}
+
 void design(const QString& file, const QString& title, Query* rows) {
     ReportDocument doc;
     if (!loadTemplate(file, &doc))

@@ -179,6 +179,20 @@ bool TFnumbar::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+void TFnumbar::keyPressEvent(QKeyEvent* event) {
+    // A focused button takes Enter as its click, as in the modal host; no button is a
+    // default one here, so Enter elsewhere presses none.
+    if (isEnter(event)) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            if (button->isEnabled())
+                button->click();
+            event->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TFnumbar::mouseMoveEvent(QMouseEvent* event) {
     // Dragging the background moves the dialog.
     if ((event->buttons() & Qt::LeftButton) && windowHandle()) {
@@ -226,8 +240,12 @@ void TFnumbar::newFrom(const QString& promptCode, const QString& source) {
         Fdata->MsgBox(QStringLiteral("0048"), kNoticeCaption, Prompt::InfoOk);
         return;
     }
+    if (!CouponTemplates::isFileName(name)) {
+        Fdata->MsgBox(QStringLiteral("0303"), kNoticeCaption, Prompt::WarningOk, {name});
+        return;
+    }
     const QString target = templateFile(name);
-    if (!CouponTemplates::isFileName(name) || !CouponTemplates::copyOver(source, target)) {
+    if (!CouponTemplates::copyOver(source, target)) {
         Fdata->MsgBox(QStringLiteral("0205"), kNoticeCaption, Prompt::WarningOk,
                       {QDir::toNativeSeparators(target)});
         reloadAfterFailure();
@@ -270,9 +288,13 @@ void TFnumbar::btnmbrenameClick() {
         Fdata->MsgBox(QStringLiteral("0048"), kNoticeCaption, Prompt::InfoOk);
         return;
     }
+    if (!CouponTemplates::isFileName(name)) {
+        Fdata->MsgBox(QStringLiteral("0303"), kNoticeCaption, Prompt::WarningOk, {name});
+        return;
+    }
     const QString from = templateFile(old);
     const QString to = templateFile(name);
-    if (!CouponTemplates::isFileName(name) || !CouponTemplates::moveTo(from, to)) {
+    if (!CouponTemplates::moveTo(from, to)) {
         Fdata->MsgBox(QStringLiteral("0206"), kNoticeCaption, Prompt::WarningOk,
                       {QDir::toNativeSeparators(from), QDir::toNativeSeparators(to)});
         reloadAfterFailure();
@@ -316,10 +338,19 @@ void TFnumbar::btnleadinClick() {
         Prompt::openFileName(btnleadin->text(), QString(), QStringLiteral("Report File (*.fr3)"));
     if (chosen.isEmpty())
         return;
+    // The chosen file is read and parsed first: what is no readable template never replaces
+    // the selected one.
+    QByteArray bytes;
+    QString why;
+    if (!CouponPrint::readTemplate(chosen, &bytes, &why)) {
+        Fdata->MsgBox(QStringLiteral("0212"), kNoticeCaption, Prompt::WarningOk,
+                      {QDir::toNativeSeparators(chosen), why});
+        return;
+    }
     if (Fdata->MsgBox(QStringLiteral("0062"), kConfirmCaption, Prompt::QuestionYesNoDefNo) != Prompt::IdYes)
         return;
     const QString target = templateFile(name);
-    if (!CouponTemplates::copyOver(chosen, target))
+    if (!CouponTemplates::writeOver(bytes, target))
         Fdata->MsgBox(QStringLiteral("0208"), kNoticeCaption, Prompt::WarningOk,
                       {QDir::toNativeSeparators(chosen), QDir::toNativeSeparators(target)});
 }

@@ -14,11 +14,18 @@ QList<ReportPreviewCall>& calls() {
 
 bool showReportPreview(QWidget* parent, const ReportDocument& doc, const ReportData& data,
                        const QString& caption, const ReportPreviewOptions& options) {
+    ReportRenderer report(doc, data, options.baseFolder);
+    if (!report.limitError().isEmpty()) {
+        Prompt::messageBox(report.limitError(),
+                           options.message ? options.message(QStringLiteral("010")) : caption,
+                           Prompt::WarningOk);
+        return false;
+    }
     if (Prompt::isScripted()) {
         calls().append({caption, options.printerName, doc, data});
         return false;
     }
-    ReportPreviewDialog dialog(parent, doc, data, caption, options);
+    ReportPreviewDialog dialog(parent, std::move(report), caption, options);
     dialog.exec();
     return dialog.somethingDone();
 }

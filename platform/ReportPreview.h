@@ -21,7 +21,8 @@ struct ReportPreviewOptions {
 };
 
 // Shows the preview of `doc` over `data`, titled `caption`; returns when the user closes it.
-// True when something was printed or exported.
+// True when something was printed or exported. A report beyond ReportLimits is refused with
+// a warning instead.
 //
 // While Prompt is scripted no window is shown: the call is recorded (see below) and false
 // is returned.

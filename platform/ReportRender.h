@@ -15,6 +15,7 @@
 #include <QSizeF>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -36,9 +37,14 @@ class ReportRenderer {
 public:
     // `baseFolder` resolves relative picture files (the template's folder).
     ReportRenderer(const ReportDocument& doc, const ReportData& data, const QString& baseFolder = QString());
+    ReportRenderer(ReportRenderer&&) noexcept;
     ~ReportRenderer();
 
+    // Zero when the run is beyond ReportLimits (see limitError()).
     int pageCount() const;
+    // Why the run was not laid out: it would print more pages or bands than ReportLimits
+    // allow (the text from the message catalogue). Empty when it was laid out.
+    QString limitError() const;
     const ReportDocument& document() const;
     const ReportData& data() const;
     const ReportPageLayoutInfo& pageInfo(int index) const;
@@ -54,6 +60,13 @@ public:
 
     // The texts of the memos of each printed band, left to right (for CSV and text export).
     QList<QStringList> pageTextRows(int index) const;
+
+    // Runs over the pages (exports, printing) report each page done through pageDone(); the
+    // observer set here hears (pages done, pages) and cancels the run by returning false.
+    using Progress = std::function<bool(int done, int pages)>;
+    void setProgress(Progress progress);
+    // Page `index` of a run is done; false when the run is to stop.
+    bool pageDone(int index) const;
 
     // A memo's text with its [expressions] filled in for data row `row` (-1 = none: the
     // first row when there is one) on printed page `page` (0-based).
@@ -77,18 +90,25 @@ private:
     std::unique_ptr<Private> d;
 };
 
+// An object's rotation in degrees counter-clockwise as quarter turns 0..3 (to the nearest).
+int reportQuarterTurns(int degrees);
+
 // How a barcode is drawn.
 struct ReportBarcodeStyle {
     QString barType = QStringLiteral("bcCode128"); // see reportBarcodeTypes()
     bool showText = true;                          // the human-readable text under the bars
-    int rotation = 0;                              // 0, 90, 180, 270
+    int rotation = 0;                              // degrees counter-clockwise: 0, 90, 180, 270
     double moduleWidth = 0;                        // width of one module; 0 = fill the rect
     Qt::Alignment alignment = Qt::AlignLeft;       // where a narrower barcode sits in the rect
     QFont font;                                    // of the text, sized for the painter's device
 };
 
-// Draws a barcode for `data` into `rect` (the painter's coordinates) with zint. False, with
-// nothing drawn, when the type is not known or `data` cannot be encoded in it (the reason
-// goes to `error`).
+// Draws a barcode for `data` into `rect` (the painter's coordinates) with zint, in the
+// symbology the type names. EAN-13, EAN-8 and UPC-A take digits only: a shorter number is
+// padded with leading zeros and gets its check digit, a full one must carry the right check
+// digit. False, with nothing drawn, when the type is not known or `data` cannot be encoded in
+// it (the reason goes to `error`).
 bool paintReportBarcode(QPainter& painter, const QRectF& rect, const ReportBarcodeStyle& style,
                         const QString& data, QString* error = nullptr);
+// The name of a barcode type as a user reads it ("EAN-13" for "bcCodeEAN13").
+QString reportBarcodeLabel(const QString& barType);

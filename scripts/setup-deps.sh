@@ -9,7 +9,7 @@ packages=(
     libqt6sql6-sqlite libsqlite3-dev qt6-translations-l10n
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     libxlsxwriter-dev libzint-dev mdbtools-dev libsodium-dev libsimpleini-dev libbenchmark-dev
-    fonts-noto-cjk fonts-arphic-ukai fonts-arphic-bkai00mp unzip qt6-image-formats-plugins
+    fonts-noto-cjk fonts-arphic-ukai fonts-arphic-bkai00mp fonts-liberation2 unzip qt6-image-formats-plugins
     zbar-tools poppler-utils
     pulseaudio pulseaudio-utils gstreamer1.0-tools
 )

@@ -599,6 +599,21 @@ private slots:
                  QDir::toNativeSeparators(folder->file(QStringLiteral("data/") + name)));
     }
 
+    // A database that lies where the next backup would be written is never replaced by it.
+    void backupNeverReplacesTheDatabase() {
+        QDir(folder->path()).mkdir(QStringLiteral("backup"));
+        restartOn(QStringLiteral("backup\\20240305-0709.bak"));
+        addProjects(0, 4);
+        const QString database = folder->file(QStringLiteral("backup/20240305-0709.bak"));
+        QCOMPARE(DbBackup::databaseFile(TFdata::ado), database);
+        runDialog([&](TFdbbackup* d) { d->btnbackup->click(); });
+        QCOMPARE(Prompt::asked().size(), 1);
+        QCOMPARE(Prompt::asked().at(0).kind, QStringLiteral("error"));
+        QVERIFY(Prompt::asked().at(0).text.contains(QDir::toNativeSeparators(database)));
+        QCOMPARE(count(QStringLiteral("select count(*) from dj_item")), 4);
+        QCOMPARE(integrity(), QStringLiteral("ok"));
+    }
+
     void theDataLinksDatabase() {
         // A window-text file of an earlier version names the Access file in the hint.
         folder->writeFile(QStringLiteral("djpk_gb.ini"),

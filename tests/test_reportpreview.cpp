@@ -1,6 +1,7 @@
 // The report preview window: title, page navigation, painting a page on demand, exports
 // through the file chooser and their failures, and the recorded call while boxes are scripted.
 #include "AppTestMain.h"
+#include "PlatformText.h"
 #include "Prompt.h"
 #include "Report.h"
 #include "ReportPreview.h"
@@ -11,10 +12,15 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -58,6 +64,9 @@ T* child(const QObject& dialog, const char* name) {
 class TestReportPreview : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { PlatformText::setLookup(options().message); }
+    void cleanupTestCase() { PlatformText::setLookup({}); }
+
     void init() {
         Prompt::setScripted(true);
         Prompt::clearAsked();
@@ -95,6 +104,20 @@ private slots:
         QCOMPARE(dialog.zoomFactor(), 1.0);
         const QPixmap page = child<QLabel>(dialog, "imgpage")->pixmap();
         QCOMPARE(qRound(page.width() / page.devicePixelRatio()), qRound(210 / 25.4 * 96));
+    }
+
+    // The preview opens at "page width": the page fills the width of the shown viewport.
+    void firstZoomFitsThePageWidth() {
+        ReportPreviewDialog dialog(nullptr, shipped(), rows(30), QStringLiteral("t"), options());
+        dialog.resize(900, 700);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCoreApplication::processEvents();
+        const QWidget* viewport = child<QScrollArea>(dialog, "scrollpage")->viewport();
+        const QPixmap page = child<QLabel>(dialog, "imgpage")->pixmap();
+        const double shown = page.width() / page.devicePixelRatio();
+        QVERIFY2(std::abs(shown - (viewport->width() - 24)) <= 2,
+                 qPrintable(QStringLiteral("%1 in %2").arg(shown).arg(viewport->width())));
     }
 
     void emptyReport() {
@@ -149,6 +172,60 @@ private slots:
         QCOMPARE(Prompt::asked().size(), 2);
         QCOMPARE(Prompt::asked().at(1).flags, int(Prompt::WarningOk));
         QVERIFY(Prompt::asked().at(1).text.startsWith(QLatin1String("cannot write x.csv: ")));
+    }
+
+    // A long export shows its progress and its button cancels it: the run stops, nothing is
+    // reported as done and no failure is shown.
+    void longExportCancelled() {
+        QTemporaryDir dir;
+        ReportPreviewDialog dialog(nullptr, shipped(), rows(20000), QStringLiteral("t"), options());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        bool clicked = false;
+        int pagesWhenClicked = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* progress = dialog.findChild<QProgressDialog*>(QStringLiteral("progress"));
+            if (clicked || !progress || !progress->isVisible())
+                return;
+            QCOMPARE(progress->labelText(), QStringLiteral("msg0304"));
+            pagesWhenClicked = progress->value();
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+            clicked = true;
+        });
+        poll.start(10);
+        const QString pdf = dir.filePath(QStringLiteral("all.pdf"));
+        Prompt::setNextFileName(pdf);
+        child<QPushButton>(dialog, "btnpdf")->click();
+        QVERIFY(clicked);
+        QVERIFY(pagesWhenClicked < dialog.report().pageCount());
+        QVERIFY(!dialog.somethingDone());
+        QCOMPARE(Prompt::asked().size(), 1); // the file chooser only
+        // The pages after the click were not painted.
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        if (QFile::exists(pdf) && info.waitForFinished(60000)) {
+            const QString out = QString::fromUtf8(info.readAllStandardOutput());
+            const int pages =
+                QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out).captured(1).toInt();
+            QVERIFY2(pages < dialog.report().pageCount(), qPrintable(out));
+        }
+    }
+
+    // A report beyond the engine's bounds is refused with a warning; no preview opens.
+    void runBeyondLimitsRefused() {
+        ReportDocument doc = shipped();
+        ReportBand& band = doc.pages[0].bands[0];
+        band.dataSet.clear();
+        band.rowCount = ReportLimits::RowCount;
+        band.columns = 1;
+        band.height = 2000; // a page a row
+        doc.pages[0].bands.append(band);
+        QVERIFY(!showReportPreview(nullptr, doc, ReportData(), QStringLiteral("cap"), options()));
+        QCOMPARE(reportPreviewCalls().size(), 0);
+        QCOMPARE(Prompt::asked().size(), 1);
+        QCOMPARE(Prompt::asked().first().flags, int(Prompt::WarningOk));
+        QCOMPARE(Prompt::asked().first().text, QStringLiteral("msg0301"));
     }
 
     void scriptedCallIsRecorded() {

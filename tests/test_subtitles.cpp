@@ -210,28 +210,30 @@ private slots:
     // The keys a user meets: the first memo has the focus at opening, Tab moves on instead
     // of typing a tab, and Esc asks "0060" as the cancel button does (No keeps the edits).
     void keysOfTheDialog() {
-        QWidget* focusedAtShow = nullptr;
-        QWidget* focusedAfterTab = nullptr;
+        // Names only: the widgets are gone once the dialog has closed.
+        QString focusedAtShow;
+        QString focusedAfterTab;
         QString typed;
         bool openAfterNo = false;
         Prompt::setNextAnswer(Prompt::IdNo);
         Prompt::setNextAnswer(Prompt::IdYes);
         runDialog([&](TFsubtitle* d) {
             QApplication::setActiveWindow(d);
-            focusedAtShow = QApplication::focusWidget();
+            focusedAtShow =
+                QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("new"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            focusedAfterTab = QApplication::focusWidget();
+            focusedAfterTab =
+                QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
             typed = d->mm1->toPlainText();
             d->mm1->setFocus();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             openAfterNo = d->isVisible();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         });
-        QVERIFY(focusedAtShow);
-        QCOMPARE(focusedAtShow->objectName(), QStringLiteral("mm1"));
+        QCOMPARE(focusedAtShow, QStringLiteral("mm1"));
         QCOMPARE(typed, QStringLiteral("newold"));
-        QVERIFY(focusedAfterTab && focusedAfterTab->objectName() != QStringLiteral("mm1"));
+        QVERIFY(!focusedAfterTab.isEmpty() && focusedAfterTab != QStringLiteral("mm1"));
         QVERIFY(openAfterNo);
         QCOMPARE(Prompt::askedTexts(),
                  (QStringList{Fdata->GetMsg(QStringLiteral("0060")), Fdata->GetMsg(QStringLiteral("0060"))}));
