@@ -57,7 +57,7 @@ const Code programCodes[] = {
 // The text of the source files of the program's windows and services.
 QStringList programSources() {
     QStringList out;
-    for (const char* folder : {"core", "basedata", "redemption", "platform"}) {
+    for (const char* folder : {"core", "basedata", "redemption", "platform", "report"}) {
         QDirIterator it(QStringLiteral(MVDJ_SOURCE_DIR "/") + QLatin1String(folder),
                         {QStringLiteral("*.cpp")}, QDir::Files);
         while (it.hasNext()) {

@@ -4,6 +4,7 @@
 #include "Fonts.h"
 #include "PlatformText.h"
 #include "Report.h"
+#include "ReportBarcode.h"
 #include "ReportExport.h"
 #include "ReportRender.h"
 #include "Sql.h"

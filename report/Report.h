@@ -73,6 +73,9 @@ enum class ReportShape { Rectangle, RoundRectangle, Ellipse, Triangle, Diamond, 
 // The list of names the engine can draw is reportBarcodeTypes().
 QStringList reportBarcodeTypes();
 
+// An object's rotation in degrees counter-clockwise as quarter turns 0..3 (to the nearest).
+int reportQuarterTurns(int degrees);
+
 struct ReportObject {
     ReportObjectKind kind = ReportObjectKind::Memo;
     ReportXmlNode xml; // tag ("TfrxMemoView", ...) and everything kept from the file

@@ -1,6 +1,8 @@
 // Barcodes of report templates, encoded by zint and drawn as filled rectangles, so they stay
 // sharp in PDF files and on printers.
-#include "ReportRender.h"
+#include "ReportBarcode.h"
+
+#include "Report.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

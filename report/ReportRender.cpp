@@ -2,6 +2,7 @@
 
 #include "Paths.h"
 #include "PlatformText.h"
+#include "ReportBarcode.h"
 
 #include <QDate>
 #include <QDir>
@@ -356,9 +357,6 @@ QString ReportRenderer::limitError() const {
     return d->limitError;
 }
 
-int reportQuarterTurns(int degrees) {
-    return ((degrees % 360 + 360 + 45) % 360) / 90;
-}
 const ReportDocument& ReportRenderer::document() const {
     return d->doc;
 }

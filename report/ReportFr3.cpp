@@ -48,7 +48,7 @@
 // Values: the file is read byte by byte (a UTF-16 file is first made UTF-8); an attribute
 // value that is not valid UTF-8 is read in the legacy code page (older templates write some
 // values in the system's ANSI code page). Files are written in UTF-8. XML comments and
-// processing instructions are dropped. Limits: see ReportLimits (Report.h).
+// processing instructions are dropped. Limits: see ReportLimits (ReportFiles.h).
 #include "AtomicFile.h"
 #include "PlatformText.h"
 #include "Report.h"
