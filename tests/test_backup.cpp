@@ -1,7 +1,7 @@
 #include "AppTestMain.h"
+#include "Core.h"
 #include "DbBackup.h"
 #include "Errors.h"
-#include "ItemActions.h"
 #include "Prompt.h"
 #include "Query.h"
 #include "Seed.h"
@@ -195,7 +195,7 @@ class TestBackup : public QObject {
 private slots:
     void initTestCase() {
         initCoreResources();
-        registerProjectActions();
+        Core::registerWindows();
     }
     void init() {
         folder = std::make_unique<TestProgramFolder>();

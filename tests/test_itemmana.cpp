@@ -1,5 +1,6 @@
 #include "AppTestMain.h"
 #include "ChildForm.h"
+#include "Core.h"
 #include "Errors.h"
 #include "ItemActions.h"
 #include "Projects.h"
@@ -94,7 +95,10 @@ class TestItemmana : public QObject {
     std::unique_ptr<TestProgramFolder> folder;
 
 private slots:
-    void initTestCase() { initCoreResources(); }
+    void initTestCase() {
+        initCoreResources();
+        Core::registerWindows();
+    }
     void init() {
         folder = std::make_unique<TestProgramFolder>();
         folder->start();
@@ -178,7 +182,7 @@ private slots:
         QFETCH(QString, key);
         Flist = new TChildForm(QStringLiteral("Flist"));
         Flist->bindInstance(&Flist);
-        Fmain->ShowChildForm(Flist);
+        Fmain->childTabs()->ShowChildForm(Flist);
         whenShown([&](TFitemmana* dialog) {
             select(dialog, key);
             dialog->btnopenitem->click();
@@ -321,7 +325,7 @@ private slots:
         Projects::setNextConfirmCode(kCode);
         Prompt::setNextText(answer);
         Prompt::setNextAnswer(confirm);
-        at_help_clearExecute(Fmain);
+        Fmain->action(QStringLiteral("at_help_clear"))->trigger();
         QCOMPARE(rowsOf(QStringLiteral("2024001")), kAll);
     }
 
