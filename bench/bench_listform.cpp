@@ -104,7 +104,7 @@ QString pasteText() {
 }
 
 void closeWindows() {
-    Fmain->CloseChildForms();
+    Fmain->childTabs()->CloseChildForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -165,7 +165,7 @@ void BM_Paste_Window(benchmark::State& state) {
         state.PauseTiming();
         clearRows();
         Fbenchlist = new TFbenchlist(Fmain);
-        Fmain->ShowChildForm(Fbenchlist);
+        Fmain->childTabs()->ShowChildForm(Fbenchlist);
         QApplication::clipboard()->setText(text);
         state.ResumeTiming();
         Fbenchlist->at_Paste->trigger();

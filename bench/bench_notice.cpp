@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
     Fdata->OpenProjectQueries();
     Fmain = new TFmain;
     Fmain->show();
-    Fmain->soundopen = false;
+    Fmain->setSoundOn(false);
     Prompt::clearAsked();
 
     benchmark::RunSpecifiedBenchmarks();

@@ -1,7 +1,7 @@
 #include "AppTestMain.h"
+#include "Core.h"
 #include "DbBackup.h"
 #include "Errors.h"
-#include "ItemActions.h"
 #include "Prompt.h"
 #include "Query.h"
 #include "Seed.h"
@@ -189,7 +189,7 @@ class TestBackup : public QObject {
     QString database() const { return folder->file(QStringLiteral("mvdj.db")); }
 
 private slots:
-    void initTestCase() { registerProjectActions(); }
+    void initTestCase() { Core::registerWindows(); }
     void init() {
         folder = std::make_unique<TestProgramFolder>();
         folder->start();

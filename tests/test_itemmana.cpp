@@ -1,5 +1,6 @@
 #include "AppTestMain.h"
 #include "ChildForm.h"
+#include "Core.h"
 #include "Errors.h"
 #include "ItemActions.h"
 #include "Projects.h"
@@ -89,6 +90,7 @@ class TestItemmana : public QObject {
     std::unique_ptr<TestProgramFolder> folder;
 
 private slots:
+    void initTestCase() { Core::registerWindows(); }
     void init() {
         folder = std::make_unique<TestProgramFolder>();
         folder->start();
@@ -172,7 +174,7 @@ private slots:
         QFETCH(QString, key);
         Flist = new TChildForm(QStringLiteral("Flist"));
         Flist->bindInstance(&Flist);
-        Fmain->ShowChildForm(Flist);
+        Fmain->childTabs()->ShowChildForm(Flist);
         whenShown([&](TFitemmana* dialog) {
             select(dialog, key);
             dialog->btnopenitem->click();
@@ -315,7 +317,7 @@ private slots:
         Projects::setNextConfirmCode(kCode);
         Prompt::setNextText(answer);
         Prompt::setNextAnswer(confirm);
-        at_help_clearExecute(Fmain);
+        Fmain->action(QStringLiteral("at_help_clear"))->trigger();
         QCOMPARE(rowsOf(QStringLiteral("2024001")), kAll);
     }
 

@@ -188,7 +188,7 @@ private slots:
         QCOMPARE(openTeams(), first);
         QCOMPARE(Fmain->cpcform()->count(), 2);
         QCOMPARE(Fmain->cpcform()->currentIndex(), 1);
-        QCOMPARE(Fmain->tabName(1), s("TTSFpsnteam"));
+        QCOMPARE(Fmain->childTabs()->tabName(1), s("TTSFpsnteam"));
         QCOMPARE(Fmain->mdi()->activeSubWindow()->widget(), first);
         QVERIFY(first->qy->isActive());
 

@@ -1,7 +1,8 @@
 #include "AppTestMain.h"
+#include "Core.h"
 #include "Djstp.h"
 #include "IniFile.h"
-#include "ItemActions.h"
+#include "MainWindowSupport.h"
 #include "Password.h"
 #include "Prompt.h"
 #include "Query.h"
@@ -98,7 +99,7 @@ class TestUsers : public QObject {
     }
 
 private slots:
-    void initTestCase() { registerProjectActions(); }
+    void initTestCase() { Core::registerWindows(); }
     void init() {
         folder = std::make_unique<TestProgramFolder>();
         folder->start();
@@ -403,7 +404,7 @@ private slots:
     // [hint] hint_help_add, an unchanged switch writes nothing.
     void helpSwitchIsWrittenOnlyWhenChanged() {
         const QString ini = Djstp::path(Fdata->apppath);
-        Fmain->hinthelpadd = true;
+        changeMainSettings([&](MainSettings& s) { s.hinthelpadd = true; });
         bool checkedAtShow = false;
         auto run = [&](std::function<void(TFcjhelp*)> fn) {
             whenShown<TFcjhelp>(
@@ -421,15 +422,15 @@ private slots:
         QVERIFY(!QFile::exists(ini));
 
         run([](TFcjhelp* d) { d->ckbhint->setChecked(false); });
-        QCOMPARE(Fmain->hinthelpadd, false);
-        QVERIFY(!Fmain->hinthelpadd); // the next new project shows no help
+        QCOMPARE(Fmain->settings().hinthelpadd, false);
+        QVERIFY(!Fmain->settings().hinthelpadd); // the next new project shows no help
         QCOMPARE(IniFile(ini).readBool(Djstp::hintSection, QStringLiteral("hint_help_add"), true), false);
 
         run([](TFcjhelp* d) { QVERIFY(!d->ckbhint->isChecked()); });
         QVERIFY(!checkedAtShow);
         QFile::remove(ini);
         run([](TFcjhelp* d) { d->ckbhint->setChecked(true); });
-        QCOMPARE(Fmain->hinthelpadd, true);
+        QCOMPARE(Fmain->settings().hinthelpadd, true);
         QCOMPARE(IniFile(ini).readBool(Djstp::hintSection, QStringLiteral("hint_help_add"), false), true);
     }
 
