@@ -44,9 +44,9 @@ constexpr FieldKind M = FieldKind::Memo;
 TFdata::TFdata(const QString& appPath, QObject* parent)
     : QObject(parent), session_(std::make_unique<Session>(appPath)),
       catalogue_(std::make_unique<Catalogue>()), database_(std::make_unique<Database>(session_->apppath)),
-      userno(session_->userno), username(session_->username), language(session_->language),
-      itemfile(session_->itemfile), apppath(session_->apppath), datefmt(session_->datefmt),
-      flagdj(session_->flagdj), flagjk(session_->flagjk) {
+      userno{session_->userno}, username{session_->username}, language{session_->language},
+      itemfile{session_->itemfile}, apppath{session_->apppath}, datefmt{session_->datefmt},
+      flagdj{session_->flagdj}, flagjk{session_->flagjk} {
     setObjectName(QStringLiteral("Fdata"));
     // Exports and copies never write over the catalogues, data links and settings here.
     OutputGuard::setProgramFolder(apppath);

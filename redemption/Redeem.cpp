@@ -234,7 +234,7 @@ Redeem::Written Redeem::Recording::write(const Input& in) {
     return written;
 }
 
-void Redeem::Recording::sync() {
+void Redeem::Recording::syncToDisk() {
     if (durability_)
         durability_->sync();
 }

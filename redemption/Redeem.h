@@ -139,10 +139,10 @@ public:
     Written write(const Input& in) const;
     // One redemption recorded durably, as the redemption window records it: a redemption is
     // shown as done only once it is on the disk, and read back a moment later. write() commits
-    // the record with the commit's disk sync held back; sync() puts it on the disk, and nothing
-    // shows it as done before sync() has returned; the caller then spends the pause before the
-    // read-back on showing it, and readBack() waits out the rest of the pause and checks that
-    // the record is stored.
+    // the record with the commit's disk sync held back; syncToDisk() puts it on the disk, and
+    // nothing shows it as done before syncToDisk() has returned; the caller then spends the
+    // pause before the read-back on showing it, and readBack() waits out the rest of the pause
+    // and checks that the record is stored.
     class Recording {
     public:
         // Between a write and its read-back.
@@ -157,7 +157,7 @@ public:
         // Redeem::write with the commit's sync held back; throws DbError as it does.
         Written write(const Input& in);
         // Throws DbError when the record could not be put on the disk.
-        void sync();
+        void syncToDisk();
         // True when the written record is stored, asked once the pause after the write is over.
         bool readBack();
 

@@ -630,7 +630,7 @@ bool TFwdws::recordRedemption() {
         }
     };
     // On the disk before anything shows the redemption as done.
-    step([&] { recording.sync(); });
+    step([&] { recording.syncToDisk(); });
     // The record list shows the record as written.
     try {
         qy->appendStored(Redeem::columns(written, redeem.itemfile()));

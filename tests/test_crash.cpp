@@ -48,7 +48,7 @@ int runWriter(const QString& folder) {
         Redeem::Recording recording(redeem);
         const Redeem::Written written =
             recording.write({number, QString(), QStringLiteral("crash"), true, {}});
-        recording.sync();
+        recording.syncToDisk();
         if (written.check.refusal == Redeem::Refusal::None) {
             std::printf("%s\n", qPrintable(number));
             std::fflush(stdout);
