@@ -1,9 +1,9 @@
 #include "PhotoTools.h"
 
 #include "AtomicFile.h"
+#include "Catalogue.h"
 #include "Errors.h"
 #include "Paths.h"
-#include "Updata.h"
 
 #include <QDir>
 #include <QFileInfo>

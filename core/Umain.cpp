@@ -10,6 +10,7 @@
 #include "ProjectPanel.h"
 #include "Projects.h"
 #include "Prompt.h"
+#include "Session.h"
 #include "ShownText.h"
 #include "SubtitleStrip.h"
 #include "Umenu.h"
@@ -71,7 +72,7 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
     panitem_ = new TProjectPanel(this);
     connectGuarded(panitem_, &TProjectPanel::projectCreated, this, &TFmain::projectCreated);
     connectGuarded(panitem_, &TProjectPanel::projectEdited, this, &TFmain::projectEdited);
-    connectGuarded(Fdata, &TFdata::currentProjectChanged, this, &TFmain::OpenCurrentItem);
+    connectGuarded(&Fdata->session(), &Session::currentProjectChanged, this, &TFmain::OpenCurrentItem);
     qApp->installEventFilter(this);
     FormCreate();
 }

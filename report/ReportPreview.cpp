@@ -1,5 +1,6 @@
 #include "ReportPreview.h"
 
+#include "Catalogue.h"
 #include "Prompt.h"
 #include "ReportPreviewDialog.h"
 
@@ -16,9 +17,7 @@ bool showReportPreview(QWidget* parent, const ReportDocument& doc, const ReportD
                        const QString& caption, const ReportPreviewOptions& options) {
     ReportRenderer report(doc, data, options.baseFolder);
     if (!report.limitError().isEmpty()) {
-        Prompt::messageBox(report.limitError(),
-                           options.message ? options.message(QStringLiteral("010")) : caption,
-                           Prompt::WarningOk);
+        Prompt::messageBox(report.limitError(), CatalogueText(QStringLiteral("010")), Prompt::WarningOk);
         return false;
     }
     if (Prompt::isScripted()) {

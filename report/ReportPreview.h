@@ -7,8 +7,6 @@
 
 #include <QString>
 
-#include <functional>
-
 class QWidget;
 
 struct ReportPreviewOptions {
@@ -16,8 +14,6 @@ struct ReportPreviewOptions {
     QString printerName = QStringLiteral("MyPrinterName");
     // The folder relative picture files of the template are found in.
     QString baseFolder;
-    // The message catalogue (GetMsg): the preview's own texts come from it.
-    std::function<QString(const QString& code)> message;
 };
 
 // Shows the preview of `doc` over `data`, titled `caption`; returns when the user closes it.

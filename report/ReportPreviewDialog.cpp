@@ -1,6 +1,7 @@
 #include "ReportPreviewDialog.h"
 #include "Application.h"
 
+#include "Catalogue.h"
 #include "Format.h"
 #include "Prompt.h"
 #include "ReportExport.h"
@@ -85,7 +86,7 @@ ReportPreviewDialog::ReportPreviewDialog(QWidget* parent, ReportRenderer&& repor
 ReportPreviewDialog::~ReportPreviewDialog() = default;
 
 QString ReportPreviewDialog::msg(const QString& code) const {
-    return options_.message ? options_.message(code) : code;
+    return CatalogueText(code);
 }
 
 void ReportPreviewDialog::showPage(int index) {

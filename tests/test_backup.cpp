@@ -41,10 +41,6 @@
 #include <thread>
 #include <unistd.h>
 
-static void initCoreResources() {
-    Q_INIT_RESOURCE(core);
-}
-
 namespace {
 
 int count(const QString& sql) {
@@ -193,10 +189,7 @@ class TestBackup : public QObject {
     QString database() const { return folder->file(QStringLiteral("mvdj.db")); }
 
 private slots:
-    void initTestCase() {
-        initCoreResources();
-        Core::registerWindows();
-    }
+    void initTestCase() { Core::registerWindows(); }
     void init() {
         folder = std::make_unique<TestProgramFolder>();
         folder->start();
@@ -649,7 +642,6 @@ namespace {
 // A station's compaction in a process of its own, killed by the test: starts as the program
 // does in the folder and compacts through the dialog, after saying so on its output.
 int runCompaction(const QString& folder) {
-    initCoreResources();
     Prompt::setScripted(true);
     TFdata data(folder);
     Fdata = &data;

@@ -4,7 +4,6 @@
 #include "TestSupport.h"
 #include "Umain.h"
 #include "Umenu.h"
-#include "Updata.h"
 #include "Utemp.h"
 
 #include <QLineEdit>

@@ -22,11 +22,6 @@
 #include <functional>
 #include <memory>
 
-// The schema is a resource of the static library core (registered at global scope).
-static void initCoreResources() {
-    Q_INIT_RESOURCE(core);
-}
-
 namespace {
 
 TChildForm* Flist = nullptr;
@@ -95,10 +90,7 @@ class TestItemmana : public QObject {
     std::unique_ptr<TestProgramFolder> folder;
 
 private slots:
-    void initTestCase() {
-        initCoreResources();
-        Core::registerWindows();
-    }
+    void initTestCase() { Core::registerWindows(); }
     void init() {
         folder = std::make_unique<TestProgramFolder>();
         folder->start();

@@ -34,11 +34,6 @@
 #include <functional>
 #include <memory>
 
-// The schema is a resource of the static library core (registered at global scope).
-static void initCoreResources() {
-    Q_INIT_RESOURCE(core);
-}
-
 namespace {
 
 TChildForm* Flist = nullptr;
@@ -103,7 +98,6 @@ class TestProjects : public QObject {
     std::unique_ptr<TestProgramFolder> folder;
 
 private slots:
-    void initTestCase() { initCoreResources(); }
     void init() {
         folder = std::make_unique<TestProgramFolder>();
         folder->start();

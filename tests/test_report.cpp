@@ -1,8 +1,8 @@
 // The report engine: .fr3 templates read and written, pages laid out over rows and painted,
 // barcodes that a reader decodes, and the exports.
 #include "AppTestMain.h"
+#include "Catalogue.h"
 #include "Fonts.h"
-#include "PlatformText.h"
 #include "Report.h"
 #include "ReportBarcode.h"
 #include "ReportExport.h"
@@ -117,29 +117,19 @@ QByteArray fixtureWithUnknownParts() {
 
 class TestReport : public QObject {
     Q_OBJECT
+    Catalogue catalogue_;
 private slots:
-    // The engine's texts come from the catalogue; here a stand-in that shows the code and
-    // the values.
+    // The engine's texts come from the catalogue; here one that shows the code and the values.
     void initTestCase() {
-        PlatformText::setLookup([](const QString& code) {
-            static const QHash<QString, QString> texts = {
-                {QStringLiteral("0290"), QStringLiteral("notreport")},
-                {QStringLiteral("0291"), QStringLiteral("damaged@%s")},
-                {QStringLiteral("0292"), QStringLiteral("deep@%s/%s")},
-                {QStringLiteral("0293"), QStringLiteral("large:%s")},
-                {QStringLiteral("0294"), QStringLiteral("notregular")},
-                {QStringLiteral("0295"), QStringLiteral("encoding:%s")},
-                {QStringLiteral("0296"), QStringLiteral("cannotopen")},
-                {QStringLiteral("0297"), QStringLiteral("database")},
-                {QStringLiteral("0298"), QStringLiteral("rows:%s,%s,%s")},
-                {QStringLiteral("0299"), QStringLiteral("columns:%s,%s,%s")},
-                {QStringLiteral("0300"), QStringLiteral("text:%s,%s,%s")},
-                {QStringLiteral("0301"), QStringLiteral("toolarge:%s,%s")},
-                {QStringLiteral("0302"), QStringLiteral("nobarcode:%s,%s")}};
-            return texts.value(code, code);
-        });
+        const std::pair<const char*, const char*> texts[] = {
+            {"0290", "notreport"},        {"0291", "damaged@%s"},    {"0292", "deep@%s/%s"},
+            {"0293", "large:%s"},         {"0294", "notregular"},    {"0295", "encoding:%s"},
+            {"0296", "cannotopen"},       {"0297", "database"},      {"0298", "rows:%s,%s,%s"},
+            {"0299", "columns:%s,%s,%s"}, {"0300", "text:%s,%s,%s"}, {"0301", "toolarge:%s,%s"},
+            {"0302", "nobarcode:%s,%s"}};
+        for (const auto& [code, text] : texts)
+            catalogue_.setMessageForTests(QLatin1String(code), QLatin1String(text));
     }
-    void cleanupTestCase() { PlatformText::setLookup({}); }
 
     void roundTripKeepsUnknownParts() {
         ReportDocument doc;

@@ -1,7 +1,7 @@
 // The report preview window: title, page navigation, painting a page on demand, exports
 // through the file chooser and their failures, and the recorded call while boxes are scripted.
 #include "AppTestMain.h"
-#include "PlatformText.h"
+#include "Catalogue.h"
 #include "Prompt.h"
 #include "Report.h"
 #include "ReportPreview.h"
@@ -39,16 +39,15 @@ ReportDocument shipped() {
     return doc;
 }
 
-ReportPreviewOptions options() {
-    ReportPreviewOptions o;
-    o.message = [](const QString& code) -> QString {
-        if (code == QLatin1String("0200"))
-            return QStringLiteral("of %s");
-        if (code == QLatin1String("0203"))
-            return QStringLiteral("cannot write %s: %s");
-        return QStringLiteral("msg") + code;
-    };
-    return o;
+// The preview's texts, and the engine's, come from the program's catalogue: here "msg" and the
+// code, and two patterns.
+void fillCatalogue(Catalogue* catalogue) {
+    for (int code = 1; code <= 999; ++code) {
+        const QString key = QStringLiteral("%1").arg(code, 4, 10, QLatin1Char('0'));
+        catalogue->setMessageForTests(key, QStringLiteral("msg") + key);
+    }
+    catalogue->setMessageForTests(QStringLiteral("0200"), QStringLiteral("of %s"));
+    catalogue->setMessageForTests(QStringLiteral("0203"), QStringLiteral("cannot write %s: %s"));
 }
 
 template <typename T>
@@ -63,9 +62,9 @@ T* child(const QObject& dialog, const char* name) {
 
 class TestReportPreview : public QObject {
     Q_OBJECT
+    Catalogue catalogue_;
 private slots:
-    void initTestCase() { PlatformText::setLookup(options().message); }
-    void cleanupTestCase() { PlatformText::setLookup({}); }
+    void initTestCase() { fillCatalogue(&catalogue_); }
 
     void init() {
         Prompt::setScripted(true);
@@ -75,7 +74,7 @@ private slots:
 
     void titleTextsAndNavigation() {
         ReportPreviewDialog dialog(nullptr, shipped(), rows(100), QStringLiteral("\u734e\u5238\u8a2d\u8a08"),
-                                   options());
+                                   ReportPreviewOptions());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("\u734e\u5238\u8a2d\u8a08"));
         QVERIFY(dialog.isModal());
         QCOMPARE(child<QPushButton>(dialog, "btnprint")->text(), QStringLiteral("msg0195"));
@@ -108,7 +107,7 @@ private slots:
 
     // The preview opens at "page width": the page fills the width of the shown viewport.
     void firstZoomFitsThePageWidth() {
-        ReportPreviewDialog dialog(nullptr, shipped(), rows(30), QStringLiteral("t"), options());
+        ReportPreviewDialog dialog(nullptr, shipped(), rows(30), QStringLiteral("t"), ReportPreviewOptions());
         dialog.resize(900, 700);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -121,7 +120,8 @@ private slots:
     }
 
     void emptyReport() {
-        ReportPreviewDialog dialog(nullptr, ReportDocument(), rows(3), QStringLiteral("x"), options());
+        ReportPreviewDialog dialog(nullptr, ReportDocument(), rows(3), QStringLiteral("x"),
+                                   ReportPreviewOptions());
         QCOMPARE(dialog.report().pageCount(), 0);
         QCOMPARE(child<QLabel>(dialog, "lblpages")->text(), QStringLiteral("of 0"));
         QVERIFY(!child<QPushButton>(dialog, "btnprint")->isEnabled());
@@ -131,7 +131,7 @@ private slots:
 
     void exports() {
         QTemporaryDir dir;
-        ReportPreviewDialog dialog(nullptr, shipped(), rows(30), QStringLiteral("t"), options());
+        ReportPreviewDialog dialog(nullptr, shipped(), rows(30), QStringLiteral("t"), ReportPreviewOptions());
         struct Case {
             QPushButton* button;
             QString file;
@@ -178,7 +178,8 @@ private slots:
     // reported as done and no failure is shown.
     void longExportCancelled() {
         QTemporaryDir dir;
-        ReportPreviewDialog dialog(nullptr, shipped(), rows(20000), QStringLiteral("t"), options());
+        ReportPreviewDialog dialog(nullptr, shipped(), rows(20000), QStringLiteral("t"),
+                                   ReportPreviewOptions());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         bool clicked = false;
@@ -221,7 +222,8 @@ private slots:
         band.columns = 1;
         band.height = 2000; // a page a row
         doc.pages[0].bands.append(band);
-        QVERIFY(!showReportPreview(nullptr, doc, ReportData(), QStringLiteral("cap"), options()));
+        QVERIFY(
+            !showReportPreview(nullptr, doc, ReportData(), QStringLiteral("cap"), ReportPreviewOptions()));
         QCOMPARE(reportPreviewCalls().size(), 0);
         QCOMPARE(Prompt::asked().size(), 1);
         QCOMPARE(Prompt::asked().first().flags, int(Prompt::WarningOk));

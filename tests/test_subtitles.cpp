@@ -1,17 +1,19 @@
 #include "AppTestMain.h"
+#include "Catalogue.h"
 #include "Core.h"
+#include "Database.h"
 #include "Djstp.h"
 #include "Fonts.h"
 #include "IniFile.h"
 #include "Prompt.h"
 #include "Query.h"
 #include "Seed.h"
+#include "Session.h"
 #include "Sql.h"
 #include "SubtitleStrip.h"
 #include "Subtitles.h"
 #include "TestSupport.h"
 #include "Umain.h"
-#include "Updata.h"
 #include "Usubtitle.h"
 
 #include <QAction>
@@ -27,14 +29,10 @@
 #include <functional>
 #include <memory>
 
-static void initCoreResources() {
-    Q_INIT_RESOURCE(core);
-}
-
 namespace {
 
 QVariant stored(const QString& column) {
-    return Sql::scalar(TFdata::ado,
+    return Sql::scalar(Database::ado,
                        QStringLiteral("select %1 from dj_item where lt_file = '2024001'").arg(column));
 }
 
@@ -73,10 +71,7 @@ class TestSubtitles : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        initCoreResources();
-        Core::registerWindows();
-    }
+    void initTestCase() { Core::registerWindows(); }
     void init() {
         folder = std::make_unique<TestProgramFolder>();
         folder->start();
@@ -194,7 +189,7 @@ private slots:
         QVERIFY(open);
         QCOMPARE(kept, QStringLiteral("changed"));
         QCOMPARE(Prompt::askedTexts(),
-                 (QStringList{Fdata->GetMsg(QStringLiteral("0060")), Fdata->GetMsg(QStringLiteral("0060"))}));
+                 (QStringList{CatalogueText(QStringLiteral("0060")), CatalogueText(QStringLiteral("0060"))}));
         QCOMPARE(Prompt::asked().at(0).flags, int(Prompt::QuestionYesNo));
         QCOMPARE(stored(QStringLiteral("lt_subtitle1")).toString(), QStringLiteral("old"));
 
@@ -236,7 +231,7 @@ private slots:
         QVERIFY(!focusedAfterTab.isEmpty() && focusedAfterTab != QStringLiteral("mm1"));
         QVERIFY(openAfterNo);
         QCOMPARE(Prompt::askedTexts(),
-                 (QStringList{Fdata->GetMsg(QStringLiteral("0060")), Fdata->GetMsg(QStringLiteral("0060"))}));
+                 (QStringList{CatalogueText(QStringLiteral("0060")), CatalogueText(QStringLiteral("0060"))}));
         QCOMPARE(stored(QStringLiteral("lt_subtitle1")).toString(), QStringLiteral("old"));
     }
 
@@ -297,7 +292,7 @@ private slots:
         QFETCH(QString, fontName);
         Fonts::installSubstitutions(QStringLiteral("gb"));
         if (!fontName.isEmpty()) {
-            IniFile ini(Djstp::path(Fdata->apppath));
+            IniFile ini(Djstp::path(Session::current()->apppath));
             ini.writeString(QStringLiteral("win_gb"), QStringLiteral("note_name"), fontName);
         }
         Fmain->LoadMainSettings();
@@ -337,7 +332,7 @@ private slots:
         QAction* w = Fmain->action(QStringLiteral("at_subtitleopen"));
         w->trigger();
         QVERIFY(Fmain->subtitles()->panwin()->isVisible());
-        Fdata->setCurrentProject(QStringLiteral("2024002"));
+        Session::current()->setCurrentProject(QStringLiteral("2024002"));
         QVERIFY(!Fmain->subtitles()->isOn());
         QVERIFY(!w->isChecked());
         QVERIFY(!Fmain->subtitles()->panwin()->isVisible());

@@ -30,10 +30,6 @@
 #include <functional>
 #include <memory>
 
-static void initCoreResources() {
-    Q_INIT_RESOURCE(core);
-}
-
 namespace {
 
 QVariant scalar(const QString& sql, const QVariantList& params = {}) {
@@ -103,10 +99,7 @@ class TestUsers : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        initCoreResources();
-        Core::registerWindows();
-    }
+    void initTestCase() { Core::registerWindows(); }
     void init() {
         folder = std::make_unique<TestProgramFolder>();
         folder->start();

@@ -1,5 +1,6 @@
 #include "AppTestMain.h"
 #include "Application.h"
+#include "Catalogue.h"
 #include "Core.h"
 #include "ListWindowSupport.h"
 #include "MainWindowSupport.h"
@@ -147,11 +148,8 @@ QStringList listedNumbers(TFwdws* form) {
 
 // Replaces a text of the loaded catalogue (as a damaged catalogue file would give it).
 void setCatalogueText(const QString& code, const QString& text) {
-    Query* q = Fdata->qy_msg;
-    QVERIFY(q->locate(QStringLiteral("msg_index"), code));
-    q->edit();
-    q->setValue(QStringLiteral("msg_destion"), text);
-    q->post();
+    QVERIFY(Fdata->GetMsg(code) != code);
+    Fdata->catalogue().setMessageForTests(code, text);
 }
 
 // Every cell of a grid, row by row.
