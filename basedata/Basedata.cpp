@@ -12,21 +12,9 @@
 namespace Basedata {
 
 void registerWindows() {
-    TFmain::registerOpener(QStringLiteral("at_base_team"), [] {
-        if (!Fpsnteam)
-            Fpsnteam = new TFpsnteam(Fmain);
-        Fmain->ShowChildForm(Fpsnteam);
-    });
-    TFmain::registerOpener(QStringLiteral("at_base_mingdan"), [] {
-        if (!Fpsnmd)
-            Fpsnmd = new TFpsnmd(Fmain);
-        Fmain->ShowChildForm(Fpsnmd);
-    });
-    TFmain::registerOpener(QStringLiteral("at_base_jjianxian"), [] {
-        if (!Fjianpin)
-            Fjianpin = new TFjianpin(Fmain);
-        Fmain->ShowChildForm(Fjianpin);
-    });
+    TFmain::registerOpener(QStringLiteral("at_base_team"), childWindowOpener(&Fpsnteam));
+    TFmain::registerOpener(QStringLiteral("at_base_mingdan"), childWindowOpener(&Fpsnmd));
+    TFmain::registerOpener(QStringLiteral("at_base_jjianxian"), childWindowOpener(&Fjianpin));
     TFmain::registerOpener(QStringLiteral("at_win_lead"), [] {
         // Shown modally over the main window and freed afterwards.
         Fwinlead = new TFwinlead(Fmain);

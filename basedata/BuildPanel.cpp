@@ -1,10 +1,12 @@
 #include "BuildPanel.h"
 
 #include "Application.h"
+#include "Catalogue.h"
+#include "MsgBox.h"
 #include "NumberStore.h"
 #include "Prompt.h"
+#include "Session.h"
 #include "Ubuildnum.h"
-#include "Updata.h"
 #include "WidgetFactory.h"
 
 #include <QCheckBox>
@@ -126,12 +128,12 @@ void TBuildPanel::btnbuildClick() {
     const QString begin = edtbegin->text().trimmed();
     const QString end = edtend->text().trimmed();
     if (begin.isEmpty()) {
-        Fdata->MsgBox(QStringLiteral("0032"), QStringLiteral("010"), Prompt::WarningOk);
+        MsgBox(QStringLiteral("0032"), QStringLiteral("010"), Prompt::WarningOk);
         edtbegin->setFocus();
         return;
     }
     if (end.isEmpty()) {
-        Fdata->MsgBox(QStringLiteral("0033"), QStringLiteral("010"), Prompt::WarningOk);
+        MsgBox(QStringLiteral("0033"), QStringLiteral("010"), Prompt::WarningOk);
         edtend->setFocus();
         return;
     }
@@ -139,7 +141,7 @@ void TBuildPanel::btnbuildClick() {
     const auto readWhole = [](const QString& text, QLineEdit* editor, qint32* value) {
         if (Tbuildnum::parseWhole(text, value))
             return true;
-        Application::showError(Fdata->FormatMsg(QStringLiteral("0102"), {text}));
+        Application::showError(CatalogueText(QStringLiteral("0102"), {text}));
         editor->setFocus();
         return false;
     };
@@ -148,13 +150,13 @@ void TBuildPanel::btnbuildClick() {
     if (!readWhole(begin, edtbegin, &first) || !readWhole(end, edtend, &last))
         return;
     if (first > last) {
-        Fdata->MsgBox(QStringLiteral("0034"), QStringLiteral("010"), Prompt::WarningOk);
+        MsgBox(QStringLiteral("0034"), QStringLiteral("010"), Prompt::WarningOk);
         edtend->setFocus();
         return;
     }
 
     // The project's numbers, read once for the whole build (a failure ends the handler).
-    auto store = std::make_unique<NumberStore>(Fdata->itemfile, currentTeam_);
+    auto store = std::make_unique<NumberStore>(Session::current()->itemfile, currentTeam_);
     store->load();
     connect(store.get(), &NumberStore::stored, this, &TBuildPanel::numbersStored);
     store_ = std::move(store);

@@ -1,9 +1,10 @@
 #include "CouponPrint.h"
 
+#include "MsgBox.h"
 #include "Prompt.h"
 #include "Query.h"
 #include "ReportPreview.h"
-#include "Updata.h"
+#include "Session.h"
 #include "Urptdesign.h"
 
 #include <QApplication>
@@ -39,8 +40,8 @@ bool loadTemplate(const QString& file, ReportDocument* doc) {
     QString error;
     if (loadFr3(file, doc, &error, true))
         return true;
-    Fdata->MsgBox(QStringLiteral("0212"), QStringLiteral("010"), Prompt::WarningOk,
-                  {QDir::toNativeSeparators(file), error});
+    MsgBox(QStringLiteral("0212"), QStringLiteral("010"), Prompt::WarningOk,
+           {QDir::toNativeSeparators(file), error});
     return false;
 }
 } // namespace
@@ -54,8 +55,13 @@ void preview(const QString& file, const QString& title, Query* rows) {
     ReportPreviewOptions options;
     options.printerName = kPrinter;
     options.baseFolder = QFileInfo(file).absolutePath();
-    options.message = [](const QString& code) { return Fdata->GetMsg(code); };
     showReportPreview(QApplication::activeWindow(), doc, rowsOf(rows), title, options);
+}
+
+bool readTemplate(const QString& file, QByteArray* bytes, QString* error) {
+    ReportDocument doc;
+    return readReportFile(file, ReportLimits::TemplateBytes, bytes, error) &&
+           parseFr3(*bytes, &doc, error, Session::current()->language == QLatin1String("big5"));
 }
 
 void design(const QString& file, const QString& title, Query* rows) {

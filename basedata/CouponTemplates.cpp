@@ -1,10 +1,12 @@
 #include "CouponTemplates.h"
 
+#include "AtomicFile.h"
+#include "ReportFiles.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 namespace CouponTemplates {
@@ -116,21 +118,14 @@ bool isFileName(const QString& name) {
 }
 
 bool copyOver(const QString& from, const QString& to) {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
+    QByteArray data;
+    if (!readReportFile(from, ReportLimits::TemplateBytes, &data))
         return false;
-    const QByteArray data = source.readAll();
-    if (source.error() != QFileDevice::NoError)
-        return false;
-    source.close();
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly))
-        return false;
-    if (target.write(data) != data.size()) {
-        target.cancelWriting();
-        return false;
-    }
-    return target.commit();
+    return writeOver(data, to);
+}
+
+bool writeOver(const QByteArray& data, const QString& to) {
+    return AtomicFile::writeAll(to, data, AtomicFile::Target::Chosen, nullptr);
 }
 
 bool moveTo(const QString& from, const QString& to) {

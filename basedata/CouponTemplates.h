@@ -45,8 +45,11 @@ QStringList listNames(const QString& folder);
 bool isFileName(const QString& name);
 
 // Copies `from` over `to` (an existing `to` is replaced whole, never left half-written).
-// False when the source cannot be read or the target cannot be written.
+// False when the source cannot be read as a template file (readReportFile: a regular file
+// of bounded size) or the target cannot be written.
 bool copyOver(const QString& from, const QString& to);
+// Writes `data` over `to` the same way.
+bool writeOver(const QByteArray& data, const QString& to);
 // Moves the file; false when the target exists or the move fails.
 bool moveTo(const QString& from, const QString& to);
 // Removes the file; false when it cannot be removed.

@@ -1,9 +1,9 @@
 #include "FieldLink.h"
 
+#include "Catalogue.h"
 #include "Errors.h"
 #include "Query.h"
 #include "TextLimit.h"
-#include "Updata.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "NumberStore.h"
 
+#include "Database.h"
 #include "Errors.h"
 #include "Sql.h"
-#include "Updata.h"
 
 #include <QSqlError>
 
@@ -56,7 +56,7 @@ void NumberStore::setChunk(int rows, int msecs) {
 void NumberStore::load() {
     known_.clear();
     QSqlQuery q =
-        Sql::run(TFdata::ado, QStringLiteral("select pn_num from psnperson where pn_file = ?"), {project_});
+        Sql::run(Database::ado, QStringLiteral("select pn_num from psnperson where pn_file = ?"), {project_});
     while (q.next())
         known_.insert(foldKey(q.value(0).toString()));
 }
@@ -95,14 +95,14 @@ void NumberStore::flush() {
     int added = 0;   // of those, rows the table did not have yet
     QString failure;
     try {
-        Transaction transaction(TFdata::ado);
-        QSqlQuery one(Sql::database(TFdata::ado));
+        Transaction transaction(Database::ado);
+        QSqlQuery one(Sql::database(Database::ado));
         if (!one.prepare(insertSql))
             throw errorOf(one, insertSql);
         // Rows go in blocks of one statement each: a statement per row costs more than the
         // row. A block that fails wrote nothing (SQLite undoes the statement) and goes again
         // row by row, so that the rows before the failing one are kept.
-        QSqlQuery block(Sql::database(TFdata::ado));
+        QSqlQuery block(Sql::database(Database::ado));
         if (rows.size() >= kBlockRows && !block.prepare(blockSql()))
             throw errorOf(block, blockSql());
         auto writeBlock = [&] {

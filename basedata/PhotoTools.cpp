@@ -1,8 +1,9 @@
 #include "PhotoTools.h"
 
+#include "AtomicFile.h"
+#include "Catalogue.h"
 #include "Errors.h"
 #include "Paths.h"
-#include "Updata.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +11,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -82,8 +82,8 @@ bool resizePicture(const QString& path, const ResizeSettings& settings) {
         painter.drawImage(QRect(QPoint(0, 0), size), src);
     }
 
-    // Written through a temporary file, so that a failed write keeps the original.
-    QSaveFile file(path);
+    // Written through a temporary file, so that a failed write (or a kill) keeps the original.
+    AtomicFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw IoError(CatalogueText(QStringLiteral("0107"), {path, file.errorString()}));
     QImageWriter writer(&file, formatName(kind));

@@ -1,7 +1,7 @@
 #include "PictureBox.h"
 
+#include "Catalogue.h"
 #include "Errors.h"
-#include "Updata.h"
 
 #include <QFileInfo>
 #include <QImageReader>

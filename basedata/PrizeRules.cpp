@@ -1,7 +1,7 @@
 #include "PrizeRules.h"
 
+#include "Catalogue.h"
 #include "Errors.h"
-#include "Updata.h"
 
 namespace PrizeRules {
 

@@ -1,6 +1,8 @@
 #include "Ujianpin.h"
 
 #include "Application.h"
+#include "Catalogue.h"
+#include "Database.h"
 #include "EditPanel.h"
 #include "ListGrid.h"
 #include "PhotoEdit.h"
@@ -8,8 +10,8 @@
 #include "PictureBox.h"
 #include "PrizeRules.h"
 #include "Prompt.h"
+#include "Session.h"
 #include "Sql.h"
-#include "Updata.h"
 #include "WidgetFactory.h"
 
 #include <QBoxLayout>
@@ -153,10 +155,11 @@ TFjianpin::TFjianpin(QWidget* parent) : TListForm(QStringLiteral("Fjianpin"), pa
 
 void TFjianpin::buildDrawList() {
     cicbmd->clear();
-    cicbmd->addItem(Fdata->GetMsg(QStringLiteral("0046")), QStringLiteral("00"));
-    QSqlQuery q = Sql::run(
-        TFdata::ado, QStringLiteral("select ct_index,ct_team from psnteam where ct_file=? order by ct_sort"),
-        {Fdata->itemfile});
+    cicbmd->addItem(CatalogueText(QStringLiteral("0046")), QStringLiteral("00"));
+    QSqlQuery q =
+        Sql::run(Database::ado,
+                 QStringLiteral("select ct_index,ct_team from psnteam where ct_file=? order by ct_sort"),
+                 {Session::current()->itemfile});
     while (q.next())
         cicbmd->addItem(q.value(1).toString(), q.value(0).toString());
 }
@@ -186,7 +189,8 @@ void TFjianpin::qyAfterInsert() {
     qy->setValue(kMd, QStringLiteral("00"));
     imgjx->clear();
     // The project's stored prize rows + 1; not compared with the keys stored.
-    const QVariant stored = Sql::scalar(TFdata::ado, PrizeRules::countSql(), {Fdata->itemfile});
+    const QVariant stored =
+        Sql::scalar(Database::ado, PrizeRules::countSql(), {Session::current()->itemfile});
     qy->setValue(QStringLiteral("jx_index"), PrizeRules::nextKey(stored.toLongLong()));
 }
 
@@ -248,13 +252,14 @@ void TFjianpin::cceperPropertiesValidate() {
 QString TFjianpin::photoFile() const {
     if (!qy->isActive() || qy->recNo() < 0)
         return QString();
-    return Fdata->GetAbsPath(QLatin1Char('2'), qy->text(kPhotoPath) + qy->text(kPhotoName));
+    return Session::current()->GetAbsPath(QLatin1Char('2'), qy->text(kPhotoPath) + qy->text(kPhotoName));
 }
 
 void TFjianpin::cdephotoPropertiesButtonClick(int index) {
-    photoButtonClicked(index, {imgjx, kPhotoName, kPhotoPath, Fdata->apppath + QStringLiteral("jianpin/"),
-                               QStringLiteral("All (*.jpg *.jpeg)"), Fdata->apppath + Fdata->itemfile,
-                               QStringLiteral("0026")});
+    photoButtonClicked(
+        index, {imgjx, kPhotoName, kPhotoPath, Session::current()->apppath + QStringLiteral("jianpin/"),
+                QStringLiteral("All (*.jpg *.jpeg)"),
+                Session::current()->apppath + Session::current()->itemfile, QStringLiteral("0026")});
 }
 
 // ---------------------------------------------------------------- keys

@@ -165,6 +165,20 @@ bool TFnumbar::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+void TFnumbar::keyPressEvent(QKeyEvent* event) {
+    // A focused button takes Enter as its click, as in the modal host; no button is a
+    // default one here, so Enter elsewhere presses none.
+    if (isEnter(event)) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            if (button->isEnabled())
+                button->click();
+            event->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
 QString TFnumbar::chosenTemplate() {
     if (ui_->ccbcjmodel->currentIndex() < 0)
         currenttemplate = kDefaultName;
@@ -205,8 +219,12 @@ void TFnumbar::newFrom(const QString& promptCode, const QString& source) {
         Fdata->MsgBox(QStringLiteral("0048"), kNoticeCaption, Prompt::InfoOk);
         return;
     }
+    if (!CouponTemplates::isFileName(name)) {
+        Fdata->MsgBox(QStringLiteral("0303"), kNoticeCaption, Prompt::WarningOk, {name});
+        return;
+    }
     const QString target = templateFile(name);
-    if (!CouponTemplates::isFileName(name) || !CouponTemplates::copyOver(source, target)) {
+    if (!CouponTemplates::copyOver(source, target)) {
         Fdata->MsgBox(QStringLiteral("0205"), kNoticeCaption, Prompt::WarningOk,
                       {QDir::toNativeSeparators(target)});
         reloadAfterFailure();
@@ -249,9 +267,13 @@ void TFnumbar::btnmbrenameClick() {
         Fdata->MsgBox(QStringLiteral("0048"), kNoticeCaption, Prompt::InfoOk);
         return;
     }
+    if (!CouponTemplates::isFileName(name)) {
+        Fdata->MsgBox(QStringLiteral("0303"), kNoticeCaption, Prompt::WarningOk, {name});
+        return;
+    }
     const QString from = templateFile(old);
     const QString to = templateFile(name);
-    if (!CouponTemplates::isFileName(name) || !CouponTemplates::moveTo(from, to)) {
+    if (!CouponTemplates::moveTo(from, to)) {
         Fdata->MsgBox(QStringLiteral("0206"), kNoticeCaption, Prompt::WarningOk,
                       {QDir::toNativeSeparators(from), QDir::toNativeSeparators(to)});
         reloadAfterFailure();
@@ -295,10 +317,19 @@ void TFnumbar::btnleadinClick() {
         Prompt::openFileName(ui_->btnleadin->text(), QString(), QStringLiteral("Report File (*.fr3)"));
     if (chosen.isEmpty())
         return;
+    // The chosen file is read and parsed first: what is no readable template never replaces
+    // the selected one.
+    QByteArray bytes;
+    QString why;
+    if (!CouponPrint::readTemplate(chosen, &bytes, &why)) {
+        Fdata->MsgBox(QStringLiteral("0212"), kNoticeCaption, Prompt::WarningOk,
+                      {QDir::toNativeSeparators(chosen), why});
+        return;
+    }
     if (Fdata->MsgBox(QStringLiteral("0062"), kConfirmCaption, Prompt::QuestionYesNoDefNo) != Prompt::IdYes)
         return;
     const QString target = templateFile(name);
-    if (!CouponTemplates::copyOver(chosen, target))
+    if (!CouponTemplates::writeOver(bytes, target))
         Fdata->MsgBox(QStringLiteral("0208"), kNoticeCaption, Prompt::WarningOk,
                       {QDir::toNativeSeparators(chosen), QDir::toNativeSeparators(target)});
 }

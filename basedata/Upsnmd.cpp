@@ -2,20 +2,23 @@
 
 #include "Application.h"
 #include "BuildPanel.h"
+#include "Catalogue.h"
+#include "Database.h"
 #include "DragMove.h"
 #include "EditPanel.h"
 #include "Errors.h"
 #include "GridScrollBar.h"
 #include "ItemActions.h"
 #include "ListGrid.h"
+#include "MsgBox.h"
 #include "PasteParser.h"
 #include "PhotoEdit.h"
 #include "PhotoTools.h"
 #include "PictureBox.h"
 #include "Prompt.h"
 #include "QueryModel.h"
+#include "Session.h"
 #include "Sql.h"
-#include "Updata.h"
 #include "Utemp.h"
 #include "WidgetFactory.h"
 
@@ -54,7 +57,7 @@ QString pictureFilter() {
 
 // The project folder, base of the stored photo folders (no trailing "/").
 QString projectFolder() {
-    return Fdata->apppath + Fdata->itemfile;
+    return Session::current()->apppath + Session::current()->itemfile;
 }
 
 // Where the pickers of numbered pictures start.
@@ -134,7 +137,7 @@ TFpsnmd::TFpsnmd(QWidget* parent) : TListForm(QStringLiteral("Fpsnmd"), parent) 
     baseSql_ = qy->sql();
     baseParams_ = qy->params();
     qy_psnteam->setSql(QStringLiteral("select * from psnteam where ct_file=? order by ct_sort"),
-                       {Fdata ? Fdata->itemfile : QString()});
+                       {Session::current() ? Session::current()->itemfile : QString()});
 }
 
 // ---------------------------------------------------------------- building
@@ -398,10 +401,10 @@ void TFpsnmd::checkNumberFree(const QString& number, const QString& storedNumber
     if (!storedNumber.isEmpty() && number.compare(storedNumber, Qt::CaseInsensitive) == 0)
         return;
     const QVariant taken = Sql::scalar(
-        TFdata::ado, QStringLiteral("select count(*) from psnperson where pn_file=? and pn_num=?"),
-        {Fdata->itemfile, number});
+        Database::ado, QStringLiteral("select count(*) from psnperson where pn_file=? and pn_num=?"),
+        {Session::current()->itemfile, number});
     if (taken.toInt() > 0)
-        throw AppError(Fdata->FormatMsg(QStringLiteral("0100"), {number}));
+        throw AppError(CatalogueText(QStringLiteral("0100"), {number}));
 }
 
 void TFpsnmd::writeOrDrop() {
@@ -415,7 +418,7 @@ QString TFpsnmd::photoFileOfRow(int row) const {
         return QString();
     const QString name = qy->value(row, qy->columnIndex(kPhotoName)).toString();
     const QString path = qy->value(row, qy->columnIndex(kPhotoPath)).toString();
-    return Fdata->GetAbsPath(QLatin1Char('2'), path + name);
+    return Session::current()->GetAbsPath(QLatin1Char('2'), path + name);
 }
 
 QString TFpsnmd::photoFile() const {
@@ -462,7 +465,8 @@ void TFpsnmd::afterCancel() {
 
 void TFpsnmd::cdephotoPropertiesButtonClick(int index) {
     const QString stored = qy->isActive() ? qy->text(kPhotoPath) : QString();
-    const QString start = stored.isEmpty() ? numberFolder() : Fdata->GetAbsPath(QLatin1Char('2'), stored);
+    const QString start =
+        stored.isEmpty() ? numberFolder() : Session::current()->GetAbsPath(QLatin1Char('2'), stored);
     photoButtonClicked(index, {imgmd, kPhotoName, kPhotoPath, start, pictureFilter(), projectFolder(),
                                QStringLiteral("0036")});
 }
@@ -498,19 +502,19 @@ void TFpsnmd::btnleadnumClick() {
 void TFpsnmd::btnleaddirectClick() {
     if (!qy->isActive())
         return;
-    QString folder = Prompt::existingFolder(Fdata->GetMsg(QStringLiteral("0018")), numberFolder());
+    QString folder = Prompt::existingFolder(CatalogueText(QStringLiteral("0018")), numberFolder());
     if (folder.isEmpty())
         return;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    if (Fdata->MsgBox(QStringLiteral("0035"), QStringLiteral("011"), Prompt::QuestionYesNo) != Prompt::IdYes)
+    if (MsgBox(QStringLiteral("0035"), QStringLiteral("011"), Prompt::QuestionYesNo) != Prompt::IdYes)
         return;
 
     // The files are compared with the numbers of the statement in force over all teams (after
     // a find, the found rows).
     QStringList listed;
     {
-        QSqlQuery q = Sql::run(TFdata::ado, baseSql_, baseParams_);
+        QSqlQuery q = Sql::run(Database::ado, baseSql_, baseParams_);
         const int column = q.record().indexOf(kNum);
         while (q.next())
             listed << q.value(column).toString();
@@ -522,8 +526,8 @@ void TFpsnmd::btnleaddirectClick() {
     // A number that a participant outside those rows has is refused before anything is added.
     QSet<QString> project;
     {
-        QSqlQuery q = Sql::run(TFdata::ado, QStringLiteral("select pn_num from psnperson where pn_file=?"),
-                               {Fdata->itemfile});
+        QSqlQuery q = Sql::run(Database::ado, QStringLiteral("select pn_num from psnperson where pn_file=?"),
+                               {Session::current()->itemfile});
         while (q.next())
             project.insert(q.value(0).toString().toLower());
     }
@@ -532,7 +536,7 @@ void TFpsnmd::btnleaddirectClick() {
         if (project.contains(row.num.toLower()))
             taken << row.num;
     if (!taken.isEmpty())
-        throw AppError(Fdata->FormatMsg(QStringLiteral("0101"), {taken.join(QStringLiteral(", "))}));
+        throw AppError(CatalogueText(QStringLiteral("0101"), {taken.join(QStringLiteral(", "))}));
 
     const QString stored = PhotoTools::importFolder(projectFolder(), folder);
     try {
@@ -561,8 +565,8 @@ void TFpsnmd::btnclearClick() {
         return;
     if (!ConfirmCode())
         return;
-    if (Fdata->MsgBox(QStringLiteral("0045"), QStringLiteral("011"), Prompt::WarningYesNoDefNo,
-                      {focusedTeamName()}) != Prompt::IdYes)
+    if (MsgBox(QStringLiteral("0045"), QStringLiteral("011"), Prompt::WarningYesNoDefNo,
+               {focusedTeamName()}) != Prompt::IdYes)
         return;
     // The listed rows: the focused team's names, after a find only the found ones.
     const GridUpdatesOff off = grid()->updatesOff();
@@ -644,6 +648,6 @@ void TFpsnmd::btnimgokClick() {
     showSidePhoto();
     if (!failures.isEmpty())
         throw IoError(failures.join(QLatin1Char('\n')) + QLatin1Char('\n') +
-                      Fdata->GetMsg(QStringLiteral("0108")));
-    Fdata->MsgBox(QStringLiteral("0058"), QStringLiteral("010"), Prompt::InfoOk);
+                      CatalogueText(QStringLiteral("0108")));
+    MsgBox(QStringLiteral("0058"), QStringLiteral("010"), Prompt::InfoOk);
 }

@@ -1,11 +1,13 @@
 #include "Upsnteam.h"
 
+#include "Database.h"
 #include "EditPanel.h"
 #include "ListGrid.h"
+#include "MsgBox.h"
 #include "Prompt.h"
+#include "Session.h"
 #include "Sql.h"
 #include "TeamKeys.h"
-#include "Updata.h"
 #include "WidgetFactory.h"
 
 TFpsnteam* Fpsnteam = nullptr;
@@ -57,7 +59,8 @@ void TFpsnteam::qyAfterInsert() {
     // over, and keys go on past "99" with as many digits as they need.
     // A paste reads the greatest key once and counts up from it.
     const QVariant max =
-        pasting_ ? pasteMax_ : Sql::scalar(TFdata::ado, TeamKeys::maxNumericKeySql(), {Fdata->itemfile});
+        pasting_ ? pasteMax_
+                 : Sql::scalar(Database::ado, TeamKeys::maxNumericKeySql(), {Session::current()->itemfile});
     const QString key = TeamKeys::nextKey(max);
     qy->setValue(QStringLiteral("ct_index"), key);
     if (pasting_)
@@ -67,7 +70,7 @@ void TFpsnteam::qyAfterInsert() {
 }
 
 void TFpsnteam::beforePaste() {
-    pasteMax_ = Sql::scalar(TFdata::ado, TeamKeys::maxNumericKeySql(), {Fdata->itemfile});
+    pasteMax_ = Sql::scalar(Database::ado, TeamKeys::maxNumericKeySql(), {Session::current()->itemfile});
     pasting_ = true;
 }
 
@@ -78,21 +81,21 @@ void TFpsnteam::afterPaste() {
 bool TFpsnteam::deleteAllowed() {
     const QString key = qy->text(QStringLiteral("ct_index"));
     if (key == QLatin1String("01")) {
-        Fdata->MsgBox(QStringLiteral("0044"), QStringLiteral("010"), Prompt::WarningOk);
+        MsgBox(QStringLiteral("0044"), QStringLiteral("010"), Prompt::WarningOk);
         return false;
     }
     const QVariant names = Sql::scalar(
-        TFdata::ado, QStringLiteral("select count(*) as tc from psnperson where pn_file=? and pn_team=?"),
-        {Fdata->itemfile, key});
+        Database::ado, QStringLiteral("select count(*) as tc from psnperson where pn_file=? and pn_team=?"),
+        {Session::current()->itemfile, key});
     if (names.toInt() > 0) {
-        Fdata->MsgBox(QStringLiteral("0042"), QStringLiteral("010"), Prompt::WarningOk);
+        MsgBox(QStringLiteral("0042"), QStringLiteral("010"), Prompt::WarningOk);
         return false;
     }
     const QVariant levels = Sql::scalar(
-        TFdata::ado, QStringLiteral("select count(*) as tc from jianpin where jx_file=? and jx_md=?"),
-        {Fdata->itemfile, key});
+        Database::ado, QStringLiteral("select count(*) as tc from jianpin where jx_file=? and jx_md=?"),
+        {Session::current()->itemfile, key});
     if (levels.toInt() > 0) {
-        Fdata->MsgBox(QStringLiteral("0043"), QStringLiteral("010"), Prompt::WarningOk);
+        MsgBox(QStringLiteral("0043"), QStringLiteral("010"), Prompt::WarningOk);
         return false;
     }
     return true;

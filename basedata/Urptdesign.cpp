@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Prompt.h"
 #include "ReportDesignerView.h"
+#include "ReportRender.h"
 #include "Updata.h"
 #include "ui_Urptdesign.h"
 
@@ -11,15 +12,20 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QStyle>
 
 TFrptdesign* Frptdesign = nullptr;
 
@@ -46,6 +52,17 @@ QFont toQFont(const ReportFont& f) {
     return font;
 }
 
+// A button's caption as a window title: without its mnemonic ("(&P)" or "&") and its dots.
+QString titleOf(QString caption) {
+    caption.remove(QRegularExpression(QStringLiteral("\\(&[^)]\\)")));
+    caption.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    caption.remove(QLatin1Char('&'));
+    caption.replace(QLatin1String("\x01"), QLatin1String("&"));
+    while (caption.endsWith(QLatin1Char('.')) || caption.endsWith(QChar(0x2026)))
+        caption.chop(1);
+    return caption.trimmed();
+}
+
 } // namespace
 
 TFrptdesign::TFrptdesign(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::RptdesignForm>()) {
@@ -68,6 +85,7 @@ TFrptdesign::TFrptdesign(QWidget* parent) : QDialog(parent), ui_(std::make_uniqu
     connectGuarded(ui_->btnapply, &QPushButton::clicked, this, &TFrptdesign::btnapplyClick);
     connectGuarded(ui_->btnpicfile, &QPushButton::clicked, this, &TFrptdesign::btnpicfileClick);
     connectGuarded(ui_->btndelband, &QPushButton::clicked, this, &TFrptdesign::btndelbandClick);
+    connectGuarded(ui_->btninsfield, &QPushButton::clicked, this, &TFrptdesign::btninsfieldClick);
     connect(ui_->btnclose, &QPushButton::clicked, this, &TFrptdesign::reject);
     const QList<QPair<QPushButton*, ReportObjectKind>> inserts = {
         {ui_->btnmemo, ReportObjectKind::Memo},
@@ -112,6 +130,31 @@ TFrptdesign::TFrptdesign(QWidget* parent) : QDialog(parent), ui_(std::make_uniqu
     for (const auto& [kind, action] : bandKinds)
         ui_->cbbbandkind->addItem(action->text(), static_cast<int>(kind));
     ui_->cbbbandkind->setCurrentIndex(2);
+
+    // The data fields templates print, named by the window's texts, to insert into a memo.
+    const QList<QPair<QAction*, const char*>> fields = {{ui_->actfieldnum, "pn_num"},
+                                                        {ui_->actfieldverify, "pn_verify"},
+                                                        {ui_->actfieldteam, "pn_team"},
+                                                        {ui_->actfieldtel, "pn_tel"},
+                                                        {ui_->actfieldremark, "pn_remark"}};
+    for (const auto& [action, field] : fields)
+        ui_->cbbfield->addItem(QStringLiteral("%1 (%2)").arg(action->text(), QLatin1String(field)),
+                               QString::fromLatin1(field));
+
+    // The side panel scrolls, never its width: the window fits a 1366 x 768 screen.
+    ui_->scrollside->setMinimumWidth(ui_->pnlside->minimumSizeHint().width() +
+                                     style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
+    fitScreen();
+}
+
+void TFrptdesign::fitScreen() {
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // Room for the window manager's frame and title bar.
+    const QRect room = screen->availableGeometry().adjusted(0, 0, -16, -40);
+    resize(size().boundedTo(room.size()));
+    move(room.center() - rect().center());
 }
 
 TFrptdesign::~TFrptdesign() {
@@ -149,13 +192,17 @@ void TFrptdesign::fillPanels() {
         ui_->spnheight->setValue(o->rect.height());
         ui_->edttext->setPlainText(o->text);
         ui_->edttext->setEnabled(o->kind == ReportObjectKind::Memo);
+        const bool memo = o->kind == ReportObjectKind::Memo;
         const bool bar = o->kind == ReportObjectKind::Barcode;
         ui_->edtexpr->setText(bar ? o->expression : QString());
         ui_->cbbbartype->setCurrentIndex(ui_->cbbbartype->findText(o->barType));
-        ui_->cbbrotation->setCurrentIndex(ui_->cbbrotation->findData(o->rotation));
+        ui_->cbbrotation->setCurrentIndex(ui_->cbbrotation->findData(90 * reportQuarterTurns(o->rotation)));
         ui_->chkshowtext->setChecked(o->showText);
-        for (QWidget* w : QList<QWidget*>{ui_->edtexpr, ui_->cbbbartype, ui_->cbbrotation, ui_->chkshowtext})
+        for (QWidget* w : QList<QWidget*>{ui_->edtexpr, ui_->cbbbartype, ui_->chkshowtext})
             w->setEnabled(bar);
+        ui_->cbbrotation->setEnabled(memo || bar);
+        ui_->cbbfield->setEnabled(memo);
+        ui_->btninsfield->setEnabled(memo);
         ui_->btnpicfile->setEnabled(o->kind == ReportObjectKind::Picture);
         ui_->btnapply->setEnabled(o->kind == ReportObjectKind::Memo || bar);
         const bool line = o->kind == ReportObjectKind::Line;
@@ -187,7 +234,13 @@ void TFrptdesign::fillPanels() {
 
 bool TFrptdesign::btnsaveClick() {
     QString error;
-    if (!designer_.save(file_, &error)) {
+    bool saved = false;
+    try {
+        saved = designer_.save(file_, &error);
+    } catch (const std::exception&) { // memory running out is a failed save like any other
+        saved = false;
+    }
+    if (!saved) {
         Fdata->MsgBox(QStringLiteral("0210"), QStringLiteral("010"), Prompt::WarningOk,
                       {QDir::toNativeSeparators(file_)});
         return false;
@@ -235,6 +288,7 @@ void TFrptdesign::btnapplyClick() {
     bool edited = false;
     if (o->kind == ReportObjectKind::Memo) {
         edited = designer_.setMemoText(name, ui_->edttext->toPlainText());
+        edited |= designer_.setRotation(name, ui_->cbbrotation->currentData().toInt());
     } else if (o->kind == ReportObjectKind::Barcode) {
         edited = designer_.setBarcode(name, ui_->edtexpr->text(), ui_->cbbbartype->currentText());
         edited |=
@@ -245,20 +299,33 @@ void TFrptdesign::btnapplyClick() {
         refresh();
 }
 
+void TFrptdesign::btninsfieldClick() {
+    // The field goes into the text at the cursor, as if typed; Apply puts it into the memo.
+    ui_->edttext->insertPlainText(
+        QStringLiteral("[frddesign.\"%1\"]").arg(ui_->cbbfield->currentData().toString()));
+    ui_->edttext->setFocus();
+}
+
 void TFrptdesign::btnpicfileClick() {
     const QString name = selectedName();
     const ReportObject* o = designer_.object(name);
     if (!o || o->kind != ReportObjectKind::Picture)
         return;
-    const QString chosen =
-        Prompt::openFileName(ui_->btnpicfile->text(), QString(), Fdata->GetMsg(QStringLiteral("0218")));
+    const QString chosen = Prompt::openFileName(titleOf(ui_->btnpicfile->text()), QString(),
+                                                Fdata->GetMsg(QStringLiteral("0218")));
     if (chosen.isEmpty())
         return;
-    QFile f(chosen);
-    if (!f.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    QString why;
+    if (readReportFile(chosen, ReportLimits::PictureBytes, &bytes, &why) && QImage::fromData(bytes).isNull())
+        why = Fdata->GetMsg(QStringLiteral("0312"));
+    if (!why.isEmpty()) {
+        Fdata->MsgBox(QStringLiteral("0311"), QStringLiteral("010"), Prompt::WarningOk,
+                      {QDir::toNativeSeparators(chosen), why});
         return;
+    }
     // The picture goes into the template, so that it prints wherever the template is used.
-    if (designer_.setPicture(name, QString(), f.readAll()))
+    if (designer_.setPicture(name, QString(), bytes))
         refresh();
 }
 

@@ -37,6 +37,7 @@ public slots:
     void btnfontClick();
     void btnapplyClick();
     void btnpicfileClick();
+    void btninsfieldClick();
     void btndelbandClick();
     void objectRectEdited();
     void frameEdited();
@@ -47,6 +48,8 @@ public slots:
 private:
     // Shows the model again: the view and the panels.
     void refresh();
+    // Sizes and places the window within the screen's free area.
+    void fitScreen();
     void fillPanels();
     QString selectedName() const;
 

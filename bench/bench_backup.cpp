@@ -3,10 +3,10 @@
 // TARGET"`) on the same file in the same run; and the program's backup while another
 // station writes a redemption every 20 ms. Each benchmark reports MB/s.
 
+#include "Database.h"
 #include "DbBackup.h"
 #include "Sql.h"
 #include "TestSupport.h"
-#include "Updata.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -22,10 +22,6 @@
 #include <memory>
 #include <thread>
 
-static void initCoreResources() {
-    Q_INIT_RESOURCE(core);
-}
-
 namespace {
 
 struct Environment {
@@ -35,7 +31,6 @@ struct Environment {
     qint64 bytes = 0;
 
     Environment() {
-        initCoreResources();
         folder.start();
         database = folder.file(QStringLiteral("mvdj.db"));
         target = folder.file(QStringLiteral("copy.bak"));
@@ -44,9 +39,9 @@ struct Environment {
                                   : qint64(185) << 20;
         // Name lists of 100 000 participants each, with texts of the usual lengths.
         for (int list = 0; QFileInfo(database).size() < wanted; ++list) {
-            Transaction t(TFdata::ado);
+            Transaction t(Database::ado);
             Sql::exec(
-                TFdata::ado,
+                Database::ado,
                 QStringLiteral("with recursive c(x) as (select 1 union all select x + 1 from c where x < "
                                "100000) insert into psnperson (pn_file, pn_num, pn_verify, pn_team, pn_tel, "
                                "pn_remark, pn_photoname, pn_photopath) select ?, printf('N%07d', x), "
@@ -55,7 +50,7 @@ struct Environment {
                                "from c"),
                 {QStringLiteral("B%1").arg(list)});
             t.commit();
-            Sql::exec(TFdata::ado, QStringLiteral("pragma wal_checkpoint(truncate)"));
+            Sql::exec(Database::ado, QStringLiteral("pragma wal_checkpoint(truncate)"));
         }
         bytes = QFileInfo(database).size();
         qInfo("database of %.1f MB", double(bytes) / (1 << 20));

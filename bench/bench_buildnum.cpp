@@ -5,11 +5,11 @@
 // without the thread, and the hand-over alone without the store.
 
 #include "BuildPanel.h"
+#include "Database.h"
 #include "NumberStore.h"
 #include "Sql.h"
 #include "TestSupport.h"
 #include "Ubuildnum.h"
-#include "Updata.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -28,18 +28,18 @@ QString numberOf(int i) {
 }
 
 int rowsOfProject() {
-    return Sql::scalar(TFdata::ado, QStringLiteral("select count(*) from psnperson where pn_file = ?"),
+    return Sql::scalar(Database::ado, QStringLiteral("select count(*) from psnperson where pn_file = ?"),
                        {project})
         .toInt();
 }
 
 // Empties the project; with `half`, gives it every odd number (in another team).
 void prepareProject(bool half) {
-    Sql::exec(TFdata::ado, QStringLiteral("delete from psnperson where pn_file = ?"), {project});
+    Sql::exec(Database::ado, QStringLiteral("delete from psnperson where pn_file = ?"), {project});
     if (!half)
         return;
-    Transaction transaction(TFdata::ado);
-    QSqlQuery q(Sql::database(TFdata::ado));
+    Transaction transaction(Database::ado);
+    QSqlQuery q(Sql::database(Database::ado));
     q.prepare(QStringLiteral("insert into psnperson (pn_file, pn_num, pn_team) values (?, ?, ?)"));
     for (int i = 1; i <= count; i += 2) {
         q.bindValue(0, project);
@@ -89,8 +89,8 @@ void BM_PlainInsertLoop(benchmark::State& state) {
         state.PauseTiming();
         prepareProject(half);
         state.ResumeTiming();
-        Transaction transaction(TFdata::ado);
-        QSqlQuery q(Sql::database(TFdata::ado));
+        Transaction transaction(Database::ado);
+        QSqlQuery q(Sql::database(Database::ado));
         q.prepare(sql);
         for (int i = 1; i <= count; ++i) {
             q.bindValue(0, project);

@@ -96,7 +96,7 @@ struct Environment {
 std::unique_ptr<Environment> env;
 
 void closeWindows() {
-    Fmain->CloseChildForms();
+    Fmain->childTabs()->CloseChildForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }

@@ -7,6 +7,7 @@
 // as the import dialog does, to show what its repainting costs.
 
 #include "Application.h"
+#include "Database.h"
 #include "JetWriter.h"
 #include "LuckyDrawFixture.h"
 #include "LuckyDrawImport.h"
@@ -14,7 +15,6 @@
 #include "Seed.h"
 #include "Sql.h"
 #include "TestSupport.h"
-#include "Updata.h"
 
 #include <QDate>
 #include <QDir>
@@ -24,10 +24,6 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-
-static void initCoreResources() {
-    Q_INIT_RESOURCE(core);
-}
 
 namespace {
 
@@ -47,7 +43,6 @@ struct Environment {
     QVector<JetWriter::Table> tables;
 
     Environment() {
-        initCoreResources();
         folder.start();
         folder.login(QStringLiteral("ADMIN"), project);
         Seed::project(project, {{"lt_name", "bench"}});
@@ -72,15 +67,15 @@ struct Environment {
     }
 
     void clearProject() {
-        Sql::exec(TFdata::ado, QStringLiteral("delete from psnperson where pn_file=?"), {project});
-        Sql::exec(TFdata::ado, QStringLiteral("delete from win_rut where jw_file=?"), {project});
+        Sql::exec(Database::ado, QStringLiteral("delete from psnperson where pn_file=?"), {project});
+        Sql::exec(Database::ado, QStringLiteral("delete from win_rut where jw_file=?"), {project});
     }
 };
 
 std::unique_ptr<Environment> env;
 
 void importFrom(benchmark::State& state, bool fromAccess, QProgressBar* bar = nullptr) {
-    LuckyDrawImport::Target target{TFdata::ado, project, QStringLiteral("CJ1"), QStringLiteral("bench"),
+    LuckyDrawImport::Target target{Database::ado, project, QStringLiteral("CJ1"), QStringLiteral("bench"),
                                    QDate::currentDate()};
     LuckyDrawImport::Progress progress;
     if (bar)
@@ -95,7 +90,7 @@ void importFrom(benchmark::State& state, bool fromAccess, QProgressBar* bar = nu
         state.ResumeTiming();
         std::unique_ptr<LuckyDrawSource> source =
             fromAccess ? LuckyDrawSource::openAccess(env->access)
-                       : LuckyDrawSource::openSqlite(env->sqlite, TFdata::adocj);
+                       : LuckyDrawSource::openSqlite(env->sqlite, Database::adocj);
         const auto n = LuckyDrawImport::run(LuckyDrawImport::Kind::Names, *source, target, progress);
         const auto w = LuckyDrawImport::run(LuckyDrawImport::Kind::Winners, *source, target, progress);
         if (!n.ok || !w.ok || n.count != names || w.count != winners)
@@ -127,7 +122,7 @@ void readSource(benchmark::State& state, bool fromAccess) {
     for (auto _ : state) {
         std::unique_ptr<LuckyDrawSource> source =
             fromAccess ? LuckyDrawSource::openAccess(env->access)
-                       : LuckyDrawSource::openSqlite(env->sqlite, TFdata::adocj);
+                       : LuckyDrawSource::openSqlite(env->sqlite, Database::adocj);
         const SourceRows p =
             source->read(QStringLiteral("cj_person"), QStringLiteral("pn_file"), QStringLiteral("CJ1"),
                          QStringLiteral("pn_num"),
@@ -162,8 +157,8 @@ void BM_PlainSqliteInsertLoop(benchmark::State& state) {
         state.PauseTiming();
         env->clearProject();
         state.ResumeTiming();
-        Transaction t(TFdata::ado);
-        QSqlQuery q(Sql::database(TFdata::ado));
+        Transaction t(Database::ado);
+        QSqlQuery q(Sql::database(Database::ado));
         q.prepare(QStringLiteral("insert into psnperson(pn_file,pn_num,pn_verify,pn_team,pn_tel,pn_remark,"
                                  "pn_photoname,pn_photopath) values(?,?,?,?,?,?,?,?)"));
         for (const QVariantList& r : people) {

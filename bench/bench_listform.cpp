@@ -4,6 +4,7 @@
 // winners, each beside a bare loop that commits one prepared insert per row.
 #include "Application.h"
 #include "Basedata.h"
+#include "Database.h"
 #include "ListForm.h"
 #include "ListGrid.h"
 #include "ListWindowSupport.h"
@@ -13,7 +14,6 @@
 #include "TestSupport.h"
 #include "Udjwin.h"
 #include "Umain.h"
-#include "Updata.h"
 #include "Upsnmd.h"
 #include "Upsnteam.h"
 
@@ -77,14 +77,14 @@ struct Environment {
 std::unique_ptr<Environment> env;
 
 void clearRows() {
-    Sql::exec(TFdata::ado, QStringLiteral("delete from psnteam"));
-    Sql::exec(TFdata::ado, QStringLiteral("delete from psnperson"));
+    Sql::exec(Database::ado, QStringLiteral("delete from psnteam"));
+    Sql::exec(Database::ado, QStringLiteral("delete from psnperson"));
 }
 
 void fillTeams() {
     clearRows();
-    Transaction t(TFdata::ado);
-    QSqlQuery q(Sql::database(TFdata::ado));
+    Transaction t(Database::ado);
+    QSqlQuery q(Sql::database(Database::ado));
     q.prepare(QStringLiteral(
         "insert into psnteam (ct_file, ct_index, ct_sort, ct_team, ct_remark) values (?, ?, ?, ?, ?)"));
     for (int i = 1; i <= kRows; ++i) {
@@ -106,7 +106,7 @@ QString pasteText() {
 }
 
 void closeWindows() {
-    Fmain->CloseChildForms();
+    Fmain->childTabs()->CloseChildForms();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -141,7 +141,7 @@ BENCHMARK(BM_OpenList_Refresh)->Unit(benchmark::kMillisecond)->Iterations(10);
 void BM_OpenList_SqliteBaseline(benchmark::State& state) {
     fillTeams();
     for (auto _ : state) {
-        QSqlQuery q(Sql::database(TFdata::ado));
+        QSqlQuery q(Sql::database(Database::ado));
         q.setForwardOnly(true);
         q.prepare(QStringLiteral("select * from psnteam where ct_file=? order by ct_sort"));
         q.addBindValue(kItem);
@@ -168,7 +168,7 @@ void BM_Paste_Window(benchmark::State& state) {
         state.PauseTiming();
         clearRows();
         Fbenchlist = new TFbenchlist(Fmain);
-        Fmain->ShowChildForm(Fbenchlist);
+        Fmain->childTabs()->ShowChildForm(Fbenchlist);
         QApplication::clipboard()->setText(text);
         QAction* paste = actionOf(Fbenchlist, "at_Paste");
         state.ResumeTiming();
@@ -211,7 +211,7 @@ void BM_Paste_SqliteBaseline(benchmark::State& state) {
         clearRows();
         state.ResumeTiming();
         // One statement per row, each committed on its own, as the paste writes each row at once.
-        QSqlQuery q(Sql::database(TFdata::ado));
+        QSqlQuery q(Sql::database(Database::ado));
         q.prepare(QStringLiteral("insert into psnperson (pn_file, pn_num) values (?, ?)"));
         for (int i = 1; i <= kRows; ++i) {
             q.addBindValue(kItem);
@@ -236,9 +236,9 @@ QString participant(int i) {
 // Teams "01" to "20", 12 prize levels, 100 000 names in team "01", the first 50 000 winners.
 void fillLargeProject() {
     clearRows();
-    Sql::exec(TFdata::ado, QStringLiteral("delete from win_rut"));
-    Sql::exec(TFdata::ado, QStringLiteral("delete from jianpin"));
-    Transaction t(TFdata::ado);
+    Sql::exec(Database::ado, QStringLiteral("delete from win_rut"));
+    Sql::exec(Database::ado, QStringLiteral("delete from jianpin"));
+    Transaction t(Database::ado);
     QVariantList tf, tk, tn;
     for (int i = 1; i <= 20; ++i) {
         tf << kItem;
@@ -277,14 +277,14 @@ void fillLargeProject() {
                        "jw_invalid) values (?, ?, ?, ?, 1, 1, '')"),
         {wf, wn, wk, wl});
     t.commit();
-    Sql::exec(TFdata::ado, QStringLiteral("analyze"));
+    Sql::exec(Database::ado, QStringLiteral("analyze"));
 }
 
 // The rows a paste added go again, so that every run pastes into the same project.
 void dropPasted() {
-    Sql::exec(TFdata::ado, QStringLiteral("delete from psnperson where pn_num like 'P%'"));
-    Sql::exec(TFdata::ado, QStringLiteral("delete from win_rut where jw_idxtime > 1"));
-    Sql::exec(TFdata::ado, QStringLiteral("delete from psnteam where ct_team like 'Pasted%'"));
+    Sql::exec(Database::ado, QStringLiteral("delete from psnperson where pn_num like 'P%'"));
+    Sql::exec(Database::ado, QStringLiteral("delete from win_rut where jw_idxtime > 1"));
+    Sql::exec(Database::ado, QStringLiteral("delete from psnteam where ct_team like 'Pasted%'"));
 }
 
 enum class PasteList { Names, Winners, Teams };
@@ -341,9 +341,10 @@ void BM_PasteLarge_Window(benchmark::State& state) {
         const QString table = list == PasteList::Names     ? QStringLiteral("psnperson")
                               : list == PasteList::Winners ? QStringLiteral("win_rut")
                                                            : QStringLiteral("psnteam");
-        const int before = Sql::scalar(TFdata::ado, QStringLiteral("select count(*) from ") + table).toInt();
+        const int before =
+            Sql::scalar(Database::ado, QStringLiteral("select count(*) from ") + table).toInt();
         // Each pasted row is committed on its own: no transaction is open around the paste.
-        if (Sql::inTransaction(TFdata::ado))
+        if (Sql::inTransaction(Database::ado))
             state.SkipWithError("a transaction is open");
         QAction* paste = actionOf(form, "at_Paste");
         state.ResumeTiming();
@@ -353,7 +354,7 @@ void BM_PasteLarge_Window(benchmark::State& state) {
         windowMs[state.range(0)].push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         state.PauseTiming();
-        const int after = Sql::scalar(TFdata::ado, QStringLiteral("select count(*) from ") + table).toInt();
+        const int after = Sql::scalar(Database::ado, QStringLiteral("select count(*) from ") + table).toInt();
         if (after - before != kRows)
             state.SkipWithError("the rows were not pasted");
         closeWindows();
@@ -378,9 +379,9 @@ void BM_PasteLarge_SqliteBaseline(benchmark::State& state) {
         dropPasted();
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
-        QSqlQuery q(Sql::database(TFdata::ado));
-        QSqlQuery begin(Sql::database(TFdata::ado));
-        QSqlQuery commit(Sql::database(TFdata::ado));
+        QSqlQuery q(Sql::database(Database::ado));
+        QSqlQuery begin(Sql::database(Database::ado));
+        QSqlQuery commit(Sql::database(Database::ado));
         begin.prepare(QStringLiteral("BEGIN IMMEDIATE"));
         commit.prepare(QStringLiteral("COMMIT"));
         switch (list) {

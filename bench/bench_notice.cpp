@@ -34,10 +34,6 @@
 #include <unistd.h>
 #include <vector>
 
-static void initCoreResources() {
-    Q_INIT_RESOURCE(core);
-}
-
 namespace {
 
 const QString project = QStringLiteral("BENCH");
@@ -230,7 +226,6 @@ BENCHMARK(BM_ScrollTick)->Iterations(3000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    initCoreResources();
     benchmark::Initialize(&argc, argv);
 
     auto folder = std::make_unique<TestProgramFolder>();
@@ -241,7 +236,7 @@ int main(int argc, char** argv) {
     Fdata->OpenProjectQueries();
     Fmain = new TFmain;
     Fmain->show();
-    Fmain->soundopen = false;
+    Fmain->setSoundOn(false);
     Prompt::clearAsked();
 
     benchmark::RunSpecifiedBenchmarks();

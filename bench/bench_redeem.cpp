@@ -26,10 +26,6 @@
 #include <memory>
 #include <vector>
 
-static void initCoreResources() {
-    Q_INIT_RESOURCE(core);
-}
-
 namespace {
 
 const QString project = QStringLiteral("BENCH");
@@ -192,7 +188,6 @@ BENCHMARK(BM_PlainInsert)->Iterations(3000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    initCoreResources();
     benchmark::Initialize(&argc, argv);
 
     Fixture f;

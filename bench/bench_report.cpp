@@ -1,6 +1,7 @@
 // Coupons of a 10 000-participant event with the shipped template (a Code 128 barcode each):
 // laying the pages out, the first page painted (what the preview waits for), a PDF of all
-// of them, against encoding and drawing the same barcodes with zint alone.
+// of them, against a bare loop that draws the same barcodes and numbers into a PDF.
+#include "Fonts.h"
 #include "Report.h"
 #include "ReportExport.h"
 #include "ReportRender.h"
@@ -9,6 +10,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -52,6 +54,42 @@ void BM_Report_FirstPage(benchmark::State& state) {
 }
 BENCHMARK(BM_Report_FirstPage)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The bounds: a band of a million rows laid out (37 038 pages of the shipped template), and a
+// run beyond the bounds (one coupon a page, two million pages) refused.
+ReportDocument rowsWithoutData(int bands, double height) {
+    ReportDocument doc = shipped();
+    ReportBand band = doc.pages[0].bands[0];
+    band.dataSet.clear();
+    band.rowCount = ReportLimits::RowCount;
+    band.height = height;
+    doc.pages[0].bands.clear();
+    for (int i = 0; i < bands; ++i)
+        doc.pages[0].bands.append(band);
+    return doc;
+}
+
+void BM_Report_LayoutMillionRows(benchmark::State& state) {
+    const ReportDocument doc = rowsWithoutData(1, shipped().pages[0].bands[0].height);
+    for (auto _ : state) {
+        const ReportRenderer report(doc, ReportData());
+        if (report.pageCount() == 0)
+            state.SkipWithError("not laid out");
+    }
+}
+BENCHMARK(BM_Report_LayoutMillionRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Report_RefusedBeyondBounds(benchmark::State& state) {
+    ReportDocument doc = rowsWithoutData(2, 2000);
+    for (ReportBand& band : doc.pages[0].bands)
+        band.columns = 1;
+    for (auto _ : state) {
+        const ReportRenderer report(doc, ReportData());
+        if (report.limitError().isEmpty())
+            state.SkipWithError("not refused");
+    }
+}
+BENCHMARK(BM_Report_RefusedBeyondBounds)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Every page painted on screen-size images (as paging through the whole preview).
 void BM_Report_AllPagesPainted(benchmark::State& state) {
     const ReportDocument doc = shipped();
@@ -65,9 +103,8 @@ void BM_Report_AllPagesPainted(benchmark::State& state) {
 }
 BENCHMARK(BM_Report_AllPagesPainted)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The whole event to PDF.
-void BM_Report_PdfExport(benchmark::State& state) {
-    const ReportDocument doc = shipped();
+// The whole event to PDF through the engine.
+void pdfExport(benchmark::State& state, const ReportDocument& doc) {
     const ReportData data = coupons();
     QTemporaryDir dir;
     for (auto _ : state) {
@@ -77,32 +114,73 @@ void BM_Report_PdfExport(benchmark::State& state) {
     }
     perCoupon(state);
 }
+
+void BM_Report_PdfExport(benchmark::State& state) {
+    pdfExport(state, shipped());
+}
 BENCHMARK(BM_Report_PdfExport)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// Baseline: the same barcodes encoded by zint and drawn as its own vector rectangles on a
-// QPainter, with nothing else of the page.
-void BM_Report_ZintAlone(benchmark::State& state) {
+// The same with only what the bare loop draws: the number and its barcode.
+void BM_Report_PdfNumberAndBarcode(benchmark::State& state) {
+    ReportDocument doc = shipped();
+    doc.pages[0].bands[0].objects.removeIf([](const ReportObject& o) {
+        return !(o.kind == ReportObjectKind::Barcode || o.text.contains(QLatin1String("pn_num")));
+    });
+    pdfExport(state, doc);
+}
+BENCHMARK(BM_Report_PdfNumberAndBarcode)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Baseline: a bare loop that draws the same coupons' barcodes and numbers into a PDF with
+// QPdfWriter: 27 a page (3 across, 9 down), each number encoded by zint as Code 128 and its bars
+// drawn in one call, the number as text above it, nothing else of the template. Against
+// BM_Report_PdfNumberAndBarcode it shows what the engine itself costs (layout, expressions,
+// fonts); BM_Report_PdfExport adds the template's other objects.
+void BM_Report_PdfBareLoop(benchmark::State& state) {
     const ReportData data = coupons();
     QList<QByteArray> numbers;
     for (const QVariantMap& row : data.rows)
         numbers.append(row.value(QStringLiteral("pn_num")).toString().toUtf8());
-    QImage image(400, 200, QImage::Format_RGB32);
+    QTemporaryDir dir;
+    const double mm = 600 / 25.4; // device pixels a millimetre
     for (auto _ : state) {
-        QPainter painter(&image);
-        for (const QByteArray& n : numbers) {
+        QPdfWriter writer(dir.filePath(QStringLiteral("bare.pdf")));
+        writer.setResolution(600);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        QPainter painter(&writer);
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPointSizeF(14);
+        font.setBold(true);
+        painter.setFont(font);
+        for (int i = 0; i < numbers.size(); ++i) {
+            if (i > 0 && i % 27 == 0)
+                writer.newPage();
+            const int cell = i % 27;
+            const QPointF origin((10 + (cell % 3) * 63.33) * mm, (10 + (cell / 3) * 30) * mm);
+            painter.drawText(QRectF(origin + QPointF(3 * mm, 7 * mm), QSizeF(57 * mm, 7 * mm)),
+                             Qt::AlignCenter, QString::fromUtf8(numbers.at(i)));
             zint_symbol* s = ZBarcode_Create();
             s->symbology = BARCODE_CODE128;
             s->show_hrt = 0;
-            if (ZBarcode_Encode_and_Buffer_Vector(s, reinterpret_cast<const unsigned char*>(n.constData()),
-                                                  static_cast<int>(n.size()), 0) < ZINT_ERROR)
+            if (ZBarcode_Encode_and_Buffer_Vector(
+                    s, reinterpret_cast<const unsigned char*>(numbers.at(i).constData()),
+                    static_cast<int>(numbers.at(i).size()), 0) < ZINT_ERROR) {
+                const double module = 0.4 * mm / 2; // zint's vector X is 2 units
+                QList<QRectF> bars;
                 for (zint_vector_rect* r = s->vector->rectangles; r; r = r->next)
-                    painter.fillRect(QRectF(r->x, r->y, r->width, r->height), Qt::black);
+                    bars.append(QRectF(origin.x() + 3 * mm + r->x * module,
+                                       origin.y() + 15 * mm + r->y * module, r->width * module, 12 * mm));
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(Qt::black);
+                painter.drawRects(bars.constData(), static_cast<int>(bars.size()));
+                painter.setPen(Qt::black);
+            }
             ZBarcode_Delete(s);
         }
+        painter.end();
     }
     perCoupon(state);
 }
-BENCHMARK(BM_Report_ZintAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Report_PdfBareLoop)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
@@ -110,6 +188,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    Fonts::installSubstitutions(QStringLiteral("gb")); // as the program: the template's "Arial" and the like
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,6 +1,6 @@
 #include "DbReason.h"
 
-#include "Updata.h"
+#include "Catalogue.h"
 
 #include <sqlite3.h>
 

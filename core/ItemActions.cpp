@@ -3,16 +3,9 @@
 #include "ProjectPanel.h"
 #include "Projects.h"
 #include "Prompt.h"
-#include "Ucjhelp.h"
-#include "Udbbackup.h"
 #include "Uitemmana.h"
-#include "Ulanguage.h"
 #include "Umain.h"
 #include "Updata.h"
-#include "Usetup.h"
-#include "Usubtitle.h"
-#include "Usysabout.h"
-#include "Uuser.h"
 
 #include <QAction>
 #include <QDate>
@@ -26,10 +19,6 @@ QString actionCaption(TFmain* main, const QString& name, const QString& fallback
 }
 
 void at_file_itemnewExecute(TFmain* main) {
-    if (!Fdata->isAdmin()) {
-        Fdata->MsgBox(QStringLiteral("0008"), QStringLiteral("010"), Prompt::WarningOk);
-        return;
-    }
     if (Fdata->MsgBox(QStringLiteral("0015"), QStringLiteral("011"), Prompt::QuestionYesNoDefNo) !=
         Prompt::IdYes)
         return;
@@ -40,10 +29,6 @@ void at_file_itemnewExecute(TFmain* main) {
 }
 
 void at_file_itemedtExecute(TFmain* main) {
-    if (!Fdata->isAdmin()) {
-        Fdata->MsgBox(QStringLiteral("0008"), QStringLiteral("010"), Prompt::WarningOk);
-        return;
-    }
     // Without a current project there are no properties to edit.
     if (!Fdata->qy_dj_item->isActive() || Fdata->qy_dj_item->isEmpty())
         return;
@@ -64,10 +49,6 @@ void at_file_itemmagExecute(TFmain* main) {
 }
 
 void at_help_clearExecute(TFmain*) {
-    if (!Fdata->isAdmin()) {
-        Fdata->MsgBox(QStringLiteral("0008"), QStringLiteral("010"), Prompt::WarningOk);
-        return;
-    }
     if (!ConfirmCode())
         return;
     const QString warning = Fdata->GetMsg(QStringLiteral("0085")) + QLatin1Char('\n') +
@@ -78,19 +59,4 @@ void at_help_clearExecute(TFmain*) {
         return;
     // Both deletions or neither; a failure reaches the error box after the rollback.
     Projects::clearData(TFdata::ado, Fdata->itemfile);
-}
-
-void registerProjectActions() {
-    TFmain::registerOpener(QStringLiteral("at_file_itemnew"), [] { at_file_itemnewExecute(Fmain); });
-    TFmain::registerOpener(QStringLiteral("at_file_itemedt"), [] { at_file_itemedtExecute(Fmain); });
-    TFmain::registerOpener(QStringLiteral("at_file_itemmag"), [] { at_file_itemmagExecute(Fmain); });
-    TFmain::registerOpener(QStringLiteral("at_help_clear"), [] { at_help_clearExecute(Fmain); });
-    TFmain::registerOpener(QStringLiteral("at_file_setup"), [] { at_file_setupExecute(Fmain); });
-    TFmain::registerOpener(QStringLiteral("at_file_user"), [] { RunUserDialog(Fmain); });
-    TFmain::registerOpener(QStringLiteral("at_file_language"), [] { RunLanguageDialog(Fmain); });
-    TFmain::registerOpener(QStringLiteral("at_help_use"), [] { RunHelpWindow(Fmain); });
-    TFmain::registerOpener(QStringLiteral("at_help_about"), [] { RunAboutDialog(Fmain); });
-    TFmain::registerOpener(QStringLiteral("at_help_backup"), [] { RunBackupDialog(Fmain); });
-    TFmain::registerOpener(QStringLiteral("at_file_subtitle"), [] { RunSubtitleDialog(Fmain); });
-    TFmain::registerOpener(QStringLiteral("at_subtitleopen"), [] { Fmain->SwitchSubtitles(); });
 }

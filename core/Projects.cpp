@@ -1,10 +1,10 @@
 #include "Projects.h"
 
+#include "Catalogue.h"
 #include "Errors.h"
 #include "Query.h"
 #include "ShownText.h"
 #include "Sql.h"
-#include "Updata.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -10,10 +10,10 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
-// The schema is a resource of the static library core: it has to be registered by hand,
-// the linker dropping the resource's own initialiser otherwise (outside any namespace).
-static void initCoreResources() {
-    Q_INIT_RESOURCE(core);
+// The schema is a resource of the static library core_rules: it has to be registered by
+// hand, the linker dropping the resource's own initialiser otherwise (outside any namespace).
+static void initSchemaResources() {
+    Q_INIT_RESOURCE(schema);
 }
 
 namespace Schema {
@@ -22,7 +22,7 @@ namespace {
 // The statements of a resource file, separated by lines holding only "--;", without
 // their comment lines.
 QStringList statements(const QString& resource) {
-    initCoreResources();
+    initSchemaResources();
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("The database schema %1 is missing from the program.").arg(resource));

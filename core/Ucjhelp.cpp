@@ -45,12 +45,14 @@ void RunHelpWindow(TFmain* main) {
     if (!Fcjhelp)
         Fcjhelp = new TFcjhelp(main);
     std::unique_ptr<TFcjhelp> dialog(Fcjhelp);
-    dialog->setShowsAfterNewProject(main->hinthelpadd);
+    MainSettings settings = main->settings();
+    dialog->setShowsAfterNewProject(settings.hinthelpadd);
     dialog->exec();
     const bool show = dialog->showsAfterNewProject();
-    if (show == main->hinthelpadd)
+    if (show == settings.hinthelpadd)
         return;
-    main->hinthelpadd = show;
+    settings.hinthelpadd = show;
+    main->setSettings(settings);
     IniFile djstp(Djstp::path(Fdata->apppath), TextCodec::legacyOf(Fdata->language));
     djstp.writeBool(Djstp::hintSection, QStringLiteral("hint_help_add"), show);
 }

@@ -29,6 +29,6 @@ private:
 extern TFcjhelp* Fcjhelp;
 
 // The main window's help action (also run after a project is created while the main
-// window's hinthelpadd is set): the window, modal; a changed switch goes to hinthelpadd
-// and [hint] hint_help_add of djstp.ini, an unchanged one writes nothing.
+// window's settings have hinthelpadd set): the window, modal; a changed switch goes to the
+// settings' hinthelpadd and [hint] hint_help_add of djstp.ini, an unchanged one writes nothing.
 void RunHelpWindow(TFmain* main);

@@ -4,6 +4,7 @@
 #include "DbBackup.h"
 #include "DbReason.h"
 #include "Errors.h"
+#include "OutputGuard.h"
 #include "Pictures.h"
 #include "Prompt.h"
 #include "Query.h"
@@ -195,6 +196,9 @@ void TFdbbackup::btnbackupClick() {
     if (!QFileInfo(clean).isDir() && !QDir().mkdir(clean))
         throw IoError(Fdata->FormatMsg(QStringLiteral("0162"), {QDir::toNativeSeparators(clean)}));
     const QString target = folder + DbBackup::fileName(clock());
+    // The new backup replaces a file of that name: never one the program itself uses.
+    if (const QString refused = OutputGuard::refusal(target); !refused.isEmpty())
+        throw IoError(refused);
     const QString database = DbBackup::databaseFile(TFdata::ado);
     try {
         runWork([&](const DbBackup::Progress& progress) { DbBackup::backup(database, target, progress); });

@@ -230,7 +230,7 @@ void TFlogin::btnokClick() {
     if (item >= 0 && !ui_->cbcbzt->itemData(item, Qt::UserRole + 1).toBool())
         d->MsgBox(QStringLiteral("0014"), QStringLiteral("010"), Prompt::InfoOk);
 
-    // 10: the dialog closes with OK.
+    // The login is done: the window closes and the main window shows.
     accept();
 }
 

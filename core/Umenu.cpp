@@ -1,6 +1,7 @@
 #include "Umenu.h"
-#include "Application.h"
 
+#include "Application.h"
+#include "MainActions.h"
 #include "Pictures.h"
 #include "Umain.h"
 #include "Updata.h"
@@ -17,18 +18,7 @@ TFmenu::TFmenu(QWidget* parent)
     ui_->setupUi(this);
     panmain = ui_->panmain;
     panshow = ui_->panshow;
-    btnbaseteam = ui_->btnbaseteam;
-    btnbasemd = ui_->btnbasemd;
-    btnbasejx = ui_->btnbasejx;
-    btnbasewin = ui_->btnbasewin;
-    btndjmana = ui_->btndjmana;
     btndjwdsw = ui_->btndjwdsw;
-    btndjstate = ui_->btndjstate;
-    btndjstatewin = ui_->btndjstatewin;
-    btnotmsg = ui_->btnotmsg;
-    btnotsub = ui_->btnotsub;
-    btnotstp = ui_->btnotstp;
-    btnotnote = ui_->btnotnote;
     title_ = ui_->lbltitle;
 
     // The banner's pictures, painted at the banner's height.
@@ -42,22 +32,17 @@ TFmenu::TFmenu(QWidget* parent)
     font.setBold(true);
     font.setPixelSize(19);
     title_->setFont(font);
-    for (QToolButton* b : {btnbaseteam, btnbasemd, btnbasejx, btnbasewin, btndjmana, btndjwdsw, btndjstate,
-                           btndjstatewin, btnotmsg, btnotsub, btnotstp, btnotnote})
+    // Each button shows its picture and runs its action of the main window.
+    for (const MainActionRow& row : MainActions::rows()) {
+        if (!row.button)
+            continue;
+        auto* b = findChild<QToolButton*>(QString::fromLatin1(row.button));
         b->setIcon(Pictures::navigatorButton(b->objectName()));
-
-    connectGuarded(btnbaseteam, &QToolButton::clicked, this, &TFmenu::btnbaseteamClick);
-    connectGuarded(btnbasemd, &QToolButton::clicked, this, &TFmenu::btnbasemdClick);
-    connectGuarded(btnbasejx, &QToolButton::clicked, this, &TFmenu::btnbasejxClick);
-    connectGuarded(btnbasewin, &QToolButton::clicked, this, &TFmenu::btnbasewinClick);
-    connectGuarded(btndjmana, &QToolButton::clicked, this, &TFmenu::btndjmanaClick);
-    connectGuarded(btndjwdsw, &QToolButton::clicked, this, &TFmenu::btndjwdswClick);
-    connectGuarded(btndjstate, &QToolButton::clicked, this, &TFmenu::btndjstateClick);
-    connectGuarded(btndjstatewin, &QToolButton::clicked, this, &TFmenu::btndjstatewinClick);
-    connectGuarded(btnotmsg, &QToolButton::clicked, this, &TFmenu::btnotmsgClick);
-    connectGuarded(btnotsub, &QToolButton::clicked, this, &TFmenu::btnotsubClick);
-    connectGuarded(btnotstp, &QToolButton::clicked, this, &TFmenu::btnotstpClick);
-    connectGuarded(btnotnote, &QToolButton::clicked, this, &TFmenu::btnotnoteClick);
+        connectGuarded(b, &QToolButton::clicked, this, [name = QString::fromLatin1(row.name)] {
+            if (Fmain)
+                Fmain->action(name)->trigger();
+        });
+    }
 
     panmain->installEventFilter(this);
     FormCreate();
@@ -93,41 +78,4 @@ bool TFmenu::eventFilter(QObject* watched, QEvent* event) {
 void TFmenu::showEvent(QShowEvent* event) {
     TChildForm::showEvent(event);
     FormShow();
-}
-
-void TFmenu::btnbaseteamClick() {
-    Fmain->at_base_teamExecute();
-}
-void TFmenu::btnbasemdClick() {
-    Fmain->at_base_mingdanExecute();
-}
-void TFmenu::btnbasejxClick() {
-    Fmain->at_base_jjianxianExecute();
-}
-void TFmenu::btnbasewinClick() {
-    Fmain->at_win_manaExecute();
-}
-void TFmenu::btndjmanaClick() {
-    Fmain->at_djmanaExecute();
-}
-void TFmenu::btndjwdswClick() {
-    Fmain->at_wdowsExecute();
-}
-void TFmenu::btndjstateClick() {
-    Fmain->at_statedjExecute();
-}
-void TFmenu::btndjstatewinClick() {
-    Fmain->at_statezjExecute();
-}
-void TFmenu::btnotmsgClick() {
-    Fmain->at_file_itemedtExecute();
-}
-void TFmenu::btnotsubClick() {
-    Fmain->at_file_subtitleExecute();
-}
-void TFmenu::btnotstpClick() {
-    Fmain->at_file_setupExecute();
-}
-void TFmenu::btnotnoteClick() {
-    Fmain->at_noticeopenExecute();
 }

@@ -11,8 +11,8 @@ class TFmenu;
 }
 
 // The navigator: the first child window of the main window, a page of twelve large
-// buttons that run the main window's actions (their rights checks included). It cannot
-// be closed; its tab is the strip's fixed first tab.
+// buttons that run the main window's actions (their rights checks included), as the
+// action table names them. It cannot be closed; its tab is the strip's fixed first tab.
 class TFmenu : public TChildForm {
     Q_OBJECT
 public:
@@ -21,34 +21,12 @@ public:
 
     QWidget* panmain = nullptr;
     QWidget* panshow = nullptr;
-    QToolButton* btnbaseteam = nullptr;
-    QToolButton* btnbasemd = nullptr;
-    QToolButton* btnbasejx = nullptr;
-    QToolButton* btnbasewin = nullptr;
-    QToolButton* btndjmana = nullptr;
+    // The redemption window's button, which has the focus when the navigator shows.
     QToolButton* btndjwdsw = nullptr;
-    QToolButton* btndjstate = nullptr;
-    QToolButton* btndjstatewin = nullptr;
-    QToolButton* btnotmsg = nullptr;
-    QToolButton* btnotsub = nullptr;
-    QToolButton* btnotstp = nullptr;
-    QToolButton* btnotnote = nullptr;
 
 public slots:
     void FormResize();
     void FormShow();
-    void btnbaseteamClick();
-    void btnbasemdClick();
-    void btnbasejxClick();
-    void btnbasewinClick();
-    void btndjmanaClick();
-    void btndjwdswClick();
-    void btndjstateClick();
-    void btndjstatewinClick();
-    void btnotmsgClick();
-    void btnotsubClick();
-    void btnotstpClick();
-    void btnotnoteClick();
 
 protected:
     bool canCloseForm() override { return false; }

@@ -1,38 +1,22 @@
 #include "Updata.h"
 
-#include "Application.h"
-#include "DataLink.h"
+#include "Catalogue.h"
+#include "Database.h"
 #include "Errors.h"
-#include "Format.h"
-#include "IdleCheckpoint.h"
-#include "MsgCipher.h"
+#include "MsgBox.h"
 #include "OutputGuard.h"
-#include "Paths.h"
-#include "PlatformText.h"
 #include "Prompt.h"
-#include "Schema.h"
-#include "Sql.h"
+#include "Session.h"
 #include "TextLimit.h"
 #include "WindowTexts.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QLocale>
-#include <QSqlDatabase>
 #include <QWidget>
-
-#include <atomic>
 
 TFdata* Fdata = nullptr;
 
-QString CatalogueText(const QString& code, const QStringList& args) {
-    if (Fdata)
-        return args.isEmpty() ? Fdata->GetMsg(code) : Fdata->FormatMsg(code, args);
-    return QStringList(QStringList{code} + args).join(QLatin1Char(' '));
-}
-
-const QString TFdata::ado = QStringLiteral("ado");
-const QString TFdata::adocj = QStringLiteral("adocj");
+const QString& TFdata::ado = Database::ado;
+const QString& TFdata::adocj = Database::adocj;
 
 namespace {
 
@@ -55,29 +39,19 @@ constexpr FieldKind D = FieldKind::DateTime;
 constexpr FieldKind B = FieldKind::Boolean;
 constexpr FieldKind M = FieldKind::Memo;
 
-// The system's date separator: the first character of the short date format that is neither
-// a letter nor a blank ("yyyy/M/d" gives "/"). A format without one ("d MMM yyyy" of the C
-// locale) gives "-".
-QChar dateSeparator() {
-    const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
-    for (QChar c : format)
-        if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\''))
-            return c;
-    return QLatin1Char('-');
-}
-
 } // namespace
 
-TFdata::TFdata(const QString& appPath, QObject* parent) : QObject(parent) {
+TFdata::TFdata(const QString& appPath, QObject* parent)
+    : QObject(parent), session_(std::make_unique<Session>(appPath)),
+      catalogue_(std::make_unique<Catalogue>()), database_(std::make_unique<Database>(session_->apppath)),
+      userno{session_->userno}, username{session_->username}, language{session_->language},
+      itemfile{session_->itemfile}, apppath{session_->apppath}, datefmt{session_->datefmt},
+      flagdj{session_->flagdj}, flagjk{session_->flagjk} {
     setObjectName(QStringLiteral("Fdata"));
-    apppath = QDir::cleanPath(appPath);
-    if (!apppath.endsWith(QLatin1Char('/')))
-        apppath += QLatin1Char('/');
     // Exports and copies never write over the catalogues, data links and settings here.
     OutputGuard::setProgramFolder(apppath);
 
     qy_tmp = new Query(this, QStringLiteral("qy_tmp"));
-    qy_msg = new Query(this, QStringLiteral("qy_msg"));
     qy_itemmana = new Query(this, QStringLiteral("qy_itemmana"));
     qy_dj_item = new Query(this, QStringLiteral("qy_dj_item"));
     qy_user = new Query(this, QStringLiteral("qy_user"));
@@ -89,7 +63,6 @@ TFdata::TFdata(const QString& appPath, QObject* parent) : QObject(parent) {
 }
 
 TFdata::~TFdata() {
-    PlatformText::setLookup({});
     if (Fdata == this)
         Fdata = nullptr;
 }
@@ -178,17 +151,10 @@ void TFdata::declareFields() {
                          {"jx_count", S, 0, "抽取次數"},
                          {"jx_lock", T, 1, "鎖定"},
                          {"jx_remark", T, 50, ""}});
-
-    declare(qy_msg, {{"msg_index", T, 10, ""}, {"msg_destion", T, 255, ""}});
 }
 
 bool TFdata::DataModuleCreate() {
-    // 1, 2: the program folder and the date pattern.
-    const QChar sep = dateSeparator();
-    datefmt =
-        QString(QStringLiteral("YYYY") + sep + QStringLiteral("MM") + sep + QStringLiteral("DD")).left(30);
-
-    // 3: cntdj.ini with its four defaults when missing.
+    // The start-up settings cntdj.ini, with its four defaults when missing.
     cntdj_ = std::make_unique<IniFile>(apppath + QStringLiteral("cntdj.ini"));
     if (!cntdj_->exists()) {
         try {
@@ -204,34 +170,27 @@ bool TFdata::DataModuleCreate() {
         }
     }
 
-    // 4: language and data-link file name.
+    // The language, which names the catalogue and the window-text file.
     language = TextLimit::left(
         cntdj_->readString(QStringLiteral("Setup"), QStringLiteral("Language"), QStringLiteral("gb")), 5);
     cntdj_->setLegacy(TextCodec::legacyOf(language));
 
-    // 5: the database.
-    QString why;
-    if (!openDatabase(&why)) {
-        showOpenFailure(why);
+    // The database.
+    const Database::Result opened = database_->open(dataLinkName());
+    if (!opened.ok) {
+        showOpenFailure(opened.reason);
         return false;
     }
 
-    // 6: the message catalogue.
-    try {
-        LoadMessages();
-    } catch (const DbError& e) {
-        // A database that holds the program's tables but cannot be read.
-        showOpenFailure(e.message());
-        QSqlDatabase::database(ado, false).close();
-        return false;
-    }
+    // The message catalogue.
+    LoadMessages();
 
-    // 7: the window-text file, open for the whole run.
+    // The window-text file, open for the whole run.
     inilangFile_ = std::make_unique<IniFile>(
         apppath + QStringLiteral("djpk_") + language + QStringLiteral(".ini"), TextCodec::legacyOf(language));
     inilang = inilangFile_.get();
 
-    // 8: the data module's own field labels.
+    // The data module's own field labels.
     try {
         LoadFieldLabels();
     } catch (const IoError& e) {
@@ -242,202 +201,65 @@ bool TFdata::DataModuleCreate() {
     return true;
 }
 
+QString TFdata::dataLinkName() const {
+    return TextLimit::left(
+        cntdj_->readString(QStringLiteral("Setup"), QStringLiteral("UDLDJ"), QStringLiteral("mvdj.udl")), 30);
+}
+
 void TFdata::showOpenFailure(const QString& reason) const {
     QString details = reason;
-    if (!dbFile_.isEmpty() && !details.contains(dbFile_))
-        details += QStringLiteral("\n\n") + QDir::toNativeSeparators(dbFile_);
+    const QString& file = database_->file();
+    if (!file.isEmpty() && !details.contains(file))
+        details += QStringLiteral("\n\n") + QDir::toNativeSeparators(file);
     Prompt::messageBox(QStringLiteral("Open the basic database failure!"), QStringLiteral("System tip"),
                        Prompt::WarningOk, details);
 }
 
-bool TFdata::openDatabase(QString* error) {
-    checkpoint_.reset();
-    if (!openDatabaseFile(error))
-        return false;
-    // The log is copied into the database while the program is idle, not inside a write.
-    try {
-        checkpoint_ = std::make_unique<IdleCheckpoint>(ado, nullptr);
-    } catch (const AppError& e) {
-        *error = e.message();
-        QSqlDatabase::database(ado, false).close();
-        return false;
-    }
-    return true;
-}
-
-bool TFdata::openDatabaseFile(QString* error) {
-    dbFile_.clear();
-    const QString udl = TextLimit::left(
-        cntdj_->readString(QStringLiteral("Setup"), QStringLiteral("UDLDJ"), QStringLiteral("mvdj.udl")), 30);
-    DataLink link;
-    if (!DataLink::read(apppath + udl, &link, error))
-        return false;
-    if (!link.isSqlite()) {
-        *error = QStringLiteral("the program's database must be a SQLite file (Provider=SQLite), not %1")
-                     .arg(link.provider);
-        return false;
-    }
-    if (link.dataSource.trimmed().isEmpty()) {
-        *error = QStringLiteral("the data-link file %1 names no Data Source").arg(udl);
-        return false;
-    }
-    const QString file = Paths::absolute(apppath, link.dataSource.trimmed());
-    dbFile_ = file;
-    // Only a missing or empty file becomes a new database. Any other file is looked at
-    // through a read-only connection first, so that a file that is not the program's
-    // database is left exactly as it was.
-    const QFileInfo info(file);
-    const bool fresh = !info.exists() || (info.isFile() && info.size() == 0);
-    try {
-        if (fresh) {
-            Sql::openSqlite(ado, file);
-            Schema::createDefault(ado);
-            return true;
-        }
-        // Without a -wal file everything is in the file itself: it is read without a lock
-        // and without making -wal and -shm files beside another program's database.
-        if (QFileInfo::exists(file + QStringLiteral("-wal")))
-            Sql::openSqlitePlain(ado, file, true);
-        else
-            Sql::openSqliteImmutable(ado, file);
-        const Schema::Verdict verdict = Schema::inspect(ado);
-        QSqlDatabase::database(ado, false).close();
-        if (verdict.kind == Schema::Verdict::Refused) {
-            *error = verdict.reason;
-            return false;
-        }
-        if (verdict.kind == Schema::Verdict::Older) {
-            // The steps write, so the file is checked before them.
-            Sql::openSqlitePlain(ado, file, true);
-            const QString problems = Schema::quickCheck(ado);
-            QSqlDatabase::database(ado, false).close();
-            if (!problems.isEmpty()) {
-                *error = QStringLiteral("the database is damaged: %1").arg(problems);
-                return false;
-            }
-            Sql::openSqlitePlain(ado, file, false);
-            Schema::upgrade(ado, verdict.version);
-            Sql::useWal(ado);
-            return true;
-        }
-        Sql::openSqlite(ado, file);
-    } catch (const AppError& e) {
-        *error = e.message();
-        QSqlDatabase::database(ado, false).close();
-        return false;
-    }
-    // The check reads the whole file: it runs on its own connection while the login window
-    // shows, and CheckIntegrity() waits for it before anything is written.
-    integrity_ = std::async(std::launch::async, [file] {
-        static std::atomic<int> serial{0};
-        const QString name = QStringLiteral("ado_check%1").arg(++serial);
-        QString problems;
-        try {
-            Sql::openSqlitePlain(name, file, true);
-            problems = Schema::quickCheck(name);
-        } catch (const AppError& e) {
-            problems = e.message();
-        }
-        QSqlDatabase::database(name, false).close();
-        QSqlDatabase::removeDatabase(name);
-        return problems;
-    });
-    return true;
-}
-
-void TFdata::setIntegrityForTests(const QString& problems) {
-    std::promise<QString> answer;
-    answer.set_value(problems);
-    integrity_ = answer.get_future();
-}
-
 bool TFdata::CheckIntegrity() {
-    if (!integrity_.valid())
-        return true;
-    const QString problems = integrity_.get();
-    if (problems.isEmpty())
-        return true;
-    showOpenFailure(QStringLiteral("the database is damaged: %1").arg(problems));
-    QSqlDatabase::database(ado, false).close();
-    return false;
+    const Database::Result checked = database_->checkIntegrity();
+    if (!checked.ok)
+        showOpenFailure(checked.reason);
+    return checked.ok;
+}
+
+bool TFdata::ReopenDatabase(QString* error) {
+    const Database::Result opened = database_->reopen();
+    if (!opened.ok)
+        *error = opened.reason;
+    return opened.ok;
+}
+
+bool TFdata::isAdmin() const {
+    return session_->isAdmin();
+}
+
+void TFdata::setCurrentProject(const QString& key) {
+    session_->setCurrentProject(key);
 }
 
 QString TFdata::GetAbsPath(QChar mode, const QString& path) const {
-    if (mode == QLatin1Char('1'))
-        return Paths::absolute(apppath, path);
-    if (mode == QLatin1Char('2'))
-        return Paths::absolute(apppath + itemfile, path);
-    return path;
+    return session_->GetAbsPath(mode, path);
 }
 
 QString TFdata::GetRelPath(QChar mode, const QString& path) const {
-    if (mode == QLatin1Char('1'))
-        return Paths::relative(apppath, path);
-    if (mode == QLatin1Char('2'))
-        return Paths::relative(apppath + itemfile, path);
-    return path;
-}
-
-QByteArray TFdata::catalogueKey() const {
-    const QString key =
-        cntdj_ ? cntdj_->readString(QStringLiteral("Setup"), QStringLiteral("CatalogueKey")) : QString();
-    return key.isEmpty() ? QByteArray(MsgCipher::DefaultKey) : key.toLatin1();
-}
-
-bool TFdata::DecryptStr(const QString& src, const QByteArray& key, QByteArray* out) {
-    return MsgCipher::decrypt(src, key, out);
+    return session_->GetRelPath(mode, path);
 }
 
 void TFdata::LoadMessages() {
-    qy_msg->close();
-    qy_msg->setSql(QStringLiteral("select * from sys_msg where msg_index='-1'"));
-    qy_msg->open();
-    const IniFile file(apppath + QStringLiteral("djmsg_") + language + QStringLiteral(".ini"),
-                       TextCodec::legacyOf(language));
-    const QByteArray key = catalogueKey();
-    auto load = [&](const QString& section, const QString& code) {
-        const QString value = file.readString(section, code);
-        if (value.isEmpty())
-            return;
-        QByteArray bytes;
-        if (!DecryptStr(value, key, &bytes)) {
-            qWarning("message %s: the value is not well formed; skipped", qPrintable(code));
-            return;
-        }
-        qy_msg->append();
-        qy_msg->setValue(QStringLiteral("msg_index"), code);
-        qy_msg->setValue(QStringLiteral("msg_destion"),
-                         TextCodec::decode(bytes, TextCodec::legacyOf(language)));
-        qy_msg->post();
-    };
-    for (int i = 1; i <= 20; ++i)
-        load(QStringLiteral("dialogue"), QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
-    // The given texts end at "0300"; the program's own texts follow them.
-    for (int i = 1; i <= 999; ++i)
-        load(QStringLiteral("msg"), QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')));
-    // The platform layer's own texts (its dialogs' labels, its file errors) come from here too.
-    PlatformText::setLookup([this](const QString& code) { return GetMsg(code); });
+    catalogue_->LoadMessages(apppath, language, Catalogue::keyOf(*cntdj_));
 }
 
 QString TFdata::GetMsg(const QString& code) const {
-    if (!qy_msg->isActive())
-        return code;
-    const int ci = qy_msg->columnIndex(QStringLiteral("msg_index"));
-    const int ct = qy_msg->columnIndex(QStringLiteral("msg_destion"));
-    for (int r = 0; r < qy_msg->recordCount(); ++r)
-        if (qy_msg->value(r, ci).toString() == code)
-            return qy_msg->value(r, ct).toString();
-    return code;
+    return catalogue_->GetMsg(code);
 }
 
 QString TFdata::FormatMsg(const QString& code, const QStringList& args) const {
-    return Format(GetMsg(code), args);
+    return catalogue_->FormatMsg(code, args);
 }
 
 int TFdata::MsgBox(const QString& code, const QString& captionCode, int flags,
                    const QStringList& args) const {
-    const QString text = args.isEmpty() ? GetMsg(code) : FormatMsg(code, args);
-    return Prompt::messageBox(text, GetMsg(captionCode), flags);
+    return ::MsgBox(code, captionCode, flags, args);
 }
 
 bool TFdata::HasFormCaptions(const QString& name) const {
@@ -465,11 +287,6 @@ void TFdata::LocalizeForm(QWidget* window) {
         WriteFormCaptions(window);
 }
 
-void TFdata::setCurrentProject(const QString& key) {
-    itemfile = key;
-    emit currentProjectChanged();
-}
-
 void TFdata::OpenProjectQueries() {
     qy_dj_item->close();
     qy_dj_item->setSql(QStringLiteral("select * from dj_item where lt_file = ?"), {itemfile});
@@ -478,8 +295,4 @@ void TFdata::OpenProjectQueries() {
     qy_state->setSql(QStringLiteral("select * from state_jx where jx_file = ? order by jx_index"),
                      {itemfile});
     qy_state->open();
-}
-
-bool TFdata::ReopenDatabase(QString* error) {
-    return openDatabase(error);
 }

@@ -4,23 +4,33 @@
 #include "Query.h"
 
 #include <QObject>
-
-class IdleCheckpoint;
 #include <QString>
+#include <QStringList>
 
-#include <future>
 #include <memory>
 
+class Catalogue;
+class Database;
+class Session;
 class QWidget;
 
-// The data module: the database connections, the scratch and shared queries, the
-// message catalogue, the window-text file, the path helpers and the login state.
-// Created first, it lives until the program ends.
+// The data module: the scratch and shared queries and the window-text file, on top of the
+// program's database, message catalogue and session, which it makes and holds. Created
+// first, it lives until the program ends.
+//
+// Code that needs only the catalogue, the session or the database reaches them through
+// Catalogue.h, MsgBox.h, Session.h and Database.h; the calls below that only pass on to them
+// are kept for the windows that use the data module anyway.
 class TFdata : public QObject {
     Q_OBJECT
+    // Made first: the session's values below refer into the session.
+    std::unique_ptr<Session> session_;
+    std::unique_ptr<Catalogue> catalogue_;
+    std::unique_ptr<Database> database_;
+
 public:
-    // `appPath`: the program folder (the executable's folder in the program, a
-    // temporary folder in tests).
+    // `appPath`: the program folder (the executable's folder in the program, a temporary
+    // folder in tests).
     explicit TFdata(const QString& appPath, QObject* parent = nullptr);
     ~TFdata() override;
 
@@ -35,18 +45,22 @@ public:
     // connection closed, false returned. True when the file is sound or was just made.
     bool CheckIntegrity();
 
-    // Tests: the answer of the integrity check, as if it had found `problems` ("" = sound).
-    void setIntegrityForTests(const QString& problems);
+    // Opens the program's database again, as the start opened it (after the compaction
+    // replaced the file). False with the reason in `error` when it cannot be opened.
+    bool ReopenDatabase(QString* error);
 
     // The failure box of the database open, the reason and the file in its details.
     void showOpenFailure(const QString& reason) const;
 
-    // Connections, by name.
-    static const QString ado;   // the program's database
-    static const QString adocj; // the lucky-draw database, opened by the import
+    Database& database() { return *database_; }
+    Catalogue& catalogue() { return *catalogue_; }
+    Session& session() { return *session_; }
+
+    // Connections, by name (those of Database).
+    static const QString& ado;
+    static const QString& adocj;
 
     Query* qy_tmp = nullptr;
-    Query* qy_msg = nullptr;
     Query* qy_itemmana = nullptr;
     Query* qy_dj_item = nullptr;
     Query* qy_user = nullptr;
@@ -58,35 +72,29 @@ public:
     // The window-text file, open for the whole run.
     IniFile* inilang = nullptr;
 
-    // Login state and the values fixed at start-up.
-    QString userno;
-    QString username;
-    QString language;
-    QString itemfile;
-    QString apppath; // ends with "/"
-    QString datefmt;
-    bool flagdj = false;
-    bool flagjk = false;
-
-    bool isAdmin() const { return userno == QLatin1String("ADMIN"); }
+    // The session's values (Session).
+    QString& userno;
+    QString& username;
+    QString& language;
+    QString& itemfile;
+    QString& apppath; // ends with "/"
+    QString& datefmt;
+    bool& flagdj;
+    bool& flagjk;
+    bool isAdmin() const;
+    void setCurrentProject(const QString& key);
+    QString GetAbsPath(QChar mode, const QString& path) const;
+    QString GetRelPath(QChar mode, const QString& path) const;
 
     // The start-up settings file cntdj.ini.
     IniFile& cntdj() { return *cntdj_; }
 
-    // Stored paths: mode '1' against the program folder, '2' against the project folder.
-    QString GetAbsPath(QChar mode, const QString& path) const;
-    QString GetRelPath(QChar mode, const QString& path) const;
-
-    // Message catalogue.
+    // The message catalogue (Catalogue, MsgBox).
     void LoadMessages();
     QString GetMsg(const QString& code) const;
-    // GetMsg(code) filled with the arguments (FormatError for a pattern asking for more).
     QString FormatMsg(const QString& code, const QStringList& args) const;
-    // A message box with text and caption from the catalogue.
     int MsgBox(const QString& code, const QString& captionCode, int flags,
                const QStringList& args = {}) const;
-    static bool DecryptStr(const QString& src, const QByteArray& key, QByteArray* out);
-    QByteArray catalogueKey() const;
 
     // Window texts.
     bool HasFormCaptions(const QString& name) const;
@@ -99,31 +107,12 @@ public:
     // Opens the current project's query and the per-level counts (project opening).
     void OpenProjectQueries();
 
-    // Makes `key` the current project (itemfile) and announces it: the main window opens it.
-    void setCurrentProject(const QString& key);
-
-    // Opens the program's database again, as the start opened it (after the compaction
-    // replaced the file). False with the reason in `error` when it cannot be opened.
-    bool ReopenDatabase(QString* error);
-
-signals:
-    // The current project has changed to the one in itemfile.
-    void currentProjectChanged();
-
 private:
     void declareFields();
-    bool openDatabase(QString* error);
-    bool openDatabaseFile(QString* error);
+    QString dataLinkName() const;
 
-    QString dbFile_;
-    std::future<QString> integrity_; // the problems the quick check found, "" when none
-    std::unique_ptr<IdleCheckpoint> checkpoint_;
     std::unique_ptr<IniFile> cntdj_;
     std::unique_ptr<IniFile> inilangFile_;
 };
 
 extern TFdata* Fdata;
-
-// The catalogue's text of `code` filled with `args`, for code that also runs without the data
-// module (rules tested on their own): then the code followed by the values.
-QString CatalogueText(const QString& code, const QStringList& args = {});

@@ -1,4 +1,5 @@
 #include "Ustop.h"
+
 #include "Application.h"
 
 #include "Password.h"
@@ -72,4 +73,12 @@ void TFstop::closeEvent(QCloseEvent* event) {
 
 void TFstop::reject() {
     // Esc does not open the lock either.
+}
+
+void RunScreenLock(QWidget* owner) {
+    if (!Fstop)
+        Fstop = new TFstop(owner);
+    std::unique_ptr<TFstop> lock(Fstop);
+    lock->exec();
+    Fstop = nullptr;
 }

@@ -33,3 +33,6 @@ private:
 };
 
 extern TFstop* Fstop;
+
+// F9: the screen lock, shown modally over `owner` and freed afterwards.
+void RunScreenLock(QWidget* owner);

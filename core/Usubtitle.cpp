@@ -4,6 +4,7 @@
 #include "Projects.h"
 #include "Prompt.h"
 #include "Query.h"
+#include "SubtitleStrip.h"
 #include "Subtitles.h"
 #include "Umain.h"
 #include "Updata.h"
@@ -128,7 +129,5 @@ void RunSubtitleDialog(TFmain* main) {
     std::unique_ptr<TFsubtitle> dialog(Fsubtitle);
     if (dialog->exec() != QDialog::Accepted)
         return;
-    main->subtitletext = Projects::subtitleTextOf(q);
-    if (main->subtitleopen)
-        main->ShowSubtitleText();
+    main->subtitles()->setText(Projects::subtitleTextOf(q));
 }

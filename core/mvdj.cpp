@@ -1,8 +1,8 @@
 #include "mvdj.h"
 
 #include "Application.h"
+#include "Core.h"
 #include "Fonts.h"
-#include "ItemActions.h"
 #include "Pictures.h"
 #include "PlatformText.h"
 #include "Ulogin.h"
@@ -35,7 +35,7 @@ int mvdjMain(int argc, char** argv, void (*registerWindows)()) {
     // The platform's dialogs take their captions from the window-text file too.
     PlatformText::setFormLocalizer([](QWidget* dialog) { Fdata->LocalizeForm(dialog); });
     Application::useLanguage(data.language);
-    registerProjectActions();
+    Core::registerWindows();
     if (registerWindows)
         registerWindows();
 

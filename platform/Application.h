@@ -2,8 +2,8 @@
 
 #include <QApplication>
 
-// The application object. Exceptions that leave an event handler end up here:
-// an AppError is shown in the error box, an Abort passes silently, and the program goes on.
+// The application object. Exceptions that leave an event handler end up here: they are shown
+// in the error box, and the program goes on.
 //
 // Labels show plain text: a label left at Qt's default format (which takes anything that
 // looks like HTML for rich text, with its fonts, pictures and file reads) is set to
@@ -62,8 +62,6 @@ bool runGuarded(Fn&& fn) {
     try {
         fn();
         return true;
-    } catch (const Abort&) {
-        return false;
     } catch (const AppError& e) {
         Application::showError(e.message());
         return false;

@@ -1,11 +1,10 @@
 #include "DataLink.h"
 
+#include "AtomicFile.h"
+#include "Errors.h"
 #include "PlatformText.h"
 
-#include "Errors.h"
-
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 bool DataLink::isSqlite() const {
@@ -190,8 +189,8 @@ void DataLink::write(const QString& path, const DataLink& link) {
         data.append(static_cast<char>(c.unicode() & 0xFF));
         data.append(static_cast<char>(c.unicode() >> 8));
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) < 0 || !file.commit())
+    QString error;
+    if (!AtomicFile::writeAll(path, data, AtomicFile::Target::Program, &error))
         throw IoError(PlatformText::text("0225", QStringLiteral("Cannot write the data-link file %1: %2"),
-                                         {path, file.errorString()}));
+                                         {path, error}));
 }

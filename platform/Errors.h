@@ -33,9 +33,3 @@ class FormatError : public AppError {
 public:
     using AppError::AppError;
 };
-
-// Ends a handler quietly after its refusal has been shown (the "silent abort").
-class Abort : public std::exception {
-public:
-    const char* what() const noexcept override { return "abort"; }
-};

@@ -1,15 +1,11 @@
 #include "PlatformText.h"
 
+#include "Catalogue.h"
 #include "Errors.h"
 #include "Format.h"
 
 namespace PlatformText {
 namespace {
-
-Lookup& lookup() {
-    static Lookup l;
-    return l;
-}
 
 QString filledFallback(QString fallback, const QStringList& args) {
     for (const QString& a : args)
@@ -33,14 +29,10 @@ void localizeForm(QWidget* window) {
         formLocalizer()(window);
 }
 
-void setLookup(Lookup l) {
-    lookup() = std::move(l);
-}
-
 QString text(const char* code, const QString& fallback, const QStringList& args) {
     const QString key = QLatin1String(code);
-    if (lookup()) {
-        const QString pattern = lookup()(key);
+    if (const Catalogue* catalogue = Catalogue::program()) {
+        const QString pattern = catalogue->GetMsg(key);
         if (!pattern.isEmpty() && pattern != key) {
             try {
                 return Format(pattern, args);

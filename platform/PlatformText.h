@@ -8,10 +8,10 @@
 class QWidget;
 
 // The texts of the platform layer that a user reads (messages of its dialogs, the messages of
-// the file errors it raises). They come from the program's message catalogue, which the core
-// hands over once it is loaded; until then, and for a code the catalogue lacks, the English
-// text given here stands in. The captions of its dialogs come from the window-text file like
-// those of every other window, through the localisation the core hands over.
+// the file errors it raises). They come from the program's message catalogue; without one, and
+// for a code the catalogue lacks, the English text given here stands in. The captions of its
+// dialogs come from the window-text file like those of every other window, through the
+// localisation the core hands over.
 namespace PlatformText {
 
 // Applies the window texts to a window (its captions, labels and buttons).
@@ -20,10 +20,6 @@ void setFormLocalizer(FormLocalizer localize);
 // The window texts of a platform dialog; its design texts stay until the core has handed the
 // localisation over.
 void localizeForm(QWidget* window);
-
-// Returns the catalogue's text of a code, or the code itself when it has none.
-using Lookup = std::function<QString(const QString& code)>;
-void setLookup(Lookup lookup);
 
 // The text of `code` with "%s" filled by `args` in order; `fallback` uses "%1", "%2", ….
 QString text(const char* code, const QString& fallback, const QStringList& args = {});

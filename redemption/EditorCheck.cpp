@@ -1,7 +1,7 @@
 #include "EditorCheck.h"
 
+#include "Catalogue.h"
 #include "Prompt.h"
-#include "Updata.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -38,7 +38,7 @@ void EditorCheck::validate() {
             refused_ = false;
     });
     editor_->setFocus();
-    Prompt::messageBox(error, Fdata ? Fdata->GetMsg(QStringLiteral("011")) : QString(), Prompt::WarningOk);
+    Prompt::messageBox(error, CatalogueText(QStringLiteral("011")), Prompt::WarningOk);
 }
 
 bool EditorCheck::takeRefusal() {

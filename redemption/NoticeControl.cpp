@@ -24,6 +24,12 @@ namespace {
 
 const QString kAll = QStringLiteral("--");
 
+// The notice's state.
+struct State {
+    bool open = false;
+    QString batchCaption;
+} state;
+
 void reloadPrizes() {
     Query* q = Fdata->qy_jianpin;
     q->close();
@@ -50,13 +56,13 @@ bool chooseWinners() {
         return false;
     if (byLevel) {
         if (level == kAll)
-            OpenWinnerQuery(QLatin1Char('1'), QString(), 0);
+            OpenWinnerQuery(WinnerChoice::All, QString(), 0);
         else
-            OpenWinnerQuery(QLatin1Char('2'), level, 0);
+            OpenWinnerQuery(WinnerChoice::Level, level, 0);
         return true;
     }
     if (batch == kAll) {
-        OpenWinnerQuery(QLatin1Char('1'), QString(), 0);
+        OpenWinnerQuery(WinnerChoice::All, QString(), 0);
         return true;
     }
     bool isNumber = false;
@@ -66,33 +72,45 @@ bool chooseWinners() {
         Fdata->MsgBox(QStringLiteral("0130"), QStringLiteral("010"), Prompt::WarningOk);
         return false;
     }
-    OpenWinnerQuery(QLatin1Char('4'), QString(), number);
+    OpenWinnerQuery(WinnerChoice::Batch, QString(), number);
     return true;
 }
 
 } // namespace
 
-void OpenWinnerQuery(QChar kind, const QString& level, int batch) {
-    Fmain->batchcaption.clear();
+bool isOpen() {
+    return state.open;
+}
+
+QString batchCaption() {
+    return state.batchCaption;
+}
+
+void setOpen(bool open) {
+    state.open = open;
+}
+
+void OpenWinnerQuery(WinnerChoice choice, const QString& level, int number) {
+    state.batchCaption.clear();
     Query* q = Fdata->qy_win_qry;
     q->close();
     const QString base = QStringLiteral("select * from win_qry where jw_file=?");
     // In the order the winners were drawn: a paste numbers each batch from 1, so the order
     // within the batch alone would cut every level into short runs.
     const QString order = QStringLiteral(" order by jw_idxtime,jw_idxsort,jw_num");
-    if (kind == QLatin1Char('2')) {
+    if (choice == WinnerChoice::Level) {
         q->setSql(base + QStringLiteral(" and jw_lvidx=?") + order, {Fdata->itemfile, level});
-    } else if (kind == QLatin1Char('4')) {
-        q->setSql(base + QStringLiteral(" and jw_idxtime=?") + order, {Fdata->itemfile, batch});
+    } else if (choice == WinnerChoice::Batch) {
+        q->setSql(base + QStringLiteral(" and jw_idxtime=?") + order, {Fdata->itemfile, number});
         Query* tmp = Fdata->qy_tmp;
         tmp->close();
         tmp->setSql(QStringLiteral("select jw_level,count(*) as tc from win_rut where jw_file=? "
                                    "and jw_idxtime=? group by jw_level"),
-                    {Fdata->itemfile, batch});
+                    {Fdata->itemfile, number});
         tmp->open();
         if (!tmp->isEmpty())
-            Fmain->batchcaption =
-                QString(QString::number(batch) + QLatin1Char(',') + tmp->value(0, 0).toString() +
+            state.batchCaption =
+                QString(QString::number(number) + QLatin1Char(',') + tmp->value(0, 0).toString() +
                         QLatin1Char('(') + tmp->value(0, 1).toString() + QLatin1Char(')'))
                     .left(50);
     } else {
@@ -101,15 +119,16 @@ void OpenWinnerQuery(QChar kind, const QString& level, int batch) {
     q->open();
 }
 
-void PlayNoticeSound(QChar kind, bool on) {
+void PlayNoticeSound(NoticeSound sound) {
     if (Sound::isLooping())
         Sound::stop();
-    if (kind != QLatin1Char('3') || !on)
+    if (sound != NoticeSound::Loop)
         return;
     // With no notice sound chosen the notice shows silently.
-    if (Fmain->soundnt.isEmpty())
+    const QString stored = Fmain->settings().soundnt;
+    if (stored.isEmpty())
         return;
-    const QString file = Fdata->GetAbsPath(QLatin1Char('1'), Fmain->soundnt);
+    const QString file = Fdata->GetAbsPath(QLatin1Char('1'), stored);
     if (!Sound::isPlayable(file)) {
         // Said once, as the notice opens; never over the notice on the screen.
         if (Fnotice && Fnotice->isVisible())
@@ -123,12 +142,12 @@ void PlayNoticeSound(QChar kind, bool on) {
 
 void at_noticeopenExecute() {
     reloadPrizes();
-    if (Fmain->noticeopen)
+    if (state.open)
         return;
     if (!chooseWinners())
         return;
 
-    Fmain->noticeopen = true;
+    state.open = true;
     if (!Fnotice)
         Fnotice = new TFnotice;
     TFnotice* notice = Fnotice;
@@ -140,10 +159,10 @@ void at_noticeopenExecute() {
                                      QStringLiteral("at_fullclose"), QStringLiteral("at_soundopen")}));
     if (QScreen* screen = QGuiApplication::primaryScreen())
         notice->setGeometry(screen->geometry());
-    notice->timenotice->setInterval(Fmain->noticespeed);
+    notice->timenotice->setInterval(Fmain->settings().noticespeed);
 
     if (soundButtonDown())
-        PlayNoticeSound(QLatin1Char('3'), true);
+        PlayNoticeSound(NoticeSound::Loop);
 
     notice->showFullScreen();
     notice->activateWindow();
@@ -151,32 +170,35 @@ void at_noticeopenExecute() {
 }
 
 void at_noticecloseExecute() {
-    if (!Fmain->noticeopen)
+    if (!state.open)
         return;
     noticeClosed();
     if (Fnotice)
         Fnotice->close();
 }
 
+void at_fullcloseExecute() {
+    if (state.open)
+        TFmain::runOpener(QStringLiteral("at_noticeclose"));
+}
+
 void noticeClosed() {
-    if (!Fmain || !Fmain->noticeopen)
+    if (!state.open)
         return;
-    Fmain->noticeopen = false;
-    if (soundButtonDown())
-        PlayNoticeSound(QLatin1Char('1'), true);
+    state.open = false;
+    if (Fmain && soundButtonDown())
+        PlayNoticeSound(NoticeSound::Stop);
     QGuiApplication::restoreOverrideCursor();
 }
 
 void at_soundopenExecute() {
-    if (Fmain->soundopen) {
-        PlayNoticeSound(QLatin1Char('0'), false);
-        Fmain->dbbsoundopen()->setChecked(false);
-        Fmain->soundopen = false;
+    if (Fmain->settings().soundopen) {
+        PlayNoticeSound(NoticeSound::Stop);
+        Fmain->setSoundOn(false);
     } else {
-        if (Fmain->noticeopen)
-            PlayNoticeSound(QLatin1Char('3'), true);
-        Fmain->dbbsoundopen()->setChecked(true);
-        Fmain->soundopen = true;
+        if (state.open)
+            PlayNoticeSound(NoticeSound::Loop);
+        Fmain->setSoundOn(true);
     }
 }
 

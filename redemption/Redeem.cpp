@@ -5,6 +5,8 @@
 #include "Sql.h"
 #include "VerifyRule.h"
 
+#include <QThread>
+
 namespace {
 
 const QString winnerSql = QStringLiteral(
@@ -218,6 +220,30 @@ Redeem::Written Redeem::write(const Input& in) const {
         }
         throw;
     }
+}
+
+Redeem::Recording::Recording(const Redeem& redeem) : redeem_(redeem) {}
+
+Redeem::Recording::~Recording() = default;
+
+Redeem::Written Redeem::Recording::write(const Input& in) {
+    durability_ = std::make_unique<Sql::DeferredSync>(redeem_.connection());
+    const Written written = redeem_.write(in);
+    sinceWrite_.start();
+    number_ = written.number;
+    return written;
+}
+
+void Redeem::Recording::syncToDisk() {
+    if (durability_)
+        durability_->sync();
+}
+
+bool Redeem::Recording::readBack() {
+    const qint64 pauseLeft = readBackPauseNs - sinceWrite_.nsecsElapsed();
+    if (pauseLeft > 0)
+        QThread::usleep(static_cast<unsigned long>(pauseLeft / 1000));
+    return redeem_.isStored(number_);
 }
 
 QVariantMap Redeem::columns(const Written& written, const QString& itemfile) {

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -22,8 +23,9 @@ struct PrizeInfo {
 };
 
 namespace Sql {
+class DeferredSync;
 class Prepared;
-}
+} // namespace Sql
 
 // The rules of redemption, without widgets, for the redemption window and the records
 // window alike: which winner a number is, the prize of a level, the checks before
@@ -135,6 +137,37 @@ public:
     // written; when the unique index refused the number (another program recorded it
     // first), the answer is the refusal AlreadyRedeemed instead.
     Written write(const Input& in) const;
+    // One redemption recorded durably, as the redemption window records it: a redemption is
+    // shown as done only once it is on the disk, and read back a moment later. write() commits
+    // the record with the commit's disk sync held back; syncToDisk() puts it on the disk, and
+    // nothing shows it as done before syncToDisk() has returned; the caller then spends the
+    // pause before the read-back on showing it, and readBack() waits out the rest of the pause
+    // and checks that the record is stored.
+    class Recording {
+    public:
+        // Between a write and its read-back.
+        static constexpr qint64 readBackPauseNs = 10'000'000;
+
+        explicit Recording(const Redeem& redeem);
+        // A write not yet synced is synced here (a failure then goes unreported).
+        ~Recording();
+        Recording(const Recording&) = delete;
+        Recording& operator=(const Recording&) = delete;
+
+        // Redeem::write with the commit's sync held back; throws DbError as it does.
+        Written write(const Input& in);
+        // Throws DbError when the record could not be put on the disk.
+        void syncToDisk();
+        // True when the written record is stored, asked once the pause after the write is over.
+        bool readBack();
+
+    private:
+        const Redeem& redeem_;
+        std::unique_ptr<Sql::DeferredSync> durability_;
+        QElapsedTimer sinceWrite_;
+        QString number_;
+    };
+
     // The record's columns by name, for a list that shows it.
     static QVariantMap columns(const Written& written, const QString& itemfile);
 

@@ -1,14 +1,16 @@
 #include "Udjmana.h"
 
 #include "Application.h"
+#include "Database.h"
 #include "EditPanel.h"
 #include "Errors.h"
 #include "ListGrid.h"
+#include "MsgBox.h"
 #include "Prompt.h"
 #include "RecordFields.h"
 #include "RecordRules.h"
 #include "Redeem.h"
-#include "Updata.h"
+#include "Session.h"
 #include "WidgetFactory.h"
 
 #include <QAction>
@@ -33,7 +35,7 @@ const QString kIndex = QStringLiteral("dr_index");
 const QString kEmpty = QStringLiteral("");
 
 Redeem rules() {
-    return Redeem(TFdata::ado, Fdata->itemfile);
+    return Redeem(Database::ado, Session::current()->itemfile);
 }
 
 } // namespace
@@ -127,7 +129,7 @@ void TFdjmana::clearPrize() {
 }
 
 QVariant TFdjmana::recordedIndex(const QString& number) const {
-    return RecordRules::recordedIndex(TFdata::ado, Fdata->itemfile, number, qy->value(kIndex));
+    return RecordRules::recordedIndex(Database::ado, Session::current()->itemfile, number, qy->value(kIndex));
 }
 
 bool TFdjmana::eventFilter(QObject* watched, QEvent* event) {
@@ -144,7 +146,7 @@ bool TFdjmana::eventFilter(QObject* watched, QEvent* event) {
         qy->state() != Query::State::Insert) {
         runGuarded([this] {
             const RecordRules::Prize p =
-                RecordRules::prizeOfLevel(TFdata::ado, Fdata->itemfile, qy->text(kLevel));
+                RecordRules::prizeOfLevel(Database::ado, Session::current()->itemfile, qy->text(kLevel));
             showPrize(p.level, p.caption, p.qty, p.remark);
         });
     }
@@ -154,7 +156,7 @@ bool TFdjmana::eventFilter(QObject* watched, QEvent* event) {
 void TFdjmana::qyAfterInsert() {
     TListForm::qyAfterInsert();
     // The creator, today's date and the time of this moment; numbered when posted.
-    rules().fillNewRow(qy, Fdata->username, QDateTime::currentDateTime());
+    rules().fillNewRow(qy, Session::current()->username, QDateTime::currentDateTime());
     clearPrize();
 }
 
@@ -170,7 +172,8 @@ void TFdjmana::ctenumPropertiesValidate() {
         qy->setValue(kLevel, kEmpty);
         return;
     }
-    const RecordRules::Winner w = RecordRules::validWinner(TFdata::ado, Fdata->itemfile, typed);
+    const RecordRules::Winner w =
+        RecordRules::validWinner(Database::ado, Session::current()->itemfile, typed);
     const QVariant other = w.found ? recordedIndex(w.number) : QVariant();
     if (w.found && other.isNull()) {
         // The number as the winners list holds it replaces the typed one.
@@ -186,10 +189,10 @@ void TFdjmana::ctenumPropertiesValidate() {
     qy->setValue(kLevel, kEmpty);
     ctenum->clear();
     if (!w.found)
-        Fdata->MsgBox(QStringLiteral("0072"), QStringLiteral("010"), Prompt::WarningOk, {typed});
+        MsgBox(QStringLiteral("0072"), QStringLiteral("010"), Prompt::WarningOk, {typed});
     else
-        Fdata->MsgBox(QStringLiteral("0094"), QStringLiteral("010"), Prompt::WarningOk,
-                      {w.number, other.toString()});
+        MsgBox(QStringLiteral("0094"), QStringLiteral("010"), Prompt::WarningOk,
+               {w.number, other.toString()});
 }
 
 void TFdjmana::qyBeforePost() {
@@ -208,8 +211,7 @@ bool TFdjmana::CheckRequiredFields() {
     const QString number = qy->text(kNum);
     const QVariant other = recordedIndex(number);
     if (!other.isNull()) {
-        Fdata->MsgBox(QStringLiteral("0094"), QStringLiteral("010"), Prompt::WarningOk,
-                      {number, other.toString()});
+        MsgBox(QStringLiteral("0094"), QStringLiteral("010"), Prompt::WarningOk, {number, other.toString()});
         ctenum->setFocus();
         return false;
     }
@@ -221,10 +223,10 @@ void TFdjmana::at_PasteExecute() {
     recordedCells_.clear();
     TListForm::at_PasteExecute();
     if (refusedCells_ > 0)
-        Fdata->MsgBox(QStringLiteral("0073"), QStringLiteral("010"), Prompt::WarningOk);
+        MsgBox(QStringLiteral("0073"), QStringLiteral("010"), Prompt::WarningOk);
     if (!recordedCells_.isEmpty())
-        Fdata->MsgBox(QStringLiteral("0095"), QStringLiteral("010"), Prompt::WarningOk,
-                      {recordedCells_.join(QStringLiteral(", "))});
+        MsgBox(QStringLiteral("0095"), QStringLiteral("010"), Prompt::WarningOk,
+               {recordedCells_.join(QStringLiteral(", "))});
 }
 
 void TFdjmana::beforePaste() {
@@ -235,7 +237,8 @@ void TFdjmana::beforePaste() {
 void TFdjmana::pasteRowComplete() {
     const QString cell = qy->text(kNum);
     const RecordRules::Winner w =
-        cell.isEmpty() ? RecordRules::Winner{} : RecordRules::validWinner(TFdata::ado, Fdata->itemfile, cell);
+        cell.isEmpty() ? RecordRules::Winner{}
+                       : RecordRules::validWinner(Database::ado, Session::current()->itemfile, cell);
     bool stored = w.found;
     if (!w.found) {
         ++refusedCells_;

@@ -5,7 +5,6 @@
 #include "EffectLabel.h"
 #include "IniFile.h"
 #include "NoticeControl.h"
-#include "Umain.h"
 #include "Updata.h"
 #include "ui_Unotice.h"
 
@@ -134,7 +133,7 @@ void TFnotice::build() {
 
     const QVector<NoticeWinner> winners = readWinners(Fdata->qy_win_qry, photoMode_);
     const QVector<NoticePrize> prizes = readPrizes(Fdata->qy_jianpin);
-    const QString batch = Fmain ? Fmain->batchcaption : QString();
+    const QString batch = NoticeControl::batchCaption();
     const NoticeLayout layout = layoutNotice(winners, prizes, settings_, screenWidth(), photoMode_, batch);
 
     TNoticeBoard::Look look;

@@ -15,7 +15,7 @@ class TFnotice;
 // The winners' notice: a borderless window over the whole screen with a title band and
 // below it the chosen winners under their level headers, scrolling upwards without end.
 // Its creation reads the settings and lays out every label from the winners query, the
-// prize list, the project's draw mode and the main window's batch caption; it writes no
+// prize list, the project's draw mode and the batch caption of the notice's control; it writes no
 // data. It takes no keys of its own: the main window's keys (Esc, Ctrl+PgDn) close it.
 class TFnotice : public QWidget {
     Q_OBJECT

@@ -1,8 +1,9 @@
 #include "Ustatezj.h"
 
+#include "Database.h"
 #include "ListGrid.h"
+#include "Session.h"
 #include "StateZjSql.h"
-#include "Updata.h"
 
 TFstatezj* Fstatezj = nullptr;
 
@@ -52,9 +53,10 @@ void TFstatezj::FormShow() {
 }
 
 void TFstatezj::chooseStatement() {
-    if (!Fdata)
+    const Session* session = Session::current();
+    if (!session)
         return;
-    const StateZjSql::Statement statement = StateZjSql::forProject(TFdata::ado, Fdata->itemfile);
+    const StateZjSql::Statement statement = StateZjSql::forProject(Database::ado, session->itemfile);
     qy->close();
     qy->setSql(statement.sql, statement.params);
 }

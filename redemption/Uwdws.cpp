@@ -14,7 +14,6 @@
 #include "RowIndicator.h"
 #include "ShownText.h"
 #include "Sound.h"
-#include "Sql.h"
 #include "TextLimit.h"
 #include "Umain.h"
 #include "Updata.h"
@@ -22,7 +21,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -36,11 +34,9 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include <functional>
-#include <optional>
 
 TFwdws* Fwdws = nullptr;
 
@@ -50,9 +46,6 @@ const QColor TFwdws::clRed(0xFF, 0x00, 0x00);
 const QColor TFwdws::clInfoBk(0xFF, 0xFF, 0xE1);
 
 namespace {
-
-// Between a recording and its read-back.
-constexpr qint64 kReadBackPauseNs = 10'000'000;
 
 constexpr int kBoxLength = 18;
 
@@ -559,17 +552,17 @@ bool TFwdws::okRun() {
         if (lastCheck_ == LastCheck::NotFound || lastCheck_ == LastCheck::AlreadyRedeemed)
             return false;
     }
-    // 1: no number.
+    // No number: nothing to record.
     if (cteno->text().isEmpty()) {
         cteno->selectAll();
         cteno->setFocus();
         return true;
     }
-    // 2: a verify code is wanted.
+    // A verify code is wanted and the verify box is empty.
     if (CheckVerifyRequired())
         return true;
-    // 3: the code is the number itself. The checks of the stored records (4: redeemed, 5:
-    // the code used) run once, under the write lock of the write itself.
+    // The code is the number itself. The checks of the stored records (the number redeemed
+    // already, the code used already) run once, under the write lock of the write itself.
     const Redeem::Check typed =
         Redeem::checkTyped(cteno->text(), cteverify->text(), redemptionSettings().verifyvalue);
     if (typed.refusal == Redeem::Refusal::VerifyEqualsNumber) {
@@ -578,7 +571,7 @@ bool TFwdws::okRun() {
         cteverify->setFocus();
         return false;
     }
-    // 6: the redemption is recorded.
+    // The redemption recorded, those checks made under the write lock.
     return recordRedemption();
 }
 
@@ -587,18 +580,15 @@ bool TFwdws::recordRedemption() {
     const Redeem& redeem = rules();
     Redeem::Written written;
     // The commit's disk sync is moved into the pause after the write (below).
-    std::optional<Sql::DeferredSync> durability;
-    QElapsedTimer sinceWrite;
+    Redeem::Recording recording(redeem);
     try {
-        durability.emplace(redeem.connection());
         Redeem::Input in;
         in.number = cteno->text();
         in.verify = cteverify->text();
         in.user = Fdata->username;
         in.verifymulti = settings.verifymulti;
         // Checks under the database's write lock, numbers the record and writes it.
-        written = redeem.write(in);
-        sinceWrite.start();
+        written = recording.write(in);
     } catch (const std::exception&) {
         Fdata->MsgBox(QStringLiteral("0007"), QStringLiteral("010"), Prompt::WarningOk);
         return true;
@@ -606,7 +596,7 @@ bool TFwdws::recordRedemption() {
     switch (written.check.refusal) {
     case Redeem::Refusal::None:
         break;
-    case Redeem::Refusal::VerifyUsed: // 5: the code served another redemption
+    case Redeem::Refusal::VerifyUsed: // the code served an earlier redemption
         setHint(msg("0076", {cteverify->text(), written.check.usedBy}), clNavy);
         cteverify->selectAll();
         cteverify->setFocus();
@@ -615,7 +605,7 @@ bool TFwdws::recordRedemption() {
         refuseNotWinner(cteno->text());
         reloadCounts();
         return false;
-    default: // 4: the number is redeemed already
+    default: // the number is redeemed already, here or at another station
         refuseRedeemed();
         return false;
     }
@@ -631,7 +621,7 @@ bool TFwdws::recordRedemption() {
         }
     };
     // On the disk before anything shows the redemption as done.
-    step([&] { durability->sync(); });
+    step([&] { recording.syncToDisk(); });
     // The record list shows the record as written.
     try {
         qy->appendStored(Redeem::columns(written, redeem.itemfile()));
@@ -650,12 +640,9 @@ bool TFwdws::recordRedemption() {
     step([&] { reloadCounts(); });
     at_clearExecute();
     Application::paintPendingNow(this);
-    const qint64 pauseLeft = kReadBackPauseNs - sinceWrite.nsecsElapsed();
-    if (pauseLeft > 0)
-        QThread::usleep(pauseLeft / 1000);
     bool stored = true;
-    // Read back: the record must be stored.
-    step([&] { stored = redeem.isStored(written.number); });
+    // Read back once the pause after the write is over: the record must be stored.
+    step([&] { stored = recording.readBack(); });
     if (!stored)
         Fdata->MsgBox(QStringLiteral("0028"), QStringLiteral("010"), Prompt::WarningOk);
     if (!failures.isEmpty())

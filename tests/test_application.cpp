@@ -28,8 +28,8 @@ public:
 
 } // namespace
 
-// The one catch at the event loop: errors of a handler are shown in the error box, a
-// silent abort shows nothing, and the program goes on.
+// The one catch at the event loop: errors of a handler are shown in the error box, and the
+// program goes on.
 class TestApplication : public QObject {
     Q_OBJECT
 private slots:
@@ -40,12 +40,11 @@ private slots:
 
     void handlerErrors_data() {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("shown"); // empty: no box
+        QTest::addColumn<QString>("shown");
         QTest::newRow("database error") << 0 << QStringLiteral("no such table: x");
         QTest::newRow("file error") << 1 << QStringLiteral("Cannot write the file a.ini");
         QTest::newRow("format error") << 2 << QStringLiteral("Format \"%s\" invalid");
         QTest::newRow("other exception") << 3 << QStringLiteral("bad thing");
-        QTest::newRow("silent abort") << 4 << QString();
     }
     void handlerErrors() {
         QFETCH(int, kind);
@@ -59,21 +58,15 @@ private slots:
                 throw IoError(shown);
             case 2:
                 throw FormatError(shown);
-            case 3:
-                throw std::runtime_error(shown.toStdString());
             default:
-                throw Abort();
+                throw std::runtime_error(shown.toStdString());
             }
         };
         QCoreApplication::postEvent(&t, new QEvent(QEvent::User));
         QCoreApplication::sendPostedEvents(&t, QEvent::User);
-        if (shown.isEmpty()) {
-            QVERIFY(Prompt::asked().isEmpty());
-        } else {
-            QCOMPARE(Prompt::asked().size(), 1);
-            QCOMPARE(Prompt::asked().at(0).kind, QStringLiteral("error"));
-            QCOMPARE(Prompt::asked().at(0).text, shown);
-        }
+        QCOMPARE(Prompt::asked().size(), 1);
+        QCOMPARE(Prompt::asked().at(0).kind, QStringLiteral("error"));
+        QCOMPARE(Prompt::asked().at(0).text, shown);
         // The program goes on: the next event is handled normally.
         bool ran = false;
         t.fn = [&ran] { ran = true; };
@@ -100,7 +93,6 @@ private slots:
 
     void runGuardedReports() {
         QVERIFY(runGuarded([] {}));
-        QVERIFY(!runGuarded([] { throw Abort(); }));
         QVERIFY(Prompt::asked().isEmpty());
         QVERIFY(!runGuarded([] { throw AppError(QStringLiteral("shown")); }));
         QCOMPARE(Prompt::askedTexts(), QStringList{QStringLiteral("shown")});

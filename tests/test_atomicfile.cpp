@@ -1,7 +1,7 @@
 // A file replaced whole or not at all: what a failed or killed write leaves, what the next
 // write removes, and what the replaced file keeps (its permissions, a link to it).
-#include "AppTestMain.h"
 #include "AtomicFile.h"
+#include "RulesTestMain.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "AppTestMain.h"
+#include "Core.h"
 #include "DbBackup.h"
 #include "Errors.h"
-#include "ItemActions.h"
 #include "Prompt.h"
 #include "Query.h"
 #include "Seed.h"
@@ -40,10 +40,6 @@
 #include <mutex>
 #include <thread>
 #include <unistd.h>
-
-static void initCoreResources() {
-    Q_INIT_RESOURCE(core);
-}
 
 namespace {
 
@@ -193,10 +189,7 @@ class TestBackup : public QObject {
     QString database() const { return folder->file(QStringLiteral("mvdj.db")); }
 
 private slots:
-    void initTestCase() {
-        initCoreResources();
-        registerProjectActions();
-    }
+    void initTestCase() { Core::registerWindows(); }
     void init() {
         folder = std::make_unique<TestProgramFolder>();
         folder->start();
@@ -601,6 +594,21 @@ private slots:
                  QDir::toNativeSeparators(folder->file(QStringLiteral("data/") + name)));
     }
 
+    // A database that lies where the next backup would be written is never replaced by it.
+    void backupNeverReplacesTheDatabase() {
+        QDir(folder->path()).mkdir(QStringLiteral("backup"));
+        restartOn(QStringLiteral("backup\\20240305-0709.bak"));
+        addProjects(0, 4);
+        const QString database = folder->file(QStringLiteral("backup/20240305-0709.bak"));
+        QCOMPARE(DbBackup::databaseFile(TFdata::ado), database);
+        runDialog([&](TFdbbackup* d) { named<QPushButton>(d, "btnbackup")->click(); });
+        QCOMPARE(Prompt::asked().size(), 1);
+        QCOMPARE(Prompt::asked().at(0).kind, QStringLiteral("error"));
+        QVERIFY(Prompt::asked().at(0).text.contains(QDir::toNativeSeparators(database)));
+        QCOMPARE(count(QStringLiteral("select count(*) from dj_item")), 4);
+        QCOMPARE(integrity(), QStringLiteral("ok"));
+    }
+
     void theDataLinksDatabase() {
         // A window-text file of an earlier version names the Access file in the hint.
         folder->writeFile(QStringLiteral("djpk_gb.ini"),
@@ -636,7 +644,6 @@ namespace {
 // A station's compaction in a process of its own, killed by the test: starts as the program
 // does in the folder and compacts through the dialog, after saying so on its output.
 int runCompaction(const QString& folder) {
-    initCoreResources();
     Prompt::setScripted(true);
     TFdata data(folder);
     Fdata = &data;

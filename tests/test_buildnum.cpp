@@ -1,5 +1,7 @@
 #include "AppTestMain.h"
 #include "BuildPanel.h"
+#include "Catalogue.h"
+#include "Database.h"
 #include "Errors.h"
 #include "NumberStore.h"
 #include "Prompt.h"
@@ -7,7 +9,6 @@
 #include "Sql.h"
 #include "TestSupport.h"
 #include "Ubuildnum.h"
-#include "Updata.h"
 #include "Utemp.h"
 #include <algorithm>
 
@@ -29,10 +30,10 @@ const QString project = QStringLiteral("P1");
 QStringList numbers(const QString& team = QString(), const QString& file = project) {
     QSqlQuery q =
         team.isEmpty()
-            ? Sql::run(TFdata::ado,
+            ? Sql::run(Database::ado,
                        QStringLiteral("select pn_num from psnperson where pn_file = ? order by rowid"),
                        {file})
-            : Sql::run(TFdata::ado,
+            : Sql::run(Database::ado,
                        QStringLiteral("select pn_num from psnperson where pn_file = ? and pn_team = ? "
                                       "order by rowid"),
                        {file, team});
@@ -277,11 +278,11 @@ private slots:
         const Prompt::Asked asked = Prompt::asked().first();
         QCOMPARE(asked.kind, kind);
         if (kind == QLatin1String("message")) {
-            QCOMPARE(asked.text, Fdata->GetMsg(text));
-            QCOMPARE(asked.caption, Fdata->GetMsg(QStringLiteral("010")));
+            QCOMPARE(asked.text, CatalogueText(text));
+            QCOMPARE(asked.caption, CatalogueText(QStringLiteral("010")));
             QCOMPARE(asked.flags, int(Prompt::WarningOk));
         } else {
-            QCOMPARE(asked.text, Fdata->FormatMsg(QStringLiteral("0102"), {text}));
+            QCOMPARE(asked.text, CatalogueText(QStringLiteral("0102"), {text}));
         }
         QVERIFY(QApplication::focusWidget());
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
@@ -401,7 +402,7 @@ private slots:
     // stay, the buttons are idle again, and a later build goes on from there.
     void databaseErrorEndsTheBuild() {
         Sql::exec(
-            TFdata::ado,
+            Database::ado,
             QStringLiteral("create trigger no_0015 before insert on psnperson "
                            "when new.pn_num = '0015' begin select raise(abort, 'no room for 0015'); end"));
         setParameters(QString(), QString(), QStringLiteral("1"), QStringLiteral("5000"));
@@ -412,7 +413,7 @@ private slots:
         QCOMPARE(numbers(), range(1, 14, 4));
         verifyIdle();
 
-        Sql::exec(TFdata::ado, QStringLiteral("drop trigger no_0015"));
+        Sql::exec(Database::ado, QStringLiteral("drop trigger no_0015"));
         buildAndWait();
         QCOMPARE(numbers().size(), 5000);
     }
@@ -428,7 +429,7 @@ private slots:
     void storeKeepsRowsBeforeAFailingOne() {
         QFETCH(int, failing);
         const QString bad = QStringLiteral("B%1").arg(failing, 4, 10, QLatin1Char('0'));
-        Sql::exec(TFdata::ado,
+        Sql::exec(Database::ado,
                   QStringLiteral("create trigger no_bad before insert on psnperson when new.pn_num = "
                                  "'%1' begin select raise(abort, 'no room'); end")
                       .arg(bad));
@@ -442,7 +443,7 @@ private slots:
         } catch (const DbError& e) {
             refused = e.message().contains(QStringLiteral("no room"));
         }
-        Sql::exec(TFdata::ado, QStringLiteral("drop trigger no_bad"));
+        Sql::exec(Database::ado, QStringLiteral("drop trigger no_bad"));
         QVERIFY(refused);
         QCOMPARE(store.storedCount(), failing - 1);
         QStringList expected;

@@ -1,11 +1,13 @@
-#include "AppTestMain.h"
-#include "TestSupport.h"
+#include "ProgramFolder.h"
+#include "RulesTestMain.h"
 
+#include "Catalogue.h"
+#include "Database.h"
 #include "Errors.h"
+#include "IniFile.h"
 #include "MsgCipher.h"
 #include "Sql.h"
 #include "TextCodec.h"
-#include "Updata.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -50,12 +52,14 @@ const Code programCodes[] = {
     {"0216", 0}, {"0217", 0}, {"0218", 0}, {"0220", 0}, {"0221", 0}, {"0222", 0}, {"0223", 0}, {"0224", 1},
     {"0225", 2}, {"0226", 1}, {"0227", 2}, {"0228", 2}, {"0229", 1}, {"0230", 2}, {"0231", 1}, {"0232", 2},
     {"0233", 1}, {"0234", 1}, {"0320", 1}, {"0321", 1}, {"0340", 0}, {"0341", 0}, {"0342", 0}, {"0343", 0},
-    {"0344", 0}, {"0345", 0}, {"0346", 0}};
+    {"0344", 0}, {"0345", 0}, {"0346", 0}, {"0290", 0}, {"0291", 1}, {"0292", 2}, {"0293", 1}, {"0294", 0},
+    {"0295", 1}, {"0296", 0}, {"0297", 0}, {"0298", 3}, {"0299", 3}, {"0300", 3}, {"0301", 2}, {"0302", 2},
+    {"0303", 1}, {"0304", 2}, {"0305", 0}, {"0311", 2}, {"0312", 0}};
 
 // The text of the source files of the program's windows and services.
 QStringList programSources() {
     QStringList out;
-    for (const char* folder : {"core", "basedata", "redemption", "platform"}) {
+    for (const char* folder : {"core", "basedata", "redemption", "platform", "report"}) {
         QDirIterator it(QStringLiteral(MVDJ_SOURCE_DIR "/") + QLatin1String(folder),
                         {QStringLiteral("*.cpp")}, QDir::Files);
         while (it.hasNext()) {
@@ -73,31 +77,36 @@ QStringList programSources() {
 
 class TestCatalogue : public QObject {
     Q_OBJECT
-    TestProgramFolder folder_;
-    TFdata* data_ = nullptr;
+    ProgramFolder folder_;
+    Catalogue* catalogue_ = nullptr;
+    QString language_;
 
+    // Loads the catalogue of the current language with the built-in key.
+    void reload(const QByteArray& key = QByteArray(MsgCipher::DefaultKey)) {
+        catalogue_->LoadMessages(folder_.path(), language_, key);
+    }
     // Writes the catalogue file of the current language and loads it.
     void load(const QByteArray& ini) {
-        folder_.writeFile(QStringLiteral("djmsg_") + data_->language + QStringLiteral(".ini"), ini);
-        data_->LoadMessages();
+        folder_.writeFile(QStringLiteral("djmsg_") + language_ + QStringLiteral(".ini"), ini);
+        reload();
     }
-    int entries() const { return data_->qy_msg->recordCount(); }
+    int entries() const { return catalogue_->size(); }
 
 private slots:
     void initTestCase() {
-        data_ = folder_.start();
-        QVERIFY(data_);
+        folder_.open();
+        catalogue_ = &folder_.catalogue();
     }
-    void init() { data_->language = QStringLiteral("gb"); }
+    void init() { language_ = QStringLiteral("gb"); }
 
     void missingFile() {
         QVERIFY(QFile::remove(folder_.file(QStringLiteral("djmsg_gb.ini"))));
-        data_->LoadMessages();
+        reload();
         QCOMPARE(entries(), 0);
-        QCOMPARE(data_->GetMsg(QStringLiteral("0064")), QStringLiteral("0064"));
-        QCOMPARE(data_->GetMsg(QStringLiteral("010")), QStringLiteral("010"));
+        QCOMPARE(catalogue_->GetMsg(QStringLiteral("0064")), QStringLiteral("0064"));
+        QCOMPARE(catalogue_->GetMsg(QStringLiteral("010")), QStringLiteral("010"));
         // A missing pattern shows the bare code, the values dropped.
-        QCOMPARE(data_->FormatMsg(QStringLiteral("0027"), {QStringLiteral("a"), QStringLiteral("b")}),
+        QCOMPARE(catalogue_->FormatMsg(QStringLiteral("0027"), {QStringLiteral("a"), QStringLiteral("b")}),
                  QStringLiteral("0027"));
     }
 
@@ -154,30 +163,32 @@ private slots:
         load(ini);
         QCOMPARE(entries(), count);
         for (int i = 0; i < codes.size(); ++i)
-            QCOMPARE(data_->GetMsg(codes.at(i)), expected.at(i));
+            QCOMPARE(catalogue_->GetMsg(codes.at(i)), expected.at(i));
     }
 
     void reloadKeepsOneEntryPerCode() {
         load("[dialogue]\n010=" + enc("a").toLatin1() + "\n[msg]\n0001=" + enc("b").toLatin1() + "\n");
-        data_->LoadMessages();
-        data_->LoadMessages();
+        reload();
+        reload();
         QCOMPARE(entries(), 2);
         // The catalogue lives in memory only.
-        QCOMPARE(Sql::scalar(TFdata::ado, QStringLiteral("select count(*) from sys_msg")).toInt(), 0);
+        QCOMPARE(Sql::scalar(Database::ado, QStringLiteral("select count(*) from sys_msg")).toInt(), 0);
     }
 
     // The catalogue key is a setting whose default is the built-in key.
     void keySetting() {
-        data_->cntdj().writeString(QStringLiteral("Setup"), QStringLiteral("CatalogueKey"),
-                                   QStringLiteral("other"));
-        load("[msg]\n0001=" + MsgCipher::encrypt("keyed", "other", 9).toLatin1() +
-             "\n0002=" + enc("default").toLatin1() + "\n");
-        data_->cntdj().eraseKey(QStringLiteral("Setup"), QStringLiteral("CatalogueKey"));
-        QCOMPARE(data_->GetMsg(QStringLiteral("0001")), QStringLiteral("keyed"));
-        QVERIFY(data_->GetMsg(QStringLiteral("0002")) != QLatin1String("default"));
-        data_->LoadMessages();
-        QVERIFY(data_->GetMsg(QStringLiteral("0001")) != QLatin1String("keyed"));
-        QCOMPARE(data_->GetMsg(QStringLiteral("0002")), QStringLiteral("default"));
+        IniFile cntdj(folder_.file(QStringLiteral("cntdj.ini")));
+        cntdj.writeString(QStringLiteral("Setup"), QStringLiteral("CatalogueKey"), QStringLiteral("other"));
+        folder_.writeFile(QStringLiteral("djmsg_gb.ini"),
+                          "[msg]\n0001=" + MsgCipher::encrypt("keyed", "other", 9).toLatin1() +
+                              "\n0002=" + enc("default").toLatin1() + "\n");
+        reload(Catalogue::keyOf(cntdj));
+        QCOMPARE(catalogue_->GetMsg(QStringLiteral("0001")), QStringLiteral("keyed"));
+        QVERIFY(catalogue_->GetMsg(QStringLiteral("0002")) != QLatin1String("default"));
+        cntdj.eraseKey(QStringLiteral("Setup"), QStringLiteral("CatalogueKey"));
+        reload(Catalogue::keyOf(cntdj));
+        QVERIFY(catalogue_->GetMsg(QStringLiteral("0001")) != QLatin1String("keyed"));
+        QCOMPARE(catalogue_->GetMsg(QStringLiteral("0002")), QStringLiteral("default"));
     }
 
     // Deciphered bytes that are not UTF-8 are text of the language's code page.
@@ -197,9 +208,9 @@ private slots:
         QStringEncoder encoder(codec.toLatin1().constData());
         const QByteArray bytes = encoder.encode(text);
         QVERIFY(!TextCodec::isValidUtf8(bytes));
-        data_->language = language;
+        language_ = language;
         load("[msg]\n0001=" + enc(bytes, 3).toLatin1() + "\n");
-        QCOMPARE(data_->GetMsg(QStringLiteral("0001")), text);
+        QCOMPARE(catalogue_->GetMsg(QStringLiteral("0001")), text);
     }
 
     // The catalogues built with the program hold every text the program shows, each
@@ -214,11 +225,11 @@ private slots:
         const QString name = QStringLiteral("djmsg_") + language + QStringLiteral(".ini");
         QFile::remove(folder_.file(name));
         QVERIFY(QFile::copy(builtAppDir() + name, folder_.file(name)));
-        data_->language = language;
-        data_->LoadMessages();
+        language_ = language;
+        reload();
         for (const Code& c : programCodes) {
             const QString code = QString::fromLatin1(c.code);
-            const QString text = data_->GetMsg(code);
+            const QString text = catalogue_->GetMsg(code);
             QVERIFY2(text != code && !text.trimmed().isEmpty(), qPrintable(code));
             QStringList args;
             for (int i = 0; i < c.args; ++i)
@@ -230,7 +241,7 @@ private slots:
             }
             QString out;
             try {
-                out = data_->FormatMsg(code, args);
+                out = catalogue_->FormatMsg(code, args);
             } catch (const FormatError& e) {
                 QFAIL(qPrintable(code + QStringLiteral(": ") + e.message()));
             }
@@ -276,10 +287,11 @@ private slots:
             const QString name = QStringLiteral("djmsg_") + language + QStringLiteral(".ini");
             QFile::remove(folder_.file(name));
             QVERIFY(QFile::copy(builtAppDir() + name, folder_.file(name)));
-            data_->language = language;
-            data_->LoadMessages();
+            language_ = language;
+            reload();
             for (const QString& code : codes)
-                QVERIFY2(data_->GetMsg(code) != code, qPrintable(language + QStringLiteral(": ") + code));
+                QVERIFY2(catalogue_->GetMsg(code) != code,
+                         qPrintable(language + QStringLiteral(": ") + code));
         }
     }
 
@@ -290,9 +302,9 @@ private slots:
             const QString name = QStringLiteral("djmsg_") + language + QStringLiteral(".ini");
             QFile::remove(folder_.file(name));
             QVERIFY(QFile::copy(builtAppDir() + name, folder_.file(name)));
-            data_->language = language;
-            data_->LoadMessages();
-            first << data_->GetMsg(QStringLiteral("0001"));
+            language_ = language;
+            reload();
+            first << catalogue_->GetMsg(QStringLiteral("0001"));
         }
         QVERIFY(first.at(0) != first.at(1));
     }

@@ -4,7 +4,6 @@
 #include "TestSupport.h"
 #include "Umain.h"
 #include "Umenu.h"
-#include "Updata.h"
 #include "Utemp.h"
 
 #include <QLineEdit>
@@ -27,14 +26,14 @@ TChildForm* open(TChildForm** instance, const QString& name) {
         (*instance)->bindInstance(instance);
         (*instance)->setWindowTitle(name + QStringLiteral(" window"));
     }
-    Fmain->ShowChildForm(*instance);
+    Fmain->childTabs()->ShowChildForm(*instance);
     return *instance;
 }
 
 QStringList tabNames() {
     QStringList out;
     for (int i = 0; i < Fmain->cpcform()->count(); ++i)
-        out << Fmain->tabName(i);
+        out << Fmain->childTabs()->tabName(i);
     return out;
 }
 } // namespace
@@ -89,7 +88,7 @@ private slots:
     }
 
     void closeChildFormsKeepsTheNavigatorTab() {
-        Fmain->CloseChildForms(); // nothing open: nothing happens
+        Fmain->childTabs()->CloseChildForms(); // nothing open: nothing happens
         QCOMPARE(tabNames(), QStringList{QStringLiteral("TTSFmenu")});
         open(&Fa, QStringLiteral("Fa"));
         open(&Fb, QStringLiteral("Fb"));
@@ -103,7 +102,7 @@ private slots:
                 if (sub && sub->widget())
                     broughtForward << sub->widget()->objectName();
             });
-        Fmain->CloseChildForms();
+        Fmain->childTabs()->CloseChildForms();
         disconnect(watch);
         QCOMPARE(broughtForward, QStringList{QStringLiteral("Fmenu")});
         QVERIFY(Fmenu->subWindow()->isMaximized());
@@ -111,7 +110,7 @@ private slots:
         QCOMPARE(Fmain->cpcform()->currentIndex(), 0);
         QCOMPARE(Fa, nullptr);
         QCOMPARE(Fc, nullptr);
-        QCOMPARE(Fmain->cpcformTag, 0);
+        QVERIFY(!Fmain->childTabs()->isGuarded());
     }
 
     void closingTheFrameRunsTheContract() {
@@ -124,7 +123,7 @@ private slots:
     // The navigator: the fixed first tab; asking it to close leaves it open.
     void theNavigatorCannotClose() {
         QVERIFY(Fmenu);
-        QCOMPARE(Fmain->childOfTab(0), Fmenu);
+        QCOMPARE(Fmain->childTabs()->childOfTab(0), Fmenu);
         open(&Fa, QStringLiteral("Fa"));
         Fmain->cpcform()->setCurrentIndex(0); // choosing its tab brings it forward
         QCOMPARE(Fmain->mdi()->activeSubWindow()->widget(), Fmenu);
@@ -132,9 +131,9 @@ private slots:
         Fmenu->subWindow()->close();          // its close box or system menu
         Fmain->mdi()->closeActiveSubWindow(); // Ctrl+F4
         bool canClose = true;
-        Fmain->cpcformCanClose(&canClose);
+        Fmain->childTabs()->cpcformCanClose(&canClose);
         QVERIFY(!canClose);
-        Fmain->CloseChildForms();
+        Fmain->childTabs()->CloseChildForms();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(Fmenu);
         QVERIFY(Fmenu->isVisible());
@@ -148,12 +147,13 @@ private slots:
         open(&Fa, QStringLiteral("Fa"));
         open(&Fb, QStringLiteral("Fb"));
         open(&Fc, QStringLiteral("Fc"));
-        Fmain->cpcformTag = 1;
-        bool canClose = true;
-        Fmain->cpcformCanClose(&canClose);
-        QVERIFY(!canClose);
-        QCOMPARE(tabNames().size(), 4);
-        Fmain->cpcformTag = 0;
+        {
+            ChildTabs::Guard guard(Fmain->childTabs());
+            bool canClose = true;
+            Fmain->childTabs()->cpcformCanClose(&canClose);
+            QVERIFY(!canClose);
+            QCOMPARE(tabNames().size(), 4);
+        }
         emit Fmain->cpcform()->tabCloseRequested(2);
         QCOMPARE(Fb, nullptr);
         QCOMPARE(tabNames(),
@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(Fmain->cpcform()->currentIndex(), 1);
         QCOMPARE(Fmain->mdi()->activeSubWindow()->widget(), Fa);
         QVERIFY(Fmain->updatesEnabled());
-        QCOMPARE(Fmain->cpcformTag, 0);
+        QVERIFY(!Fmain->childTabs()->isGuarded());
     }
 
     // Enter and Down move to the next control, Up to the previous; memos keep their keys.

@@ -1,10 +1,11 @@
 #include "AppTestMain.h"
 #include "Application.h"
+#include "Catalogue.h"
+#include "Database.h"
 #include "Prompt.h"
 #include "Seed.h"
 #include "Sql.h"
 #include "TestSupport.h"
-#include "Updata.h"
 
 #include <QAbstractProxyModel>
 #include <QApplication>
@@ -91,7 +92,7 @@ private slots:
         const QModelIndex photos = rowOf(QStringLiteral("photos"));
         const QModelIndex file = rowOf(QStringLiteral("list.txt"));
         QCOMPARE(photos.siblingAtColumn(2).data().toString(), folderType);
-        QCOMPARE(photos.siblingAtColumn(2).data().toString(), Fdata->GetMsg(QStringLiteral("0343")));
+        QCOMPARE(photos.siblingAtColumn(2).data().toString(), CatalogueText(QStringLiteral("0343")));
         const QLocale zh(locale);
         QCOMPARE(file.siblingAtColumn(1).data().toString(), zh.formattedDataSize(2048));
         const QDateTime modified = QFileInfo(folder.file(QStringLiteral("list.txt"))).lastModified();

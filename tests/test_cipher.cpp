@@ -1,7 +1,7 @@
-#include "AppTestMain.h"
 #include "Errors.h"
 #include "Format.h"
 #include "MsgCipher.h"
+#include "RulesTestMain.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
-#include "AppTestMain.h"
+#include "Database.h"
+#include "ProgramFolder.h"
 #include "Query.h"
 #include "Redeem.h"
+#include "RulesTestMain.h"
 #include "Seed.h"
 #include "Sql.h"
-#include "TestSupport.h"
-#include "Updata.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,18 +25,17 @@ namespace {
 const QString kItem = QStringLiteral("P");
 constexpr int kWinners = 60000;
 
-// The writer: starts as the program does in the folder and records the project's winners
-// not yet redeemed, one transaction each, printing each number once its write and its sync
-// returned (the moment the redemption window shows it as done).
+// The writer: opens the database as the program does in the folder and records the project's
+// winners not yet redeemed as the redemption window records them, printing each number once
+// its write and its sync returned (the moment the window shows it as done).
 int runWriter(const QString& folder) {
-    TFdata data(folder);
-    Fdata = &data;
-    if (!data.DataModuleCreate() || !data.CheckIntegrity())
+    Database database(folder);
+    if (!database.open(QStringLiteral("mvdj.udl")).ok || !database.checkIntegrity().ok)
         return 2;
     QStringList numbers;
     {
         QSqlQuery q =
-            Sql::run(TFdata::ado,
+            Sql::run(Database::ado,
                      QStringLiteral("select jw_num from win_rut where jw_file = ? and not exists "
                                     "(select 1 from dj_rut where dr_file = jw_file and dr_num = jw_num) "
                                     "order by jw_num"),
@@ -44,13 +43,12 @@ int runWriter(const QString& folder) {
         while (q.next())
             numbers << q.value(0).toString();
     }
-    const Redeem redeem(TFdata::ado, kItem);
+    const Redeem redeem(Database::ado, kItem);
     for (const QString& number : numbers) {
-        // As the redemption window writes: the commit's sync moved after it, done before
-        // the redemption is shown.
-        Sql::DeferredSync durability(TFdata::ado);
-        const Redeem::Written written = redeem.write({number, QString(), QStringLiteral("crash"), true, {}});
-        durability.sync();
+        Redeem::Recording recording(redeem);
+        const Redeem::Written written =
+            recording.write({number, QString(), QStringLiteral("crash"), true, {}});
+        recording.syncToDisk();
         if (written.check.refusal == Redeem::Refusal::None) {
             std::printf("%s\n", qPrintable(number));
             std::fflush(stdout);
@@ -65,17 +63,17 @@ class TestCrash : public QObject {
     Q_OBJECT
 private slots:
     void killedWriterLosesNothingShown() {
-        TestProgramFolder folder;
-        folder.start();
+        ProgramFolder folder;
+        folder.open();
         Seed::prize(kItem, QStringLiteral("01"), {{"jx_level", "Gold"}, {"jx_qty", 9999}});
         {
-            Transaction t(TFdata::ado);
+            Transaction t(Database::ado);
             for (int i = 0; i < kWinners; ++i)
                 Seed::winner(kItem, QStringLiteral("N%1").arg(i, 5, 10, QLatin1Char('0')),
                              {{"jw_lvidx", "01"}, {"jw_level", "Gold"}, {"jw_invalid", ""}});
             t.commit();
         }
-        QSqlDatabase::database(TFdata::ado, false).close();
+        QSqlDatabase::database(Database::ado, false).close();
 
         const quint32 seed = QRandomGenerator::global()->generate();
         QRandomGenerator random(seed);
@@ -106,12 +104,12 @@ private slots:
                 if (!line.trimmed().isEmpty())
                     shown.insert(QString::fromLatin1(line.trimmed()));
 
-            Sql::openSqlite(TFdata::ado, folder.file(QStringLiteral("mvdj.db")));
-            QCOMPARE(Sql::scalar(TFdata::ado, QStringLiteral("PRAGMA integrity_check")).toString(),
+            Sql::openSqlite(Database::ado, folder.file(QStringLiteral("mvdj.db")));
+            QCOMPARE(Sql::scalar(Database::ado, QStringLiteral("PRAGMA integrity_check")).toString(),
                      QStringLiteral("ok"));
             QSet<QString> stored;
-            QSqlQuery q =
-                Sql::run(TFdata::ado, QStringLiteral("select dr_num from dj_rut where dr_file = ?"), {kItem});
+            QSqlQuery q = Sql::run(Database::ado,
+                                   QStringLiteral("select dr_num from dj_rut where dr_file = ?"), {kItem});
             int rows = 0;
             while (q.next()) {
                 stored.insert(q.value(0).toString());
@@ -121,15 +119,15 @@ private slots:
             for (const QString& number : std::as_const(shown))
                 QVERIFY2(stored.contains(number), qPrintable(number + QStringLiteral(" lost, ") + note));
             // The running numbers stay unique and the counts match the rows.
-            QCOMPARE(Sql::scalar(TFdata::ado, QStringLiteral("select count(distinct dr_index) from dj_rut"))
+            QCOMPARE(Sql::scalar(Database::ado, QStringLiteral("select count(distinct dr_index) from dj_rut"))
                          .toInt(),
                      rows);
-            QCOMPARE(Sql::scalar(TFdata::ado, QStringLiteral("select cntdj from state_jx where jx_file = ?"),
-                                 {kItem})
+            QCOMPARE(Sql::scalar(Database::ado,
+                                 QStringLiteral("select cntdj from state_jx where jx_file = ?"), {kItem})
                          .toInt(),
                      rows);
             q = QSqlQuery();
-            QSqlDatabase::database(TFdata::ado, false).close();
+            QSqlDatabase::database(Database::ado, false).close();
         }
         qInfo("%d redemptions shown as done over 15 rounds, %d writers killed while running (%s)",
               static_cast<int>(shown.size()), killedMidway, qPrintable(note));
@@ -148,7 +146,7 @@ int main(int argc, char** argv) {
             return 3;
         }
     }
-    return AppTest::run<TestCrash>(argc, argv, AppTest::Kind::NoWindows, __FILE__);
+    return AppTest::runNoWindows<TestCrash>(argc, argv, __FILE__);
 }
 
 #include "test_crash.moc"

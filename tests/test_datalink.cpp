@@ -1,5 +1,5 @@
-#include "AppTestMain.h"
 #include "DataLink.h"
+#include "RulesTestMain.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -191,11 +191,25 @@ private slots:
         QCOMPARE(Prompt::asked().at(0).flags, int(Prompt::WarningOk));
         QVERIFY(!QSqlDatabase::database(TFdata::ado, false).isOpen());
         if (!database.isEmpty()) {
+            // The details name the file besides the reason.
+            QVERIFY2(Prompt::asked().at(0).detail.contains(folder.file(QStringLiteral("mvdj.db"))),
+                     qPrintable(Prompt::asked().at(0).detail));
             // The file that is not ours is left as it was.
             QFile f(folder.file(QStringLiteral("mvdj.db")));
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), database);
         }
+    }
+
+    // The reason of a failure that is not about the file is in the details too.
+    void missingDataLinkNamedInTheDetails() {
+        TestProgramFolder folder;
+        QVERIFY(QFile::remove(folder.file(QStringLiteral("mvdj.udl"))));
+        TFdata data(folder.path());
+        QVERIFY(!data.DataModuleCreate());
+        QCOMPARE(Prompt::asked().size(), 1);
+        QCOMPARE(Prompt::asked().at(0).text, QStringLiteral("Open the basic database failure!"));
+        QVERIFY(Prompt::asked().at(0).detail.contains(folder.file(QStringLiteral("mvdj.udl"))));
     }
 
     // An empty database file (made by hand, or left by a failed copy) is set up like a new one.

@@ -1,12 +1,11 @@
-#include "AppTestMain.h"
 #include "DataLink.h"
+#include "Database.h"
 #include "Errors.h"
-#include "Prompt.h"
+#include "ProgramFolder.h"
+#include "RulesTestMain.h"
 #include "Schema.h"
 #include "Seed.h"
 #include "Sql.h"
-#include "TestSupport.h"
-#include "Updata.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,8 +24,8 @@ QByteArray bytesOf(const QString& path) {
 }
 
 void closeProgramConnection() {
-    if (QSqlDatabase::contains(TFdata::ado))
-        QSqlDatabase::database(TFdata::ado, false).close();
+    if (QSqlDatabase::contains(Database::ado))
+        QSqlDatabase::database(Database::ado, false).close();
 }
 
 // Runs statements on a file through a connection of its own, then closes it.
@@ -43,11 +42,11 @@ void onFile(const QString& path, const QStringList& statements) {
 
 // A database made by the program in the folder, with a winner and a redemption, then
 // changed by `statements` (with the program's connection closed again).
-void programDatabase(const TestProgramFolder& folder, const QStringList& statements) {
+void programDatabase(const ProgramFolder& folder, const QStringList& statements) {
     {
-        TFdata data(folder.path());
-        QVERIFY(data.DataModuleCreate());
-        QVERIFY(data.CheckIntegrity());
+        Database database(folder.path());
+        QVERIFY(database.open(QStringLiteral("mvdj.udl")).ok);
+        QVERIFY(database.checkIntegrity().ok);
         const QString item = QStringLiteral("P1");
         Seed::prize(item, QStringLiteral("01"), {{"jx_level", "Gold"}, {"jx_qty", 3}});
         for (const char* num : {"A1", "A2"})
@@ -55,10 +54,9 @@ void programDatabase(const TestProgramFolder& folder, const QStringList& stateme
                          {{"jw_lvidx", "01"}, {"jw_level", "Gold"}, {"jw_invalid", ""}});
         Seed::record(item, 1, {{"dr_num", "A1"}});
         for (const QString& sql : statements)
-            Sql::exec(TFdata::ado, sql);
+            Sql::exec(Database::ado, sql);
         closeProgramConnection();
     }
-    Prompt::clearAsked();
 }
 
 // What a version of the program before the mark left: the same tables, no per-level
@@ -118,11 +116,9 @@ Q_DECLARE_METATYPE(Fixture)
 class TestDbOpen : public QObject {
     Q_OBJECT
 private slots:
-    void init() { Prompt::clearAsked(); }
-
     void open_data() {
         QTest::addColumn<Fixture>("fixture");
-        QTest::addColumn<QString>("refusal"); // a part of the box's details; empty: taken
+        QTest::addColumn<QString>("refusal"); // a part of the reason; empty: taken
         QTest::newRow("no file: a new database") << Fixture::Missing << QString();
         QTest::newRow("empty file: a new database") << Fixture::Empty << QString();
         QTest::newRow("the program's database") << Fixture::Current << QString();
@@ -146,7 +142,7 @@ private slots:
     void open() {
         QFETCH(Fixture, fixture);
         QFETCH(QString, refusal);
-        TestProgramFolder folder;
+        ProgramFolder folder;
         QString db = folder.file(QStringLiteral("mvdj.db"));
         switch (fixture) {
         case Fixture::Missing:
@@ -227,59 +223,57 @@ private slots:
         }
         const QByteArray before = bytesOf(db);
 
-        TFdata data(folder.path());
-        const bool taken = data.DataModuleCreate() && data.CheckIntegrity();
+        Database database(folder.path());
+        Database::Result result = database.open(QStringLiteral("mvdj.udl"));
+        if (result.ok)
+            result = database.checkIntegrity();
         if (refusal.isEmpty()) {
-            QVERIFY2(taken, qPrintable(Prompt::askedTexts().join(QLatin1Char('\n'))));
-            QVERIFY(Prompt::asked().isEmpty());
+            QVERIFY2(result.ok, qPrintable(result.reason));
             // The mark, and a write reported as done is on disk when COMMIT returns.
-            QCOMPARE(Sql::scalar(TFdata::ado, s("PRAGMA application_id")).toInt(), Schema::applicationId);
-            QCOMPARE(Sql::scalar(TFdata::ado, s("PRAGMA user_version")).toInt(), Schema::currentVersion);
-            QCOMPARE(Sql::scalar(TFdata::ado, s("PRAGMA journal_mode")).toString(), s("wal"));
-            QCOMPARE(Sql::scalar(TFdata::ado, s("PRAGMA synchronous")).toInt(), 2); // FULL
-            QCOMPARE(Sql::scalar(TFdata::ado, s("select count(*) from sys_user where ur_no='ADMIN'")).toInt(),
-                     1);
+            QCOMPARE(Sql::scalar(Database::ado, s("PRAGMA application_id")).toInt(), Schema::applicationId);
+            QCOMPARE(Sql::scalar(Database::ado, s("PRAGMA user_version")).toInt(), Schema::currentVersion);
+            QCOMPARE(Sql::scalar(Database::ado, s("PRAGMA journal_mode")).toString(), s("wal"));
+            QCOMPARE(Sql::scalar(Database::ado, s("PRAGMA synchronous")).toInt(), 2); // FULL
+            QCOMPARE(
+                Sql::scalar(Database::ado, s("select count(*) from sys_user where ur_no='ADMIN'")).toInt(),
+                1);
             // Counts kept from the rows, the unique number index in place.
             if (fixture == Fixture::Current || fixture == Fixture::CurrentAwkwardName ||
                 fixture == Fixture::Older) {
                 QCOMPARE(
-                    Sql::scalar(TFdata::ado, s("select cntwin || '/' || cntdj from state_jx")).toString(),
+                    Sql::scalar(Database::ado, s("select cntwin || '/' || cntdj from state_jx")).toString(),
                     s("2/1"));
-                Sql::exec(TFdata::ado,
+                Sql::exec(Database::ado,
                           s("insert into dj_rut (dr_file, dr_index, dr_num) values ('P1', 2, 'A2')"));
-                QCOMPARE(Sql::scalar(TFdata::ado, s("select cntdj from state_jx")).toInt(), 2);
+                QCOMPARE(Sql::scalar(Database::ado, s("select cntdj from state_jx")).toInt(), 2);
                 QVERIFY_THROWS_EXCEPTION(
-                    DbError, Sql::exec(TFdata::ado, s("insert into dj_rut (dr_file, dr_index, dr_num) "
-                                                      "values ('P1', 3, 'A2')")));
+                    DbError, Sql::exec(Database::ado, s("insert into dj_rut (dr_file, dr_index, dr_num) "
+                                                        "values ('P1', 3, 'A2')")));
             }
             if (fixture == Fixture::Version1) {
                 const QString indexes =
-                    Sql::scalar(TFdata::ado, s("select group_concat(name, ' ') from (select name from "
-                                               "sqlite_master where type = 'index' and name like 'i%' "
-                                               "order by name)"))
+                    Sql::scalar(Database::ado, s("select group_concat(name, ' ') from (select name from "
+                                                 "sqlite_master where type = 'index' and name like 'i%' "
+                                                 "order by name)"))
                         .toString();
                 QCOMPARE(indexes, s("ix_dj_rut_verify ix_jianpin_level ix_jianpin_md ix_psnperson_teamnum "
                                     "ix_win_rut_batchnum ix_win_rut_level"));
-                QCOMPARE(Sql::scalar(TFdata::ado, s("select count(*) from sqlite_master where name = "
-                                                    "'ux_psnteam_sort'"))
+                QCOMPARE(Sql::scalar(Database::ado, s("select count(*) from sqlite_master where name = "
+                                                      "'ux_psnteam_sort'"))
                              .toInt(),
                          1);
-                QCOMPARE(Sql::scalar(TFdata::ado, s("select cntdj from state_jx")).toInt(), 7);
+                QCOMPARE(Sql::scalar(Database::ado, s("select cntdj from state_jx")).toInt(), 7);
             }
             if (fixture == Fixture::Older)
                 QCOMPARE(
-                    Sql::scalar(TFdata::ado, s("select ur_pw from sys_user where ur_no='OLD'")).toString(),
+                    Sql::scalar(Database::ado, s("select ur_pw from sys_user where ur_no='OLD'")).toString(),
                     s("clear"));
             return;
         }
-        QVERIFY(!taken);
-        QCOMPARE(Prompt::asked().size(), 1);
-        const Prompt::Asked box = Prompt::asked().at(0);
-        QCOMPARE(box.text, s("Open the basic database failure!"));
-        QCOMPARE(box.caption, s("System tip"));
-        QCOMPARE(box.flags, int(Prompt::WarningOk));
-        QVERIFY2(box.detail.contains(refusal) && box.detail.contains(db), qPrintable(box.detail));
-        QVERIFY(!QSqlDatabase::database(TFdata::ado, false).isOpen());
+        QVERIFY(!result.ok);
+        QVERIFY2(result.reason.contains(refusal), qPrintable(result.reason));
+        QCOMPARE(database.file(), db);
+        QVERIFY(!QSqlDatabase::database(Database::ado, false).isOpen());
         // Nothing was written to the file.
         QCOMPARE(bytesOf(db), before);
         // No file is made beside it.
@@ -293,10 +287,10 @@ private slots:
     // A commit leaves its pages in the log (SQLite does not copy them at the commit); the
     // log is copied into the database file once the program is idle.
     void logCopiedWhenIdle() {
-        TestProgramFolder folder;
-        TFdata data(folder.path());
-        QVERIFY(data.DataModuleCreate());
-        QCOMPARE(Sql::scalar(TFdata::ado, s("PRAGMA wal_autocheckpoint")).toInt(), 0);
+        ProgramFolder folder;
+        Database database(folder.path());
+        QVERIFY(database.open(QStringLiteral("mvdj.udl")).ok);
+        QCOMPARE(Sql::scalar(Database::ado, s("PRAGMA wal_autocheckpoint")).toInt(), 0);
         const QString db = folder.file(s("mvdj.db"));
         // The projects in the database file alone, read without its log (-1: no table yet).
         auto inFile = [&db] {
@@ -315,20 +309,9 @@ private slots:
         };
         QCOMPARE(inFile(), -1);
         QTRY_COMPARE_WITH_TIMEOUT(inFile(), 0, 5000);
-        Sql::exec(TFdata::ado, s("insert into dj_item (lt_file) values ('P9')"));
+        Sql::exec(Database::ado, s("insert into dj_item (lt_file) values ('P9')"));
         QCOMPARE(inFile(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(inFile(), 1, 5000);
-    }
-
-    // The reason of a failure that is not about the file is in the details too.
-    void missingDataLinkNamedInTheDetails() {
-        TestProgramFolder folder;
-        QVERIFY(QFile::remove(folder.file(QStringLiteral("mvdj.udl"))));
-        TFdata data(folder.path());
-        QVERIFY(!data.DataModuleCreate());
-        QCOMPARE(Prompt::asked().size(), 1);
-        QCOMPARE(Prompt::asked().at(0).text, s("Open the basic database failure!"));
-        QVERIFY(Prompt::asked().at(0).detail.contains(folder.file(QStringLiteral("mvdj.udl"))));
     }
 
 private:

@@ -1,14 +1,16 @@
 #include "AppTestMain.h"
 #include "Application.h"
+#include "Catalogue.h"
+#include "Database.h"
 #include "ListWindowSupport.h"
 #include "Prompt.h"
 #include "QueryModel.h"
 #include "Redemption.h"
 #include "Seed.h"
+#include "Session.h"
 #include "Sql.h"
 #include "Udjmana.h"
 #include "Umain.h"
-#include "Updata.h"
 #include "Utemp.h"
 
 #include <QApplication>
@@ -29,7 +31,7 @@ namespace {
 const QString& kItem = ProjectFixture::item;
 
 void exec(const QString& sql, const QVariantList& params = {}) {
-    Sql::exec(TFdata::ado, sql, params);
+    Sql::exec(Database::ado, sql, params);
 }
 
 // Two prize levels; winners W01, W02 (level A), W03 (level B), an invalid winner X01 ("Y"),
@@ -62,7 +64,7 @@ void addRecord(int index, const QString& number, const QString& level = QStringL
 // The project's records as "index/number/level", by running number.
 QStringList records() {
     QStringList out;
-    QSqlQuery q = Sql::run(TFdata::ado,
+    QSqlQuery q = Sql::run(Database::ado,
                            QStringLiteral("select dr_index, dr_num, dr_level from dj_rut where dr_file=? "
                                           "order by dr_index"),
                            {kItem});
@@ -122,7 +124,7 @@ private slots:
         fx = std::make_unique<ProjectFixture>();
         Redemption::registerWindows();
         seedWinners();
-        Fdata->username = QStringLiteral("Admin Name");
+        Session::current()->username = QStringLiteral("Admin Name");
     }
     void cleanup() {
         fx.reset();
@@ -210,7 +212,7 @@ private slots:
         before = QTime::currentTime();
         actionOf(form, "at_new")->trigger();
         QCOMPARE(records(), L({"1/W02/A"}));
-        QSqlQuery q = Sql::run(TFdata::ado,
+        QSqlQuery q = Sql::run(Database::ado,
                                QStringLiteral("select dr_createname, dr_createdate, dr_createtime, dr_verify "
                                               "from dj_rut where dr_file=?"),
                                {kItem});
@@ -243,15 +245,15 @@ private slots:
             Prompt::clearAsked();
             typeNumber(form, typed);
             QCOMPARE(Prompt::asked().size(), 1);
-            QCOMPARE(Prompt::asked().at(0).text, Fdata->FormatMsg(QStringLiteral("0072"), {typed}));
-            QCOMPARE(Prompt::asked().at(0).caption, Fdata->GetMsg(QStringLiteral("010")));
+            QCOMPARE(Prompt::asked().at(0).text, CatalogueText(QStringLiteral("0072"), {typed}));
+            QCOMPARE(Prompt::asked().at(0).caption, CatalogueText(QStringLiteral("010")));
             QCOMPARE(named<QLineEdit>(form, "ctenum")->text(), QString());
             QCOMPARE(queryOf(form)->text(QStringLiteral("dr_num")), QString());
             QCOMPARE(queryOf(form)->text(QStringLiteral("dr_level")), QString());
             QCOMPARE(prizeGroup(form), L({"", "", "", ""}));
             click(named<QPushButton>(form, "btnSave"));
             QVERIFY(Ftemp->isVisible());
-            QCOMPARE(Prompt::asked().last().text, Fdata->FormatMsg(QStringLiteral("0064"), {s("兌獎號碼")}));
+            QCOMPARE(Prompt::asked().last().text, CatalogueText(QStringLiteral("0064"), {s("兌獎號碼")}));
             Prompt::setNextAnswer(Prompt::IdNo);
             click(named<QPushButton>(form, "BtnCancel"));
         });
@@ -268,8 +270,7 @@ private slots:
         whileHosted([&] {
             typeNumber(form, QStringLiteral("w01"));
             QCOMPARE(Prompt::asked().size(), 1);
-            QCOMPARE(Prompt::asked().at(0).text,
-                     Fdata->FormatMsg(QStringLiteral("0094"), {s("W01"), s("7")}));
+            QCOMPARE(Prompt::asked().at(0).text, CatalogueText(QStringLiteral("0094"), {s("W01"), s("7")}));
             QVERIFY(Prompt::asked().at(0).text.contains(QStringLiteral("W01")));
             QCOMPARE(named<QLineEdit>(form, "ctenum")->text(), QString());
             Prompt::setNextAnswer(Prompt::IdNo);
@@ -280,8 +281,8 @@ private slots:
         Prompt::clearAsked();
         paste(form, QStringLiteral("W01\r\nW02\r\nW02\r\n"));
         QCOMPARE(records(), L({"7/W01/A", "8/W02/A"}));
-        QCOMPARE(Prompt::askedTexts().last(), Fdata->FormatMsg(QStringLiteral("0095"), {s("W01, W02")}));
-        QVERIFY(!Prompt::askedTexts().contains(Fdata->GetMsg(QStringLiteral("0073"))));
+        QCOMPARE(Prompt::askedTexts().last(), CatalogueText(QStringLiteral("0095"), {s("W01, W02")}));
+        QVERIFY(!Prompt::askedTexts().contains(CatalogueText(QStringLiteral("0073"))));
 
         // Editing the record of W01 and typing its own number again is no second record.
         QVERIFY(queryOf(form)->locate(QStringLiteral("dr_index"), 7));
@@ -293,7 +294,7 @@ private slots:
         });
         actionOf(form, "at_edit")->trigger();
         QCOMPARE(Prompt::asked().size(), 0);
-        QCOMPARE(Sql::scalar(TFdata::ado, QStringLiteral("select dr_verify from dj_rut where dr_index=7"))
+        QCOMPARE(Sql::scalar(Database::ado, QStringLiteral("select dr_verify from dj_rut where dr_index=7"))
                      .toString(),
                  s("c"));
     }
@@ -307,8 +308,7 @@ private slots:
             addRecord(1, QStringLiteral("W03"), QStringLiteral("B"));
             click(named<QPushButton>(form, "btnSave"));
             QVERIFY(Ftemp->isVisible());
-            QCOMPARE(Prompt::asked().last().text,
-                     Fdata->FormatMsg(QStringLiteral("0094"), {s("W03"), s("1")}));
+            QCOMPARE(Prompt::asked().last().text, CatalogueText(QStringLiteral("0094"), {s("W03"), s("1")}));
             Prompt::setNextAnswer(Prompt::IdNo);
             click(named<QPushButton>(form, "BtnCancel"));
         });
@@ -329,7 +329,7 @@ private slots:
         });
         actionOf(form, "at_edit")->trigger();
         QCOMPARE(records(), L({"3/W03/B"}));
-        QCOMPARE(Sql::scalar(TFdata::ado,
+        QCOMPARE(Sql::scalar(Database::ado,
                              QStringLiteral("select dr_createdate || ' ' || dr_createtime from dj_rut"))
                      .toString(),
                  s("2026-01-02 00:00:00 09:30"));
@@ -360,9 +360,9 @@ private slots:
         QVERIFY(rows.removeAll(QStringLiteral("3/R3/A")) == 1);
         QCOMPARE(rows, stored);
         const QStringList texts = Prompt::askedTexts();
-        QCOMPARE(texts.count(Fdata->GetMsg(QStringLiteral("0073"))), refused ? 1 : 0);
+        QCOMPARE(texts.count(CatalogueText(QStringLiteral("0073"))), refused ? 1 : 0);
         if (refused)
-            QCOMPARE(Prompt::asked().last().caption, Fdata->GetMsg(QStringLiteral("010")));
+            QCOMPARE(Prompt::asked().last().caption, CatalogueText(QStringLiteral("010")));
         // The grid lists the stored rows (nothing dropped lingers in the cache).
         QVERIFY(!queryOf(form)->hasPendingChanges());
         QCOMPARE(queryOf(form)->recordCount(), 1 + stored.size());

@@ -1,15 +1,17 @@
 #include "AppTestMain.h"
 #include "Application.h"
 #include "CalcEdit.h"
+#include "Catalogue.h"
+#include "Database.h"
 #include "ListWindowSupport.h"
 #include "Prompt.h"
 #include "Redeem.h"
 #include "Redemption.h"
 #include "Seed.h"
+#include "Session.h"
 #include "Sql.h"
 #include "Udjwin.h"
 #include "Umain.h"
-#include "Updata.h"
 #include "Utemp.h"
 
 #include <QAbstractItemView>
@@ -39,7 +41,7 @@ void addWinner(const QString& num, const QString& level, const QVariant& batch, 
 // The project's winners: "level index/level/number/batch/order/invalid" ("<null>" for NULL).
 QStringList winners() {
     QStringList out;
-    QSqlQuery q = Sql::run(TFdata::ado,
+    QSqlQuery q = Sql::run(Database::ado,
                            QStringLiteral("select ifnull(jw_lvidx, '<null>'), jw_level, jw_num, jw_idxtime, "
                                           "jw_idxsort, ifnull(jw_invalid, '<null>') from win_rut "
                                           "where jw_file=? order by jw_idxtime, jw_idxsort, jw_num"),
@@ -78,7 +80,7 @@ QString box(const Prompt::Asked& a) {
     return a.text + QLatin1Char('|') + a.caption + QLatin1Char('|') + QString::number(a.flags);
 }
 QString box(const QString& code, const QStringList& args) {
-    return Fdata->FormatMsg(code, args) + QLatin1Char('|') + Fdata->GetMsg(QStringLiteral("011")) +
+    return CatalogueText(code, args) + QLatin1Char('|') + CatalogueText(QStringLiteral("011")) +
            QLatin1Char('|') + QString::number(Prompt::WarningOk);
 }
 
@@ -91,7 +93,7 @@ class TestDjwin : public QObject {
 private slots:
     void init() {
         fx = std::make_unique<ProjectFixture>();
-        Fdata->username = QStringLiteral("Admin");
+        Session::current()->username = QStringLiteral("Admin");
         Redemption::registerWindows();
         Seed::prize(kItem, QStringLiteral("01"), {{"jx_level", "Gold"}});
         Seed::prize(kItem, QStringLiteral("02"), {{"jx_level", "Silver"}});
@@ -129,8 +131,8 @@ private slots:
         TFdjwin* form = openWinners();
         paste(s("Silver\tA002\r\nGold\r\nTin\tZ77\r\nGold\t \r\nGold\tA001\r\n"));
         QCOMPARE(Prompt::asked().size(), 2); // the paste question, then the refused lines
-        QCOMPARE(Prompt::asked().at(1).text, Fdata->FormatMsg(QStringLiteral("0112"), {s("2, 4")}));
-        QCOMPARE(Prompt::asked().at(1).caption, Fdata->GetMsg(QStringLiteral("010")));
+        QCOMPARE(Prompt::asked().at(1).text, CatalogueText(QStringLiteral("0112"), {s("2, 4")}));
+        QCOMPARE(Prompt::asked().at(1).caption, CatalogueText(QStringLiteral("010")));
         QCOMPARE(Prompt::asked().at(1).flags, int(Prompt::WarningOk));
         const QString b = QString::number(batch);
         QStringList pasted = winners().mid(static_cast<int>(existing.size()));
@@ -140,7 +142,7 @@ private slots:
         QCOMPARE(queryOf(form)->recordCount(), static_cast<int>(existing.size()) + 3);
         QVERIFY(!queryOf(form)->hasPendingChanges());
         // A new winner is valid for the redemption window (an empty jw_invalid, not NULL).
-        QVERIFY(Redeem(TFdata::ado, kItem).findValidWinner(s("A002"), nullptr, nullptr));
+        QVERIFY(Redeem(Database::ado, kItem).findValidWinner(s("A002"), nullptr, nullptr));
     }
 
     // A number is a winner at most once per project: the paste stops at a number already
@@ -150,7 +152,7 @@ private slots:
         TFdjwin* form = openWinners();
         paste(s("Gold\tA002\r\nSilver\ta001\r\nGold\tA003\r\n"));
         QCOMPARE(Prompt::asked().last().kind, s("error"));
-        QCOMPARE(Prompt::asked().last().text, Fdata->FormatMsg(QStringLiteral("0096"), {s("a001")}));
+        QCOMPARE(Prompt::asked().last().text, CatalogueText(QStringLiteral("0096"), {s("a001")}));
         QCOMPARE(winners(), QStringList({s("01/Gold/A001/1/1/"), s("01/Gold/A002/2/1/")}));
         QCOMPARE(queryOf(form)->recordCount(), 2);
 
@@ -178,9 +180,10 @@ private slots:
         });
         actionOf(form, "at_edit")->trigger();
         QVERIFY(Prompt::asked().isEmpty());
-        QCOMPARE(Sql::scalar(TFdata::ado, QStringLiteral("select jw_remark from win_rut where jw_num='A002'"))
-                     .toString(),
-                 s("note"));
+        QCOMPARE(
+            Sql::scalar(Database::ado, QStringLiteral("select jw_remark from win_rut where jw_num='A002'"))
+                .toString(),
+            s("note"));
     }
 
     // The editors accept a prize level of the project and a number of its name list, show
@@ -271,12 +274,12 @@ private slots:
         QVERIFY(Prompt::asked().isEmpty());
         QCOMPARE(winners(), QStringList{s("01/Gold/A001///")});
         QSqlQuery q =
-            Sql::run(TFdata::ado,
+            Sql::run(Database::ado,
                      QStringLiteral("select jw_createname, jw_createdate from win_rut where jw_num='A001'"));
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), s("Admin"));
         QCOMPARE(q.value(1).toDateTime().date(), QDate::currentDate());
-        QVERIFY(Redeem(TFdata::ado, kItem).findValidWinner(s("A001"), nullptr, nullptr));
+        QVERIFY(Redeem(Database::ado, kItem).findValidWinner(s("A001"), nullptr, nullptr));
     }
 
     // The checks before saving: required fields, the level among the prizes, the number in
@@ -333,9 +336,9 @@ private slots:
             QTest::qWait(1); // the event loop goes on
             click(named<QPushButton>(form, "btnSave"));
             QCOMPARE(Prompt::asked().size(), 2);
-            QCOMPARE(Prompt::asked().at(1).text,
-                     Fdata->FormatMsg(QStringLiteral("0064"),
-                                      {queryOf(form)->field(s("jw_level"))->displayLabel()}));
+            QCOMPARE(
+                Prompt::asked().at(1).text,
+                CatalogueText(QStringLiteral("0064"), {queryOf(form)->field(s("jw_level"))->displayLabel()}));
             Prompt::setNextAnswer(Prompt::IdNo);
             click(named<QPushButton>(form, "BtnCancel"));
         });

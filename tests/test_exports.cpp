@@ -2,6 +2,8 @@
 // refused with a warning that names it; every exported file is written whole or not at
 // all; a chosen name without extension gets the format's; TIFF pages are LZW-compressed.
 #include "AppTestMain.h"
+#include "Catalogue.h"
+#include "Database.h"
 #include "ListWindowSupport.h"
 #include "Prompt.h"
 #include "Report.h"
@@ -11,7 +13,6 @@
 #include "Seed.h"
 #include "Sql.h"
 #include "Umain.h"
-#include "Updata.h"
 #include "Upsnteam.h"
 
 #include <QAction>
@@ -38,13 +39,6 @@ ReportData rows(int count) {
     for (int i = 1; i <= count; ++i)
         data.rows.append({{QStringLiteral("pn_num"), QStringLiteral("A%1").arg(i, 6, 10, QLatin1Char('0'))}});
     return data;
-}
-
-// The preview as the coupon dialog opens it: its texts from the catalogue.
-ReportPreviewOptions catalogue() {
-    ReportPreviewOptions options;
-    options.message = [](const QString& code) { return Fdata->GetMsg(code); };
-    return options;
 }
 
 QByteArray bytesOf(const QString& path) {
@@ -103,7 +97,7 @@ class TestExports : public QObject {
     // The preview's export button `button`, answered with `file`; returns the warning shown.
     QString exportFromPreview(const char* button, const QString& file, int count = 30) {
         ReportPreviewDialog dialog(Fmain, builtCouponTemplate(), rows(count), QStringLiteral("coupons"),
-                                   catalogue());
+                                   ReportPreviewOptions());
         dialog.show();
         Prompt::clearAsked();
         Prompt::setNextFileName(file);
@@ -162,12 +156,11 @@ private slots:
         const QString warning = exportFromPreview(qPrintable(button), app(chosen), 3);
         QCOMPARE(Prompt::asked().size(), 2);
         QCOMPARE(Prompt::asked().at(1).flags, int(Prompt::WarningOk));
-        const QString reason =
-            Fdata->FormatMsg(QStringLiteral("0320"), {QDir::toNativeSeparators(app(named))});
+        const QString reason = CatalogueText(QStringLiteral("0320"), {QDir::toNativeSeparators(app(named))});
         QVERIFY2(warning.contains(reason), qPrintable(warning));
         QCOMPARE(bytesOf(app(QStringLiteral("mvdj.db"))), database);
         QCOMPARE(QDir(fx->folder.path()).entryList(QDir::Files | QDir::Hidden), before);
-        QCOMPARE(Sql::scalar(TFdata::ado, QStringLiteral("PRAGMA integrity_check")).toString(),
+        QCOMPARE(Sql::scalar(Database::ado, QStringLiteral("PRAGMA integrity_check")).toString(),
                  QStringLiteral("ok"));
     }
 
@@ -203,10 +196,10 @@ private slots:
             const QString shown = Prompt::asked().at(1).text;
             QVERIFY2(shown.contains(
                          chosen == QLatin1String("*")
-                             ? Fdata->FormatMsg(QStringLiteral("0321"),
-                                                {QDir::toNativeSeparators(app(QStringLiteral("*.xlsx")))})
-                             : Fdata->FormatMsg(QStringLiteral("0320"),
-                                                {QDir::toNativeSeparators(app(QStringLiteral("mvdj.db")))})),
+                             ? CatalogueText(QStringLiteral("0321"),
+                                             {QDir::toNativeSeparators(app(QStringLiteral("*.xlsx")))})
+                             : CatalogueText(QStringLiteral("0320"),
+                                             {QDir::toNativeSeparators(app(QStringLiteral("mvdj.db")))})),
                      qPrintable(shown));
         }
         QCOMPARE(bytesOf(app(QStringLiteral("mvdj.db"))), database);

@@ -1,6 +1,6 @@
-#include "AppTestMain.h"
 #include "Errors.h"
 #include "IniFile.h"
+#include "RulesTestMain.h"
 
 #include <QFile>
 #include <QStringEncoder>

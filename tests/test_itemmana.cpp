@@ -1,5 +1,6 @@
 #include "AppTestMain.h"
 #include "ChildForm.h"
+#include "Core.h"
 #include "Errors.h"
 #include "ItemActions.h"
 #include "Projects.h"
@@ -20,11 +21,6 @@
 
 #include <functional>
 #include <memory>
-
-// The schema is a resource of the static library core (registered at global scope).
-static void initCoreResources() {
-    Q_INIT_RESOURCE(core);
-}
 
 namespace {
 
@@ -95,7 +91,7 @@ class TestItemmana : public QObject {
     std::unique_ptr<TestProgramFolder> folder;
 
 private slots:
-    void initTestCase() { initCoreResources(); }
+    void initTestCase() { Core::registerWindows(); }
     void init() {
         folder = std::make_unique<TestProgramFolder>();
         folder->start();
@@ -183,7 +179,7 @@ private slots:
         QFETCH(QString, key);
         Flist = new TChildForm(QStringLiteral("Flist"));
         Flist->bindInstance(&Flist);
-        Fmain->ShowChildForm(Flist);
+        Fmain->childTabs()->ShowChildForm(Flist);
         whenShown([&](TFitemmana* dialog) {
             select(dialog, key);
             named<QPushButton>(dialog, "btnopenitem")->click();
@@ -326,7 +322,7 @@ private slots:
         Projects::setNextConfirmCode(kCode);
         Prompt::setNextText(answer);
         Prompt::setNextAnswer(confirm);
-        at_help_clearExecute(Fmain);
+        Fmain->action(QStringLiteral("at_help_clear"))->trigger();
         QCOMPARE(rowsOf(QStringLiteral("2024001")), kAll);
     }
 

@@ -613,7 +613,7 @@ private slots:
         for (const auto& [num, batch] : {std::pair<const char*, int>{"N1", 1}, {"N2", 2}, {"N3", 10}})
             Seed::winner(kItem, s(num), {{"jw_idxtime", batch}});
         auto* form = new TFtestlist(Fmain);
-        Fmain->ShowChildForm(form);
+        Fmain->childTabs()->ShowChildForm(form);
         QCOMPARE(form->footerText(QStringLiteral("jw_num")), s("Count:3"));
         QCOMPARE(form->footerText(QStringLiteral("jw_idxtime")), s("Sum:13"));
         QVERIFY(!actionOf(form, "at_new")->isVisible());

@@ -1,4 +1,5 @@
 #include "AppTestMain.h"
+#include "Database.h"
 #include "Password.h"
 #include "Prompt.h"
 #include "Seed.h"
@@ -270,7 +271,8 @@ private slots:
         start();
         const QString db = folder->file(QStringLiteral("mvdj.db"));
         // Another check found damage: the answer the login waits for.
-        Fdata->setIntegrityForTests(QStringLiteral("Tree 2 page 9: btreeInitPage() returns error code 11"));
+        Fdata->database().setIntegrityForTests(
+            QStringLiteral("Tree 2 page 9: btreeInitPage() returns error code 11"));
         logIn(QStringLiteral("U1"), QStringLiteral("Secret"));
         QVERIFY(dlg->endedProgram());
         QCOMPARE(Prompt::asked().size(), 1);

@@ -1,7 +1,8 @@
 #include "AppTestMain.h"
 #include "Basedata.h"
 #include "ChildForm.h"
-#include "ItemActions.h"
+#include "Core.h"
+#include "NoticeControl.h"
 #include "Password.h"
 #include "Prompt.h"
 #include "Redemption.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMediaPlayer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -83,7 +85,7 @@ Child* openChild(Child** instance, const QString& name, bool refresh = false) {
         *instance = new Child(name, refresh);
         (*instance)->bindInstance(instance);
     }
-    Fmain->ShowChildForm(*instance);
+    Fmain->childTabs()->ShowChildForm(*instance);
     return *instance;
 }
 
@@ -123,13 +125,18 @@ class TestMainWindow : public QObject {
 
 private slots:
     void initTestCase() {
+        // The program's own openers, those that open a window recording it instead.
+        Core::registerWindows();
+        Redemption::registerWindows();
         for (const QString& name : kOpeners)
             TFmain::registerOpener(name, [name] { opened << name; });
     }
 
     void cleanup() {
+        NoticeControl::setOpen(false);
         delete Fmain;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        initTestCase(); // the recording openers again where a test registered the windows
         QCOMPARE(Fchild, nullptr);
         QCOMPARE(Fmenu, nullptr);
         folder.reset();
@@ -264,11 +271,11 @@ private slots:
         // would append it to every window title.
         QCOMPARE(Application::title(), Fdata->GetMsg(QStringLiteral("0001")));
         QCOMPARE(QGuiApplication::applicationDisplayName(), QGuiApplication::applicationName());
-        QVERIFY(Fmain->mediaplayer);
+        QVERIFY(Fmain->findChild<QMediaPlayer*>(QStringLiteral("mediaplayer")));
         // The navigator in its fixed first tab, the redemption button focused.
         QVERIFY(Fmenu);
         QCOMPARE(Fmain->cpcform()->count(), 1);
-        QCOMPARE(Fmain->tabName(0), QStringLiteral("TTSFmenu"));
+        QCOMPARE(Fmain->childTabs()->tabName(0), QStringLiteral("TTSFmenu"));
         QCOMPARE(Fmain->cpcform()->tabText(0), QStringLiteral(" 軟件導航"));
         QCOMPARE(Fmain->mdi()->activeSubWindow()->widget(), Fmenu);
         QCOMPARE(Fmenu->focusWidget(), Fmenu->btndjwdsw);
@@ -333,8 +340,41 @@ private slots:
         QVERIFY(Fdata->qy_dj_item->isActive());
     }
 
-    // Every action that opens a window has its opener once the program's three folders have
-    // registered theirs; an action left without one is named, so the start can refuse.
+    // With the program's own windows registered, the key of each list window's action opens
+    // that window in its own tab, in front; the key again makes no second window.
+    void eachKeyOpensItsWindow_data() {
+        QTest::addColumn<QKeySequence>("key");
+        QTest::addColumn<QString>("window");
+        auto row = [](const char* key, const char* window) {
+            QTest::newRow(window) << QKeySequence(QString::fromLatin1(key)) << QString::fromLatin1(window);
+        };
+        row("Ctrl+M", "Fpsnteam");
+        row("Ctrl+D", "Fpsnmd");
+        row("Ctrl+I", "Fjianpin");
+        row("Ctrl+J", "Fdjwin");
+        row("F8", "Fdjmana");
+        row("F5", "Fwdws");
+        row("F11", "Fstatedj");
+        row("F12", "Fstatezj");
+    }
+    void eachKeyOpensItsWindow() {
+        QFETCH(QKeySequence, key);
+        QFETCH(QString, window);
+        start(QStringLiteral("ADMIN"), QStringLiteral("2024001"));
+        Basedata::registerWindows();
+        Redemption::registerWindows();
+        for (int i = 0; i < 2; ++i) {
+            QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : Fmain, key);
+            QCOMPARE(Fmain->mdi()->activeSubWindow()->widget()->objectName(), window);
+            QCOMPARE(Fmain->childTabs()->tabName(Fmain->cpcform()->currentIndex()),
+                     QStringLiteral("TTS") + window);
+            QCOMPARE(Fmain->cpcform()->count(), 2);
+        }
+        QVERIFY(Prompt::asked().isEmpty());
+    }
+
+    // Every action has its opener once the program's three folders have registered theirs; an action left
+    // without one is named, so the start can refuse.
     void everyActionHasItsOpener() {
         start(QStringLiteral("ADMIN"));
         QCOMPARE(Fmain->missingOpeners(), QStringList());
@@ -344,11 +384,10 @@ private slots:
                  (QStringList{QStringLiteral("at_help_use"), QStringLiteral("at_djmana")}));
         QVERIFY(!TFmain::runOpener(QStringLiteral("at_djmana")));
 
-        registerProjectActions();
+        Core::registerWindows();
         Basedata::registerWindows();
         Redemption::registerWindows();
         QCOMPARE(Fmain->missingOpeners(), QStringList());
-        initTestCase(); // the recording openers again
     }
 
     void closingAsksFirst() {
@@ -466,7 +505,7 @@ private slots:
         QApplication::setActiveWindow(&notice);
         press(&notice, Qt::Key_Escape); // the notice is not open: nothing
         QVERIFY(opened.isEmpty());
-        Fmain->noticeopen = true;
+        NoticeControl::setOpen(true);
         press(&notice, Qt::Key_Escape);
         QCOMPARE(opened, QStringList{QStringLiteral("at_noticeclose")});
         press(&notice, Qt::Key_PageDown, Qt::ControlModifier);

@@ -1,6 +1,7 @@
 #include "AppTestMain.h"
 #include "IniFile.h"
 #include "ListWindowSupport.h"
+#include "MainWindowSupport.h"
 #include "NoticeControl.h"
 #include "Prompt.h"
 #include "Query.h"
@@ -147,14 +148,14 @@ private slots:
         QDir().mkpath(fx->folder.path() + QStringLiteral("sound"));
         fx->folder.writeFile(QStringLiteral("sound/notice.mp3"),
                              QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10));
-        Fmain->soundnt = QStringLiteral("sound\\notice.mp3");
+        changeMainSettings([&](MainSettings& s) { s.soundnt = QStringLiteral("sound\\notice.mp3"); });
         Sound::clearRecorded();
         Prompt::clearAsked();
         filtersShown = 0;
     }
 
     void cleanup() {
-        if (Fmain->noticeopen)
+        if (NoticeControl::isOpen())
             closeNotice();
         while (QGuiApplication::overrideCursor())
             QGuiApplication::restoreOverrideCursor();
@@ -184,7 +185,7 @@ private slots:
         Fmain->action(QStringLiteral("at_noticeopen"))->trigger();
         // Cancelled: only the prize list was reloaded.
         QCOMPARE(filtersShown, 1);
-        QVERIFY(!Fmain->noticeopen);
+        QVERIFY(!NoticeControl::isOpen());
         QVERIFY(!Fnotice);
         QVERIFY(!cursorHidden());
         QVERIFY(Fdata->qy_jianpin->isActive());
@@ -239,16 +240,17 @@ private slots:
         QFETCH(QStringList, numbers);
         QFETCH(QString, caption);
         QFETCH(QStringList, headers);
-        Fmain->batchcaption = QStringLiteral("stale");
+        NoticeControl::OpenWinnerQuery(NoticeControl::WinnerChoice::Batch, QString(), 1); // a caption before
+        QVERIFY(!NoticeControl::batchCaption().isEmpty());
         open([&](TFnoticefilter* d) {
             QComboBox* box = byLevel ? named<QComboBox>(d, "cbcblevel") : named<QComboBox>(d, "cbcbtime");
             box->setCurrentIndex(item);
             (byLevel ? named<QRadioButton>(d, "rb1") : named<QRadioButton>(d, "rb2"))->setChecked(true);
         });
-        QVERIFY(Fmain->noticeopen);
+        QVERIFY(NoticeControl::isOpen());
         QVERIFY(Fnotice);
         QCOMPARE(queryNumbers(), numbers);
-        QCOMPARE(Fmain->batchcaption, caption);
+        QCOMPARE(NoticeControl::batchCaption(), caption);
         QCOMPARE(shownNumbers(), numbers);
         QCOMPARE(shownHeaders(), headers);
     }
@@ -281,7 +283,7 @@ private slots:
         open([](TFnoticefilter* d) { named<QComboBox>(d, "cbcbtime")->setCurrentIndex(3); });
         QCOMPARE(Prompt::askedTexts(), QStringList{Fdata->GetMsg(QStringLiteral("0130"))});
         QCOMPARE(Prompt::asked().first().flags, static_cast<int>(Prompt::WarningOk));
-        QVERIFY(!Fmain->noticeopen);
+        QVERIFY(!NoticeControl::isOpen());
         QVERIFY(!Fnotice);
         QVERIFY(!cursorHidden());
     }
@@ -289,12 +291,12 @@ private slots:
     void openCloseAndKeys() {
         onFilter(show);
         press(Fmain, Qt::Key_PageUp, Qt::ControlModifier);
-        QVERIFY(Fmain->noticeopen);
+        QVERIFY(NoticeControl::isOpen());
         QVERIFY(Fnotice && Fnotice->isVisible());
         TFnotice* notice = Fnotice;
         QVERIFY(notice->windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(notice->geometry(), QGuiApplication::primaryScreen()->geometry());
-        QCOMPARE(notice->timenotice->interval(), Fmain->noticespeed);
+        QCOMPARE(notice->timenotice->interval(), Fmain->settings().noticespeed);
         QVERIFY(notice->timenotice->isActive());
         QVERIFY(cursorHidden());
 
@@ -311,7 +313,7 @@ private slots:
         QPointer<TFnotice> guard(notice);
         press(notice, Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!Fmain->noticeopen);
+        QVERIFY(!NoticeControl::isOpen());
         QVERIFY(!Fnotice);
         QVERIFY(guard.isNull()); // freed
         QVERIFY(!QGuiApplication::overrideCursor());
@@ -329,7 +331,7 @@ private slots:
         press(Fnotice, Qt::Key_PageDown, Qt::ControlModifier);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!Fnotice);
-        QVERIFY(!Fmain->noticeopen);
+        QVERIFY(!NoticeControl::isOpen());
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
@@ -359,11 +361,11 @@ private slots:
         QTest::qWait(120);
         QVERIFY(!modalShown);
         QCOMPARE(Fmain->mdi()->subWindowList().size(), children);
-        QVERIFY(Fmain->noticeopen);
+        QVERIFY(NoticeControl::isOpen());
         QVERIFY(notice->isVisible());
         // The notice's own keys still act.
         press(notice, Qt::Key_H, Qt::ControlModifier);
-        QVERIFY(!Fmain->soundopen);
+        QVERIFY(!Fmain->settings().soundopen);
 
         // Alt+F4 through the window manager closes the window itself.
         QPointer<TFnotice> gone(notice);
@@ -371,16 +373,16 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(gone.isNull());
         QVERIFY(!Fnotice);
-        QVERIFY(!Fmain->noticeopen);
+        QVERIFY(!NoticeControl::isOpen());
         QVERIFY(!QGuiApplication::overrideCursor());
         // Ctrl+PgUp opens it again.
         onFilter(show);
         press(Fmain, Qt::Key_PageUp, Qt::ControlModifier);
-        QVERIFY(Fmain->noticeopen);
+        QVERIFY(NoticeControl::isOpen());
         QVERIFY(Fnotice && Fnotice->isVisible());
         // Minimised by the window manager: closed as well.
         Fnotice->setWindowState(Qt::WindowMinimized);
-        QTRY_VERIFY(!Fmain->noticeopen);
+        QTRY_VERIFY(!NoticeControl::isOpen());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!Fnotice);
         QVERIFY(!QGuiApplication::overrideCursor());
@@ -393,10 +395,10 @@ private slots:
         QCOMPARE(Sound::recorded(), QStringList{loop});
         QAction* button = Fmain->dbbsoundopen();
         press(Fnotice, Qt::Key_H, Qt::ControlModifier); // off
-        QVERIFY(!Fmain->soundopen);
+        QVERIFY(!Fmain->settings().soundopen);
         QVERIFY(!button->isChecked());
         press(Fnotice, Qt::Key_H, Qt::ControlModifier); // on again: from the start
-        QVERIFY(Fmain->soundopen);
+        QVERIFY(Fmain->settings().soundopen);
         QVERIFY(button->isChecked());
         closeNotice();
         QCOMPARE(Sound::recorded(), QStringList({loop, stop, loop, stop}));
@@ -429,10 +431,10 @@ private slots:
         QFETCH(bool, message);
         if (!content.isEmpty())
             fx->folder.writeFile(QStringLiteral("sound/text.mp3"), content);
-        Fmain->soundnt = stored;
+        changeMainSettings([&](MainSettings& s) { s.soundnt = stored; });
         open();
         // The notice shows, silently; one message names the file.
-        QVERIFY(Fmain->noticeopen);
+        QVERIFY(NoticeControl::isOpen());
         QVERIFY(Fnotice && Fnotice->isVisible());
         QVERIFY(cursorHidden());
         QVERIFY(Sound::recorded().isEmpty());
@@ -445,7 +447,7 @@ private slots:
         // Later stops and starts over the notice raise nothing.
         for (int i = 0; i < 3; ++i)
             press(Fnotice, Qt::Key_H, Qt::ControlModifier);
-        QVERIFY(Fmain->noticeopen);
+        QVERIFY(NoticeControl::isOpen());
         closeNotice();
         QCOMPARE(Prompt::askedTexts(), expected);
         QVERIFY(!QGuiApplication::overrideCursor());

@@ -21,11 +21,18 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 namespace {
 
 const QString kCancel = QStringLiteral("<cancel>");
+// A template file to import.
+const QByteArray kImported =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<TfrxReport ReportOptions.Name=\"imported\"/>";
 
 QString folder() {
     return CouponTemplates::folderOf(Fdata->apppath, Fdata->language);
@@ -166,7 +173,7 @@ private slots:
             << s("shortcut") << QByteArray("shortcut");
         QTest::newRow("import over default")
             << s("import") << s("default") << QStringList() << true << QStringList{s("open"), s("0062")}
-            << base << s("default") << s("default") << QByteArray("imported");
+            << base << s("default") << s("default") << kImported;
         QTest::newRow("import, declined")
             << s("import") << s("a") << QStringList() << false << QStringList{s("open"), s("0062")} << base
             << s("a") << s("a") << QByteArray("a");
@@ -187,7 +194,7 @@ private slots:
 
         makeTemplates();
         const QString imported = fx->folder.file(QStringLiteral("other.fr3"));
-        writeFile(imported, "imported");
+        writeFile(imported, kImported);
         TFnumbar dialog(Fmain);
         named<QComboBox>(&dialog, "ccbcjmodel")
             ->setCurrentIndex(CouponTemplates::indexIn(dialog.names(), selected));
@@ -255,14 +262,24 @@ private slots:
                                   {QDir::toNativeSeparators(CouponTemplates::fileOf(folder(), s("b")))}));
         QCOMPARE(sorted(dialog.names()), before);
 
-        // A name that would put the file outside the folder.
+        // A name holding a character a file name cannot have (which would put the file
+        // elsewhere) is refused as such, for a copy and for a rename.
         Prompt::clearAsked();
         Prompt::setNextText(s("../escaped"));
         named<QPushButton>(&dialog, "btnnewcopy")->click();
-        QCOMPARE(Prompt::asked().last().text.contains(s("escaped")), true);
+        QCOMPARE(Prompt::askedTexts(),
+                 QStringList({Fdata->GetMsg(s("0061")), Fdata->FormatMsg(s("0303"), {s("../escaped")})}));
         QVERIFY(!QFile::exists(fx->folder.file(s("escaped.fr3"))));
         QVERIFY(!QFile::exists(fx->folder.path() + s("rpt_escaped.fr3")));
         QCOMPARE(sorted(dialog.names()), before);
+        Prompt::clearAsked();
+        Prompt::setNextText(s("a/b"));
+        named<QPushButton>(&dialog, "btnmbrename")->click();
+        QCOMPARE(Prompt::askedTexts(),
+                 QStringList({Fdata->GetMsg(s("0050")), Fdata->FormatMsg(s("0303"), {s("a/b")})}));
+        QCOMPARE(Prompt::asked().last().flags, int(Prompt::WarningOk));
+        QCOMPARE(sorted(dialog.names()), before);
+        QCOMPARE(dialog.currenttemplate, s("a"));
 
         // Rename and delete of a file that went missing behind the dialog's back: the list
         // follows the folder, and the current name falls back to the first one left.
@@ -315,6 +332,42 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, kept);
         QCOMPARE(CouponTemplates::cutName(typed, TextCodec::legacyOf(language)), kept);
+    }
+
+    // Importing reads and parses the chosen file first: what is no readable template (text,
+    // a template nested too deep, a pipe, the program's own database) is named with the reason
+    // from the catalogue, nothing is asked, and the selected template stays as it was.
+    void importRefusesWhatIsNoTemplate() {
+        makeTemplates();
+        QByteArray deep = "<TfrxReport>";
+        for (int i = 0; i < 100000; ++i)
+            deep += "<a>";
+        const QString text = fx->folder.file(s("text.fr3"));
+        writeFile(text, "just text");
+        const QString nested = fx->folder.file(s("deep.fr3"));
+        writeFile(nested, deep);
+        const QString pipe = fx->folder.file(s("pipe.fr3"));
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        const QString database = fx->folder.file(s("mvdj.db"));
+        QVERIFY(QFile::exists(database));
+        const QList<QPair<QString, QString>> cases = {
+            {text, Fdata->GetMsg(s("0290"))},
+            {nested, Fdata->FormatMsg(s("0292"), {s("1"), s("32")})},
+            {pipe, Fdata->GetMsg(s("0294"))},
+            {database, Fdata->GetMsg(s("0297"))}};
+        TFnumbar dialog(Fmain);
+        named<QComboBox>(&dialog, "ccbcjmodel")->setCurrentIndex(dialog.names().indexOf(s("a")));
+        for (const auto& [file, reason] : cases) {
+            Prompt::clearAsked();
+            Prompt::setNextFileName(file);
+            Prompt::setNextAnswer(Prompt::IdYes);
+            named<QPushButton>(&dialog, "btnleadin")->click();
+            QCOMPARE(Prompt::askedTexts(),
+                     QStringList(
+                         {QString(), Fdata->FormatMsg(s("0212"), {QDir::toNativeSeparators(file), reason})}));
+            QCOMPARE(readFile(CouponTemplates::fileOf(folder(), s("a"))), QByteArray("a"));
+        }
+        QCOMPARE(dialog.currenttemplate, s("a"));
     }
 
     // The current template comes from cntdj.ini, falls back to the first listed one when the
@@ -441,6 +494,18 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), named<QPushButton>(&dialog, "btnfindok"));
         QVERIFY(dialog.isVisible()); // Enter pressed no button
         QCOMPARE(named<QLineEdit>(&dialog, "edtfilter")->maxLength(), 150);
+
+        // Enter on the focused print button prints; on another button it presses that one.
+        int printed = 0;
+        TFnumbar::setPreviewCall([&](const QString&, const QString&, Query*) { ++printed; });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(printed, 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+        QCOMPARE(printed, 2);
+        TFnumbar::setPreviewCall(nullptr);
+        named<QPushButton>(&dialog, "btnfindno")->setFocus();
+        QTest::keyClick(named<QPushButton>(&dialog, "btnfindno"), Qt::Key_Return);
+        QVERIFY(!dialog.isVisible());
     }
 
     // Printing hands the report engine the template, the dialog's caption as the report's
@@ -530,6 +595,98 @@ private slots:
         QVERIFY(!w.isVisible());
         QVERIFY(loadFr3(file, &doc));
         QCOMPARE(doc.findObject(s("Memo1"))->text, s("[frddesign.\"pn_num\"]"));
+    }
+
+    // The designer on a small screen: it fits, and the lowest button of its side panel can be
+    // reached. The five data fields are offered for a memo's text, a memo turns, a barcode
+    // whose symbology cannot hold the sample number shows the error text, and undoing every
+    // change leaves nothing to save. The picture chooser's title is the button's caption
+    // without "&" and dots; what is no readable picture is refused with the reason.
+    void designerOnASmallScreen() {
+        makeTemplates();
+        const QString file = CouponTemplates::fileOf(folder(), s("a"));
+        ReportDocument doc;
+        QVERIFY(parseFr3(
+            "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"MasterData1\" Height=\"120\" "
+            "DataSet=\"frddesign\"><TfrxMemoView Name=\"Memo1\" Left=\"10\" Top=\"10\" Width=\"100\" "
+            "Height=\"20\" "
+            "Text=\"No. \"/><TfrxBarCodeView Name=\"BarCode1\" Left=\"150\" Top=\"10\" Width=\"200\" "
+            "Height=\"80\" "
+            "BarType=\"bcCodeEAN8\" Expression=\"&lt;frddesign.&quot;pn_num&quot;&gt;\"/><TfrxPictureView "
+            "Name=\"Picture1\" Left=\"400\" Top=\"10\" Width=\"50\" Height=\"50\"/></TfrxMasterData>"
+            "</TfrxReportPage></TfrxReport>",
+            &doc));
+        ReportData sample;
+        sample.rows << QVariantMap{{s("pn_num"), s("123456789012")}};
+        TFrptdesign w(Fmain);
+        w.open(file, doc, sample);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // Its height fits the screen (the offscreen one is 800 high), and it can shrink to a
+        // 1366 x 768 screen less a title bar.
+        const QRect screen = w.screen()->availableGeometry();
+        QVERIFY(w.frameGeometry().top() >= screen.top() && w.frameGeometry().bottom() <= screen.bottom());
+        QVERIFY(w.minimumSizeHint().width() <= 1366 && w.minimumSizeHint().height() <= 700);
+        auto* lowest = w.findChild<QPushButton*>(s("btndelband"));
+        w.findChild<QScrollArea*>(s("scrollside"))->ensureWidgetVisible(lowest);
+        QVERIFY(!lowest->visibleRegion().isEmpty());
+
+        // The barcode's error text in the view (red ink).
+        const QImage view = w.view()->viewport()->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < view.height(); ++y)
+            for (int x = 0; x < view.width(); ++x)
+                red += view.pixelColor(x, y).red() > 200 && view.pixelColor(x, y).green() < 80;
+        QVERIFY(red > 20);
+
+        // A field into the memo's text, and the memo turned.
+        auto clickOn = [&](const QString& name) {
+            const QRectF r = w.designer().objectRect(w.designer().find(name));
+            QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, w.view()->mapFromScene(r.center()));
+            QCOMPARE(w.designer().selection(), QStringList{name});
+        };
+        clickOn(s("Memo1"));
+        auto* fields = w.findChild<QComboBox*>(s("cbbfield"));
+        QCOMPARE(fields->count(), 5);
+        QCOMPARE(fields->itemText(1), s("檢驗號碼 (pn_verify)"));
+        auto* text = w.findChild<QPlainTextEdit*>(s("edttext"));
+        text->moveCursor(QTextCursor::End);
+        fields->setCurrentIndex(1);
+        w.findChild<QPushButton*>(s("btninsfield"))->click();
+        QCOMPARE(text->toPlainText(), s("No. [frddesign.\"pn_verify\"]"));
+        auto* rotation = w.findChild<QComboBox*>(s("cbbrotation"));
+        QVERIFY(rotation->isEnabled());
+        rotation->setCurrentIndex(rotation->findData(90));
+        w.findChild<QPushButton*>(s("btnapply"))->click();
+        QCOMPARE(w.designer().object(s("Memo1"))->text, s("No. [frddesign.\"pn_verify\"]"));
+        QCOMPARE(w.designer().object(s("Memo1"))->rotation, 90);
+
+        // Pictures: the chooser's title, and files that are no readable picture.
+        clickOn(s("Picture1"));
+        const QString pipe = fx->folder.file(s("pipe.png"));
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        const QString text2 = fx->folder.file(s("text.png"));
+        writeFile(text2, "no picture");
+        for (const auto& [chosen, reason] :
+             {qMakePair(pipe, Fdata->GetMsg(s("0294"))), qMakePair(text2, Fdata->GetMsg(s("0312")))}) {
+            Prompt::clearAsked();
+            Prompt::setNextFileName(chosen);
+            w.findChild<QPushButton*>(s("btnpicfile"))->click();
+            QCOMPARE(Prompt::asked().size(), 2);
+            QCOMPARE(Prompt::asked().at(0).caption, s("選擇圖片"));
+            QCOMPARE(Prompt::asked().at(1).text,
+                     Fdata->FormatMsg(s("0311"), {QDir::toNativeSeparators(chosen), reason}));
+        }
+        QVERIFY(w.designer().object(s("Picture1"))->imageData.isEmpty());
+
+        // Every change undone: closing asks nothing.
+        w.findChild<QPushButton*>(s("btnundo"))->click();
+        w.findChild<QPushButton*>(s("btnundo"))->click();
+        QVERIFY(!w.findChild<QPushButton*>(s("btnundo"))->isEnabled());
+        Prompt::clearAsked();
+        w.reject();
+        QVERIFY(Prompt::asked().isEmpty());
+        QVERIFY(!w.isVisible());
     }
 
     // The main window's action shows the dialog modally and frees it, for any user.

@@ -1,5 +1,5 @@
-#include "AppTestMain.h"
 #include "Password.h"
+#include "RulesTestMain.h"
 
 #include <QTest>
 

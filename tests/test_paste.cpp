@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "Basedata.h"
 #include "Clipboard.h"
+#include "Database.h"
 #include "ListForm.h"
 #include "ListWindowSupport.h"
 #include "PasteParser.h"
@@ -11,7 +12,6 @@
 #include "Sql.h"
 #include "TestSupport.h"
 #include "Umain.h"
-#include "Updata.h"
 #include "Upsnteam.h"
 
 #include <QClipboard>
@@ -29,7 +29,7 @@ const QString kItem = QStringLiteral("2026001");
 
 QStringList teamNames() {
     QStringList out;
-    QSqlQuery q = Sql::run(TFdata::ado,
+    QSqlQuery q = Sql::run(Database::ado,
                            QStringLiteral("select ct_index, ct_sort, ct_team from psnteam where ct_file=? "
                                           "order by ct_index"),
                            {kItem});
@@ -210,7 +210,7 @@ private slots:
     // A row that cannot be written ends the paste: the rows before it stay, it and the
     // rest are dropped, the grid shows the rows again and the error is shown.
     void failingRowKeepsTheRowsBefore() {
-        Sql::exec(TFdata::ado,
+        Sql::exec(Database::ado,
                   QStringLiteral("create trigger no_bad before insert on psnteam when new.ct_team = 'BAD' "
                                  "begin select raise(abort, 'refused'); end"));
         QApplication::clipboard()->setText(QStringLiteral("Red\r\nBlue\r\nBAD\r\nGreen\r\n"));

@@ -1,5 +1,5 @@
-#include "AppTestMain.h"
-#include "Updata.h"
+#include "RulesTestMain.h"
+#include "Session.h"
 
 #include <QTest>
 
@@ -61,19 +61,19 @@ private slots:
         QFETCH(QChar, mode);
         QFETCH(QString, path);
         QFETCH(QString, expected);
-        TFdata data(QStringLiteral("/x/app/"));
-        data.itemfile = item;
-        QCOMPARE(data.apppath, QStringLiteral("/x/app/"));
-        const QString got =
-            direction == QLatin1String("abs") ? data.GetAbsPath(mode, path) : data.GetRelPath(mode, path);
+        Session session(QStringLiteral("/x/app/"));
+        session.itemfile = item;
+        QCOMPARE(session.apppath, QStringLiteral("/x/app/"));
+        const QString got = direction == QLatin1String("abs") ? session.GetAbsPath(mode, path)
+                                                              : session.GetRelPath(mode, path);
         QCOMPARE(got, expected);
     }
 
     // The program folder given without its final separator still ends with one.
     void programFolderEndsWithSeparator() {
-        TFdata data(QStringLiteral("/x/app"));
-        QCOMPARE(data.apppath, QStringLiteral("/x/app/"));
-        QCOMPARE(data.GetAbsPath(QLatin1Char('1'), QStringLiteral("djstp.ini")),
+        Session session(QStringLiteral("/x/app"));
+        QCOMPARE(session.apppath, QStringLiteral("/x/app/"));
+        QCOMPARE(session.GetAbsPath(QLatin1Char('1'), QStringLiteral("djstp.ini")),
                  QStringLiteral("/x/app/djstp.ini"));
     }
 };

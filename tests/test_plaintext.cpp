@@ -2,11 +2,14 @@
 #include "Application.h"
 #include "FilterHeader.h"
 #include "ListWindowSupport.h"
+#include "MainWindowSupport.h"
 #include "NoticeBoard.h"
+#include "NoticeControl.h"
 #include "Prompt.h"
 #include "Redemption.h"
 #include "Seed.h"
 #include "Sql.h"
+#include "SubtitleStrip.h"
 #include "Udjwin.h"
 #include "Umain.h"
 #include "Unotice.h"
@@ -276,8 +279,8 @@ class TestPlainText : public QObject {
                       QStringLiteral("update dj_item set lt_subtitle1=?, lt_subckb1=1 where lt_file=?"),
                       {kMarkup, kItem});
             Fmain->OpenCurrentItem();
-            Fmain->SwitchSubtitles();
-            QVERIFY(Fmain->lblwinhint()->isVisible());
+            Fmain->subtitles()->SwitchSubtitles();
+            QVERIFY(Fmain->subtitles()->lblwinhint()->isVisible());
             look(kMarkup, seen);
             break;
         case Place::NoticeLabels: {
@@ -342,8 +345,10 @@ private slots:
     void init() {
         fx = std::make_unique<ProjectFixture>();
         Redemption::registerWindows();
-        Fmain->verifyvalue.clear();
-        Fmain->verifymulti = false;
+        changeMainSettings([&](MainSettings& s) {
+            s.verifyvalue.clear();
+            s.verifymulti = false;
+        });
         Prompt::clearAsked();
         resourcesAsked().clear();
     }
@@ -351,7 +356,7 @@ private slots:
     void cleanup() {
         Prompt::setScripted(true);
         QToolTip::hideText();
-        if (Fmain->noticeopen)
+        if (NoticeControl::isOpen())
             Fmain->action(QStringLiteral("at_noticeclose"))->trigger();
         fx.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -428,11 +433,11 @@ private slots:
             {QString(QStringLiteral("one") + QChar(0x202E) + QStringLiteral("two")),
              QStringLiteral("three four"), kItem});
         Fmain->OpenCurrentItem();
-        Fmain->SwitchSubtitles();
-        const QString strip = Fmain->lblwinhint()->text();
+        Fmain->subtitles()->SwitchSubtitles();
+        const QString strip = Fmain->subtitles()->lblwinhint()->text();
         const int at = static_cast<int>(strip.indexOf(QStringLiteral("three four")));
         QVERIFY(at > 0);
-        QVERIFY(readsLeftToRight(strip, Fmain->lblwinhint()->font(), at - 1));
+        QVERIFY(readsLeftToRight(strip, Fmain->subtitles()->lblwinhint()->font(), at - 1));
     }
 };
 

@@ -1,6 +1,6 @@
-#include "AppTestMain.h"
 #include "Errors.h"
 #include "PrizeRules.h"
+#include "RulesTestMain.h"
 
 #include <QTest>
 

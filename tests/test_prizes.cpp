@@ -1,5 +1,7 @@
 #include "AppTestMain.h"
 #include "Application.h"
+#include "Catalogue.h"
+#include "Database.h"
 #include "GridFilterProxy.h"
 #include "GridFooter.h"
 #include "ListWindowSupport.h"
@@ -11,7 +13,6 @@
 #include "Sql.h"
 #include "Ujianpin.h"
 #include "Umain.h"
-#include "Updata.h"
 #include "Utemp.h"
 
 #include <QApplication>
@@ -41,7 +42,7 @@ void addPrize(const QString& index, const QString& level, const QVariant& qty = 
 
 // "key level qty/per count/mod md" of a stored prize, "-" for an empty value.
 QString dbPrize(const QString& index) {
-    QSqlQuery q = Sql::run(TFdata::ado,
+    QSqlQuery q = Sql::run(Database::ado,
                            QStringLiteral("select jx_level, jx_qty, jx_per, jx_count, jx_mod, jx_md from "
                                           "jianpin where jx_file=? and jx_index=?"),
                            {kItem, index});
@@ -55,7 +56,7 @@ QString dbPrize(const QString& index) {
 QStringList dbKeys() {
     QStringList out;
     QSqlQuery q =
-        Sql::run(TFdata::ado,
+        Sql::run(Database::ado,
                  QStringLiteral("select jx_index from jianpin where jx_file=? order by jx_index"), {kItem});
     while (q.next())
         out << q.value(0).toString();
@@ -115,7 +116,7 @@ private slots:
         QCOMPARE(form->windowTitle(), s("獎項資料"));
         QCOMPARE(queryOf(form)->sql(), s("select * from jianpin where jx_file=? order by jx_index"));
         QCOMPARE(named<QComboBox>(form, "cicbmd")->count(), 3);
-        QCOMPARE(named<QComboBox>(form, "cicbmd")->itemText(0), Fdata->GetMsg(QStringLiteral("0046")));
+        QCOMPARE(named<QComboBox>(form, "cicbmd")->itemText(0), CatalogueText(QStringLiteral("0046")));
         QCOMPARE(named<QComboBox>(form, "cicbmd")->itemData(0).toString(), s("00"));
         QCOMPARE(named<QComboBox>(form, "cicbmd")->itemText(2), s("Second"));
         QCOMPARE(named<QComboBox>(form, "cicbmd")->itemData(2).toString(), s("02"));
@@ -126,7 +127,7 @@ private slots:
         QCOMPARE(md, 3);
         // The text the grid's cell shows.
         auto shown = [form, md](int row) { return gridOf(form)->model()->index(row, md).data().toString(); };
-        const QString all = Fdata->GetMsg(QStringLiteral("0046"));
+        const QString all = CatalogueText(QStringLiteral("0046"));
         QCOMPARE(shown(0), s("Second"));
         QCOMPARE(shown(1), all);
         QCOMPARE(shown(2), s("09"));
@@ -190,7 +191,7 @@ private slots:
             QCOMPARE(named<QLineEdit>(form, "ctejxcode")->text(), key);
             QCOMPARE(named<QSpinBox>(form, "cceqty")->value(), 1);
             QCOMPARE(named<QSpinBox>(form, "cceper")->value(), 1);
-            QCOMPARE(named<QComboBox>(form, "cicbmd")->currentText(), Fdata->GetMsg(QStringLiteral("0046")));
+            QCOMPARE(named<QComboBox>(form, "cicbmd")->currentText(), CatalogueText(QStringLiteral("0046")));
             QVERIFY(named<PictureBox>(form, "imgjx")->isEmpty());
             if (saveAs != key) {
                 named<QLineEdit>(form, "ctejxcode")->selectAll();
@@ -297,7 +298,7 @@ private slots:
         });
         actionOf(form, "at_edit")->trigger();
         QCOMPARE(Prompt::asked().first().text, fx->folder.path() + QStringLiteral("jianpin/"));
-        QCOMPARE(Sql::scalar(TFdata::ado, QStringLiteral("select jx_photopath from jianpin")).toString(),
+        QCOMPARE(Sql::scalar(Database::ado, QStringLiteral("select jx_photopath from jianpin")).toString(),
                  fx->folder.path() + QStringLiteral("jianpin/"));
 
         Prompt::clearAsked();
@@ -311,13 +312,13 @@ private slots:
             click(named<QPushButton>(form, "btnSave"));
         });
         actionOf(form, "at_edit")->trigger();
-        QCOMPARE(Prompt::asked().first().text, Fdata->GetMsg(QStringLiteral("0026")));
+        QCOMPARE(Prompt::asked().first().text, CatalogueText(QStringLiteral("0026")));
         QCOMPARE(Prompt::asked().first().flags, int(Prompt::QuestionYesNoDefNo));
-        QVERIFY(Sql::scalar(TFdata::ado, QStringLiteral("select jx_photoname from jianpin"))
+        QVERIFY(Sql::scalar(Database::ado, QStringLiteral("select jx_photoname from jianpin"))
                     .toString()
                     .isEmpty());
 
-        Sql::exec(TFdata::ado,
+        Sql::exec(Database::ado,
                   QStringLiteral("update jianpin set jx_photopath='\\pics\\', jx_photoname='gone.jpg'"));
         actionOf(form, "at_Refrech")->trigger();
         Prompt::clearAsked();

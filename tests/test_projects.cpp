@@ -3,12 +3,14 @@
 #include "DataLink.h"
 #include "DataLinkDialog.h"
 #include "ItemActions.h"
+#include "MainWindowSupport.h"
 #include "PlatformText.h"
 #include "ProjectPanel.h"
 #include "Projects.h"
 #include "Prompt.h"
 #include "Seed.h"
 #include "Sql.h"
+#include "SubtitleStrip.h"
 #include "TestSupport.h"
 #include "Umain.h"
 #include "Updata.h"
@@ -31,11 +33,6 @@
 
 #include <functional>
 #include <memory>
-
-// The schema is a resource of the static library core (registered at global scope).
-static void initCoreResources() {
-    Q_INIT_RESOURCE(core);
-}
 
 namespace {
 
@@ -101,7 +98,6 @@ class TestProjects : public QObject {
     std::unique_ptr<TestProgramFolder> folder;
 
 private slots:
-    void initTestCase() { initCoreResources(); }
     void init() {
         folder = std::make_unique<TestProgramFolder>();
         folder->start();
@@ -174,7 +170,7 @@ private slots:
 
     void newProjectRefusals() {
         folder->login(QStringLiteral("GUEST"), QString());
-        at_file_itemnewExecute(Fmain);
+        Fmain->action(QStringLiteral("at_file_itemnew"))->trigger();
         QCOMPARE(Prompt::askedTexts(), QStringList{Fdata->GetMsg(QStringLiteral("0008"))});
         QCOMPARE(Ftemp, nullptr);
 
@@ -194,7 +190,7 @@ private slots:
         QVERIFY(help);
         int helped = 0;
         connect(help, &QAction::triggered, [&] { ++helped; });
-        Fmain->hinthelpadd = true;
+        changeMainSettings([&](MainSettings& s) { s.hinthelpadd = true; });
         Fdata->qy_itemmana->open();
         const QString key = year() + QStringLiteral("001");
         QString caption, name, cjport, cjitem;
@@ -450,7 +446,7 @@ private slots:
 
         folder->login(QStringLiteral("GUEST"), QStringLiteral("2001001"));
         Prompt::clearAsked();
-        at_file_itemedtExecute(Fmain);
+        Fmain->action(QStringLiteral("at_file_itemedt"))->trigger();
         QCOMPARE(Prompt::askedTexts(), QStringList{Fdata->GetMsg(QStringLiteral("0008"))});
     }
 
@@ -467,7 +463,7 @@ private slots:
         strip->show();
         Flist = new TChildForm(QStringLiteral("Flist"));
         Flist->bindInstance(&Flist);
-        Fmain->ShowChildForm(Flist);
+        Fmain->childTabs()->ShowChildForm(Flist);
         QCOMPARE(Fmain->cpcform()->count(), 2);
 
         // The data module announces the new current project; the main window opens it.
@@ -477,7 +473,7 @@ private slots:
         QVERIFY(QFile::exists(folder->path() + key + QStringLiteral("/number/keep.txt")));
         QCOMPARE(Fmain->panelText(0), Fdata->GetMsg(QStringLiteral("0020")) + QStringLiteral(":old"));
         QCOMPARE(Fmain->panelText(1), Fdata->GetMsg(QStringLiteral("0021")) + QStringLiteral(":") + key);
-        QCOMPARE(Fmain->subtitletext, QStringLiteral(" a x y"));
+        QCOMPARE(Fmain->subtitles()->text(), QStringLiteral(" a x y"));
         QVERIFY(!strip->isVisibleTo(Fmain));
         QCOMPARE(Flist, nullptr);
         QCOMPARE(Fmain->cpcform()->count(), 1);
@@ -485,17 +481,17 @@ private slots:
         QVERIFY(Fdata->qy_state->isActive());
 
         // An empty key: the subfolders in the program folder itself, an empty status.
-        Fmain->SwitchSubtitles();
-        QVERIFY(Fmain->subtitleopen);
+        Fmain->subtitles()->SwitchSubtitles();
+        QVERIFY(Fmain->subtitles()->isOn());
         Fdata->setCurrentProject(QString());
-        QVERIFY(!Fmain->subtitleopen);
+        QVERIFY(!Fmain->subtitles()->isOn());
         QVERIFY(!Fmain->dbbsubtitleopen()->isChecked());
-        QVERIFY(!Fmain->timerunwth()->isActive());
+        QVERIFY(!Fmain->subtitles()->timerunwth()->isActive());
         QVERIFY(!strip->isVisibleTo(Fmain));
         QVERIFY(QDir(folder->path() + QStringLiteral("jianpin")).exists());
         QVERIFY(QDir(folder->path() + QStringLiteral("win")).exists());
         QCOMPARE(Fmain->panelText(0), Fdata->GetMsg(QStringLiteral("0020")) + QStringLiteral(":"));
-        QCOMPARE(Fmain->subtitletext, QString());
+        QCOMPARE(Fmain->subtitles()->text(), QString());
     }
 
     void chooseDataLinkFile() {

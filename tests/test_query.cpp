@@ -1,6 +1,6 @@
-#include "AppTestMain.h"
 #include "Errors.h"
 #include "Query.h"
+#include "RulesTestMain.h"
 #include "Sql.h"
 
 #include <QSqlDatabase>

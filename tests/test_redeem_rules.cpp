@@ -1,12 +1,12 @@
-#include "AppTestMain.h"
 #include "CommandCollector.h"
+#include "Database.h"
 #include "Errors.h"
+#include "ProgramFolder.h"
 #include "Query.h"
 #include "Redeem.h"
+#include "RulesTestMain.h"
 #include "Seed.h"
 #include "Sql.h"
-#include "TestSupport.h"
-#include "Updata.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -14,18 +14,13 @@
 
 #include <memory>
 
-// The schema is a resource of the static library core, whose initialiser the linker may drop.
-static void initCoreResources() {
-    Q_INIT_RESOURCE(core);
-}
-
 namespace {
 
 const QString P1 = QStringLiteral("P1");
 const QString P2 = QStringLiteral("P2");
 
 void exec(const QString& sql, const QVariantList& params = {}) {
-    Sql::exec(TFdata::ado, sql, params);
+    Sql::exec(Database::ado, sql, params);
 }
 
 void addPrize(const QString& file, const QString& index, const QString& level, const QString& caption) {
@@ -48,7 +43,7 @@ void addRedemption(const QString& file, int index, const QString& num, const QSt
 }
 
 int storedCount(const QString& file, const QString& num) {
-    return Sql::scalar(TFdata::ado,
+    return Sql::scalar(Database::ado,
                        QStringLiteral("select count(*) from dj_rut where dr_file = ? and dr_num = ?"),
                        {file, num})
         .toInt();
@@ -82,7 +77,7 @@ QStringList fullScans(const QString& sql) {
     QVariantList params;
     for (int i = 0; i < sql.count(QLatin1Char('?')); ++i)
         params << QStringLiteral("x");
-    QSqlQuery plan = Sql::run(TFdata::ado, QStringLiteral("explain query plan ") + sql, params);
+    QSqlQuery plan = Sql::run(Database::ado, QStringLiteral("explain query plan ") + sql, params);
     QStringList scans;
     while (plan.next()) {
         const QString detail = plan.value(3).toString();
@@ -100,13 +95,11 @@ Q_DECLARE_METATYPE(Redeem::Refusal)
 class TestRedeemRules : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestProgramFolder> folder_;
+    std::unique_ptr<ProgramFolder> folder_;
 private slots:
-    void initTestCase() { initCoreResources(); }
-
     void init() {
-        folder_ = std::make_unique<TestProgramFolder>();
-        folder_->start();
+        folder_ = std::make_unique<ProgramFolder>();
+        folder_->open();
         folder_->login(QStringLiteral("ADMIN"), P1);
         addPrize(P1, QStringLiteral("01"), QStringLiteral("First"), QStringLiteral("Car"));
         addPrize(P1, QStringLiteral("02"), QStringLiteral("Second"), QStringLiteral("Bike"));
@@ -166,7 +159,7 @@ private slots:
         QFETCH(Redeem::NumberStatus, status);
         QFETCH(QString, number);
         QFETCH(QString, level);
-        const Redeem::NumberCheck check = Redeem(TFdata::ado, P1).checkNumber(typed);
+        const Redeem::NumberCheck check = Redeem(Database::ado, P1).checkNumber(typed);
         QCOMPARE(check.status, status);
         QCOMPARE(check.number, number);
         QCOMPARE(check.level, level);
@@ -174,7 +167,7 @@ private slots:
 
     // The prize boxes: the first prize of the level in key order; none for an unknown or empty level.
     void prizeOfLevel() {
-        const Redeem redeem(TFdata::ado, P1);
+        const Redeem redeem(Database::ado, P1);
         PrizeInfo p = redeem.prizeOfLevel(QStringLiteral("Second"));
         QVERIFY(p.found);
         QCOMPARE(p.caption, QStringLiteral("Bike"));
@@ -257,7 +250,7 @@ private slots:
         QFETCH(Redeem::Refusal, refusal);
         QFETCH(QString, usedBy);
         const Redeem::Check check =
-            Redeem(TFdata::ado, P1).checkRecording(number, verify, verifyvalue, multi);
+            Redeem(Database::ado, P1).checkRecording(number, verify, verifyvalue, multi);
         QCOMPARE(check.refusal, refusal);
         QCOMPARE(check.usedBy, usedBy);
     }
@@ -269,7 +262,7 @@ private slots:
     void runningNumbersAndStamp() {
         exec(QStringLiteral("delete from dj_rut"));
         addRedemption(P2, 40, QStringLiteral("B001"), QString());
-        const Redeem redeem(TFdata::ado, P1);
+        const Redeem redeem(Database::ado, P1);
         const QDateTime when(QDate(2024, 2, 29), QTime(7, 5, 59));
         Redeem::Written w = redeem.write(
             {QStringLiteral("a001"), QStringLiteral(" k1 "), QStringLiteral("Clerk"), false, when});
@@ -283,7 +276,7 @@ private slots:
         QCOMPARE(w.user, QStringLiteral("Clerk"));
 
         QSqlQuery row =
-            Sql::run(TFdata::ado,
+            Sql::run(Database::ado,
                      QStringLiteral("select dr_index, dr_num, dr_verify, dr_level, dr_createname, "
                                     "dr_createdate, dr_createtime from dj_rut where dr_file = ?"),
                      {P1});
@@ -302,7 +295,7 @@ private slots:
         QCOMPARE(w.index, 8);
         QVERIFY(redeem.isStored(QStringLiteral("A002")));
         // No code: an empty text, not NULL.
-        QCOMPARE(Sql::scalar(TFdata::ado,
+        QCOMPARE(Sql::scalar(Database::ado,
                              QStringLiteral("select count(*) from dj_rut where dr_num = ? "
                                             "and dr_verify = ''"),
                              {QStringLiteral("A002")})
@@ -333,18 +326,18 @@ private slots:
         QFETCH(QString, verify);
         QFETCH(bool, multi);
         QFETCH(Redeem::Refusal, refusal);
-        const int before = Sql::scalar(TFdata::ado, QStringLiteral("select count(*) from dj_rut")).toInt();
+        const int before = Sql::scalar(Database::ado, QStringLiteral("select count(*) from dj_rut")).toInt();
         const Redeem::Written w =
-            Redeem(TFdata::ado, P1).write({number, verify, QStringLiteral("Clerk"), multi, {}});
+            Redeem(Database::ado, P1).write({number, verify, QStringLiteral("Clerk"), multi, {}});
         QCOMPARE(w.check.refusal, refusal);
-        QCOMPARE(Sql::scalar(TFdata::ado, QStringLiteral("select count(*) from dj_rut")).toInt(), before);
+        QCOMPARE(Sql::scalar(Database::ado, QStringLiteral("select count(*) from dj_rut")).toInt(), before);
     }
 
     // A failed write throws and stores nothing; the next write is not affected by it.
     void failedWriteStoresNothing() {
         exec(QStringLiteral("create temp trigger refuse before insert on dj_rut when new.dr_num = 'A002' "
                             "begin select raise(abort, 'disk on fire'); end"));
-        const Redeem redeem(TFdata::ado, P1);
+        const Redeem redeem(Database::ado, P1);
         QVERIFY_THROWS_EXCEPTION(
             DbError, redeem.write({QStringLiteral("A002"), QString(), QStringLiteral("Clerk"), true, {}}));
         QCOMPARE(redeem.write({QStringLiteral("A001"), QString(), QStringLiteral("Clerk"), true, {}})
@@ -359,7 +352,7 @@ private slots:
     // The same holds for a verify code with verifymulti off.
     void twoConnectionsRace() {
         Sql::openSqlite(QStringLiteral("ado2"), folder_->file(QStringLiteral("mvdj.db")));
-        const Redeem a(TFdata::ado, P1);
+        const Redeem a(Database::ado, P1);
         const Redeem b(QStringLiteral("ado2"), P1);
 
         for (const Redeem* r : {&a, &b})
@@ -389,10 +382,10 @@ private slots:
     // The rules keep their statements prepared; the database opened anew (as after the
     // compaction) they prepare them again instead of failing.
     void statementsSurviveTheDatabaseOpenedAnew() {
-        const Redeem redeem(TFdata::ado, P1);
+        const Redeem redeem(Database::ado, P1);
         QVERIFY(redeem.validWinner(QStringLiteral("A001")).found);
         QCOMPARE(redeem.redemptionCount(QStringLiteral("A006")), 1);
-        Sql::openSqlite(TFdata::ado, folder_->file(QStringLiteral("mvdj.db")));
+        Sql::openSqlite(Database::ado, folder_->file(QStringLiteral("mvdj.db")));
         QCOMPARE(redeem.validWinner(QStringLiteral("a001")).number, QStringLiteral("A001"));
         QCOMPARE(redeem.redemptionCount(QStringLiteral("A006")), 1);
         QCOMPARE(redeem.write({QStringLiteral("A001"), QString(), QStringLiteral("Clerk"), false, {}})
@@ -431,7 +424,7 @@ private slots:
             "select jx_file, jx_index, cntwin, cntdj from state_jx order by jx_file, jx_index");
         auto rows = [](const QString& sql) {
             QStringList out;
-            QSqlQuery q = Sql::run(TFdata::ado, sql);
+            QSqlQuery q = Sql::run(Database::ado, sql);
             while (q.next())
                 out << QStringLiteral("%1/%2:%3,%4")
                            .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
@@ -506,7 +499,7 @@ private slots:
         exec(QStringLiteral("update state_cnt set sc_win = 999, sc_dj = 999"));
         exec(QStringLiteral("PRAGMA application_id=0"));
         exec(QStringLiteral("PRAGMA user_version=0"));
-        folder_->start();
+        folder_->open();
         QCOMPARE(rows(counted), before);
     }
 

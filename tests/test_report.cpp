@@ -1,9 +1,13 @@
 // The report engine: .fr3 templates read and written, pages laid out over rows and painted,
 // barcodes that a reader decodes, and the exports.
 #include "AppTestMain.h"
+#include "Catalogue.h"
+#include "Fonts.h"
 #include "Report.h"
+#include "ReportBarcode.h"
 #include "ReportExport.h"
 #include "ReportRender.h"
+#include "Sql.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
@@ -16,6 +20,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <zint.h>
 
 namespace {
 
@@ -41,7 +48,10 @@ ReportDocument shippedTemplate(const QString& language = QStringLiteral("gb")) {
 // The decoded texts of the barcodes in a picture, or an empty list when zbarimg finds none.
 QStringList decodeBarcodes(const QString& imagePath) {
     QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), imagePath});
+    // Codabar and short Interleaved 2 of 5 symbols are off by default.
+    zbar.start(QStringLiteral("zbarimg"),
+               {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Scodabar.enable"),
+                QStringLiteral("-Si25.min-length=2"), QStringLiteral("-Scodabar.min-length=2"), imagePath});
     zbar.waitForFinished(60000);
     QStringList found =
         QString::fromUtf8(zbar.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -107,7 +117,20 @@ QByteArray fixtureWithUnknownParts() {
 
 class TestReport : public QObject {
     Q_OBJECT
+    Catalogue catalogue_;
 private slots:
+    // The engine's texts come from the catalogue; here one that shows the code and the values.
+    void initTestCase() {
+        const std::pair<const char*, const char*> texts[] = {
+            {"0290", "notreport"},        {"0291", "damaged@%s"},    {"0292", "deep@%s/%s"},
+            {"0293", "large:%s"},         {"0294", "notregular"},    {"0295", "encoding:%s"},
+            {"0296", "cannotopen"},       {"0297", "database"},      {"0298", "rows:%s,%s,%s"},
+            {"0299", "columns:%s,%s,%s"}, {"0300", "text:%s,%s,%s"}, {"0301", "toolarge:%s,%s"},
+            {"0302", "nobarcode:%s,%s"}};
+        for (const auto& [code, text] : texts)
+            catalogue_.setMessageForTests(QLatin1String(code), QLatin1String(text));
+    }
+
     void roundTripKeepsUnknownParts() {
         ReportDocument doc;
         QString error;
@@ -261,39 +284,142 @@ private slots:
                                                                        .arg(image.pixelColor(point).name())));
     }
 
-    void loadFailures() {
+    // A missing template is an empty report when asked for; a place that cannot be written
+    // is refused on saving.
+    void missingAndUnwritable() {
         QTemporaryDir dir;
         ReportDocument doc;
         QString error;
-        // A missing template is an empty report, as asked for.
         QVERIFY(loadFr3(dir.filePath(QStringLiteral("none.fr3")), &doc, &error));
         QVERIFY(doc.isEmpty());
         QCOMPARE(ReportRenderer(doc, couponRows(5)).pageCount(), 0);
         QVERIFY(!loadFr3(dir.filePath(QStringLiteral("none.fr3")), &doc, &error, false));
-
-        const QList<QPair<const char*, QByteArray>> broken = {
-            {"empty", QByteArray()},
-            {"not xml", "hello"},
-            {"other root", "<TfrxDialog/>"},
-            {"unterminated", "<TfrxReport><TfrxReportPage Name=\"P\">"},
-            {"mismatched", "<TfrxReport><TfrxReportPage></TfrxReport></TfrxReportPage>"},
-            {"unquoted", "<TfrxReport Name=P/>"},
-            {"two roots", "<TfrxReport/><TfrxReport/>"},
-        };
-        for (const auto& [name, bytes] : broken) {
-            error.clear();
-            const QString path = dir.filePath(QStringLiteral("broken.fr3"));
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(bytes);
-            f.close();
-            doc.name = QStringLiteral("left over");
-            QVERIFY2(!loadFr3(path, &doc, &error), name);
-            QVERIFY2(!error.isEmpty(), name);
-            QVERIFY2(doc.isEmpty() && doc.name.isEmpty(), name);
-        }
         QVERIFY(!saveFr3(dir.filePath(QStringLiteral("no/such/folder/x.fr3")), shippedTemplate(), &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // Files that are no readable template are refused with the reason from the catalogue and
+    // leave an empty report: damaged XML at its line, other XML, nesting beyond the bound (a
+    // million levels), row and column counts beyond the bounds, a huge memo, a file too large.
+    void loadFailures_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QByteArray head = "<?xml version=\"1.0\"?>\n<TfrxReport>\n";
+        const QByteArray tail = "</TfrxReport>\n";
+        auto page = [&](const QByteArray& pageAttrs, const QByteArray& bandAttrs,
+                        const QByteArray& inner) -> QByteArray {
+            return head + "<TfrxReportPage Name=\"Page1\" " + pageAttrs +
+                   ">\n<TfrxMasterData Name=\"MasterData1\" " + bandAttrs + ">" + inner +
+                   "</TfrxMasterData>\n</TfrxReportPage>\n" + tail;
+        };
+        QTest::newRow("empty") << QByteArray() << "notreport";
+        QTest::newRow("not xml") << QByteArray("hello") << "notreport";
+        QTest::newRow("other root") << QByteArray("<TfrxDialog/>") << "notreport";
+        QTest::newRow("two roots") << QByteArray("<TfrxReport/>\n<TfrxReport/>") << "notreport";
+        QTest::newRow("unterminated") << head + "<TfrxReportPage Name=\"P\">\n"
+                                      << "damaged@4";
+        QTest::newRow("mismatched") << head + "<TfrxReportPage>\n</TfrxReport>"
+                                    << "damaged@4";
+        QTest::newRow("unquoted") << QByteArray("<TfrxReport\n\nName=P/>") << "damaged@3";
+        QTest::newRow("raw bytes in a broken tag") << head + "<Tfrx\xff\xfe \x01=>"
+                                                   << "damaged@3";
+        QByteArray deep = head;
+        for (int i = 0; i < 1000000; ++i)
+            deep += "<a>";
+        QTest::newRow("a million levels") << deep << "deep@3/32";
+        QTest::newRow("huge row count")
+            << page("", "RowCount=\"2000000000\"", "") << "rows:MasterData1,2000000000,1000000";
+        QTest::newRow("huge page columns")
+            << page("Columns=\"2000000000\"", "", "") << "columns:Page1,2000000000,100";
+        QTest::newRow("huge band columns")
+            << page("", "Columns=\"1e12\"", "") << "columns:MasterData1,1000000000000,100";
+        QTest::newRow("huge memo") << page("", "",
+                                           "<TfrxMemoView Name=\"Memo1\" Text=\"" + QByteArray(200000, 'x') +
+                                               "\"/>")
+                                   << "text:Memo1,200000,100000";
+        QTest::newRow("utf-32") << QByteArray("<\0\0\0T\0\0\0", 8) << "encoding:UTF-32";
+    }
+    void loadFailures() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("broken.fr3"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        ReportDocument doc;
+        doc.name = QStringLiteral("left over");
+        QString error;
+        QVERIFY(!loadFr3(path, &doc, &error));
+        QCOMPARE(error, reason);
+        QVERIFY(doc.isEmpty() && doc.name.isEmpty());
+    }
+
+    // Only regular files of bounded size are read, as templates and as the pictures they name:
+    // a pipe is refused at once (it would block the reader), a folder, a file too large and the
+    // database the program holds open (closing a descriptor of it would drop SQLite's locks).
+    void onlyBoundedRegularFiles() {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("pipe.fr3"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        const QString large = dir.filePath(QStringLiteral("large.fr3"));
+        {
+            QFile f(large);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(ReportLimits::TemplateBytes + 1));
+        }
+        const QString db = dir.filePath(QStringLiteral("mvdj.db"));
+        Sql::openSqlite(QStringLiteral("reportdb"), db);
+        const QList<QPair<QString, QString>> cases = {{fifo, QStringLiteral("notregular")},
+                                                      {dir.path(), QStringLiteral("notregular")},
+                                                      {large, QStringLiteral("large:16")},
+                                                      {db, QStringLiteral("database")}};
+        for (const auto& [path, reason] : cases) {
+            ReportDocument doc;
+            QString error;
+            QVERIFY2(!loadFr3(path, &doc, &error), qPrintable(path));
+            QCOMPARE(error, reason);
+        }
+        Sql::database(QStringLiteral("reportdb")).close();
+        QSqlDatabase::removeDatabase(QStringLiteral("reportdb"));
+
+        // A picture that names a pipe prints as no picture, without waiting for a writer.
+        ReportDocument doc;
+        ReportPage page = newReportPage();
+        ReportBand title = newReportBand(ReportBandKind::ReportTitle);
+        ReportObject picture = newReportObject(ReportObjectKind::Picture);
+        picture.fileName = QStringLiteral("pipe.fr3");
+        title.objects.append(picture);
+        page.bands.append(title);
+        doc.pages.append(page);
+        const QImage image = ReportRenderer(doc, ReportData(), dir.path()).pageImage(0, 96);
+        QCOMPARE(darkPixels(image, image.rect()), 0);
+    }
+
+    // Templates saved in UTF-16, with or without a byte order mark, read as the UTF-8 ones.
+    void utf16Templates() {
+        const QString xml = QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n<TfrxReport ReportOptions.Name=\"\u734e\u5238\">"
+            "<TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"MasterData1\" Height=\"40\" "
+            "DataSet=\"frddesign\">"
+            "<TfrxMemoView Name=\"Memo1\" Text=\"No. [frddesign.&quot;pn_num&quot;]\"/></TfrxMasterData>"
+            "</TfrxReportPage></TfrxReport>");
+        QByteArray le("\xff\xfe");
+        QByteArray be;
+        for (QChar c : xml) {
+            le += static_cast<char>(c.unicode() & 0xFF);
+            le += static_cast<char>(c.unicode() >> 8);
+            be += static_cast<char>(c.unicode() >> 8);
+            be += static_cast<char>(c.unicode() & 0xFF);
+        }
+        for (const QByteArray& bytes : {le, be}) {
+            ReportDocument doc;
+            QString error;
+            QVERIFY2(parseFr3(bytes, &doc, &error), qPrintable(error));
+            QCOMPARE(doc.name, QStringLiteral("\u734e\u5238"));
+            QCOMPARE(doc.findObject(QStringLiteral("Memo1"))->text,
+                     QStringLiteral("No. [frddesign.\"pn_num\"]"));
+        }
     }
 
     void shippedTemplateInBothFolders() {
@@ -400,6 +526,90 @@ private slots:
         QCOMPARE(p2.at(8).origin, QPointF(50 * mm, 70 * mm));
     }
 
+    // Runs beyond the bounds of pages and printed bands are refused at once, with the reason
+    // from the catalogue and nothing laid out; far above 100 000 names stays within them.
+    void runsBeyondLimits() {
+        auto repeated = [](int bands, double height) {
+            ReportDocument doc;
+            ReportPage page = newReportPage();
+            for (int i = 0; i < bands; ++i) {
+                ReportBand band = newReportBand(ReportBandKind::MasterData);
+                band.dataSet.clear();
+                band.rowCount = ReportLimits::RowCount;
+                band.height = height;
+                band.top = i;
+                page.bands.append(band);
+            }
+            doc.pages.append(page);
+            return doc;
+        };
+        const QString refused =
+            QStringLiteral("toolarge:%1,%2").arg(ReportLimits::Pages).arg(ReportLimits::PrintedBands);
+        // A band taller than the page: a page a row, two million pages.
+        const ReportRenderer pages(repeated(2, 2000), ReportData());
+        QCOMPARE(pages.pageCount(), 0);
+        QCOMPARE(pages.limitError(), refused);
+        // Flat bands, five million of them on few pages.
+        const ReportRenderer bands(repeated(5, 0.01), ReportData());
+        QCOMPARE(bands.pageCount(), 0);
+        QCOMPARE(bands.limitError(), refused);
+        // Within the bounds: a million rows of a band.
+        const ReportRenderer million(repeated(1, 10), ReportData());
+        QVERIFY(million.limitError().isEmpty());
+        QCOMPARE(million.pageCount(), 1000000 / 104 + 1); // 1046.9 units a page: 104 rows
+    }
+
+    // A memo's Rotation turns its text counter-clockwise with its box: at 90 degrees a
+    // left-aligned text runs up from the bottom of a tall narrow box, at 270 down from its
+    // top, whole and inside the box.
+    void memoRotation() {
+        auto inkOf = [](int rotation) {
+            ReportDocument doc;
+            ReportPage page = newReportPage();
+            page.leftMargin = page.topMargin = 0;
+            ReportBand title = newReportBand(ReportBandKind::ReportTitle);
+            title.height = 300;
+            ReportObject memo = newReportObject(ReportObjectKind::Memo);
+            memo.rect = QRectF(10, 10, 30, 250);
+            memo.text = QStringLiteral("NO. 12345");
+            memo.font.sizePt = 12;
+            memo.wordWrap = false;
+            memo.rotation = rotation;
+            title.objects.append(memo);
+            page.bands.append(title);
+            doc.pages.append(page);
+            const QImage image = ReportRenderer(doc, ReportData()).pageImage(0, 96);
+            QRect ink;
+            for (int y = 0; y < 400; ++y)
+                for (int x = 0; x < 300; ++x)
+                    if (qGray(image.pixel(x, y)) < 128)
+                        ink |= QRect(x, y, 1, 1);
+            return ink;
+        };
+        const QRect box(10, 10, 30, 250);
+        // Unturned, the line is wider than the box and cut at its edge.
+        QVERIFY(box.contains(inkOf(0)));
+        for (int rotation : {90, 270}) {
+            const QRect ink = inkOf(rotation);
+            QVERIFY2(box.contains(ink), qPrintable(QStringLiteral("%1").arg(rotation)));
+            QVERIFY(ink.height() > 60 && ink.width() < 20); // standing upright
+            if (rotation == 90)
+                QVERIFY(ink.bottom() > 240 && ink.top() > 100); // from the bottom up
+            else
+                QVERIFY(ink.top() < 30 && ink.bottom() < 170); // from the top down
+        }
+        // The rotation is kept by the file.
+        ReportDocument doc;
+        doc.pages.append(newReportPage());
+        doc.pages[0].bands.append(newReportBand(ReportBandKind::ReportTitle));
+        ReportObject memo = newReportObject(ReportObjectKind::Memo);
+        memo.rotation = 270;
+        doc.pages[0].bands[0].objects.append(memo);
+        ReportDocument back;
+        QVERIFY(parseFr3(serializeFr3(doc), &back));
+        QCOMPARE(back.pages.at(0).bands.at(0).objects.at(0).rotation, 270);
+    }
+
     void expressions_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
@@ -502,9 +712,6 @@ private slots:
         QTest::newRow("code 39") << "bcCode39"
                                  << "NO 123"
                                  << "NO 123" << 0;
-        QTest::newRow("ean-13 check digit added") << "bcCodeEAN13"
-                                                  << "400638133393"
-                                                  << "4006381333931" << 0;
         QTest::newRow("qr chinese") << "bcCodeQR"
                                     << "\u734e\u5238 0001"
                                     << "\u734e\u5238 0001" << 0;
@@ -528,6 +735,124 @@ private slots:
         QVERIFY2(paintReportBarcode(painter, QRectF(50, 150, 500, 300), style, data, &error),
                  qPrintable(error));
         painter.end();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("code.png"));
+        QVERIFY(image.save(file));
+        QCOMPARE(decodeBarcodes(file), QStringList(decoded));
+    }
+
+    // Every offered symbology prints the symbol it names, at 4 and at 12 digits: EAN and UPC
+    // numbers padded with leading zeros and given their check digit, read back by a decoder;
+    // data a symbology cannot hold prints as an error text in the object's box (red ink) and
+    // no symbol. Data Matrix and PDF417, which the decoder does not read, are compared with
+    // zint's own drawing of the symbol.
+    void offeredSymbologies_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("decoded"); // empty: the error text
+        const QString four = QStringLiteral("1234");
+        const QString twelve = QStringLiteral("123456789012");
+        QStringList covered;
+        auto row = [&](const char* type, const QString& data, const char* decoded) {
+            covered << QLatin1String(type);
+            QTest::addRow("%s %s", type, qPrintable(data))
+                << QString::fromLatin1(type) << data << QString::fromLatin1(decoded);
+        };
+        for (const char* type : {"bcCode128", "bcCode39", "bcCode39Extended", "bcCode93", "bcCodeQR",
+                                 "bcCode_2_5_interleaved"}) {
+            row(type, four, "1234");
+            row(type, twelve, "123456789012");
+        }
+        row("bcCodeEAN13", four, "0000000012348");
+        row("bcCodeEAN13", twelve, "1234567890128");
+        row("bcCodeEAN13", QStringLiteral("1234567890128"), "1234567890128"); // with its check digit
+        row("bcCodeEAN13", QStringLiteral("1234567890123"), "");              // a wrong check digit
+        row("bcCodeEAN13", QStringLiteral("12AB"), "");                       // letters
+        row("bcCodeEAN8", four, "00012348");
+        row("bcCodeEAN8", twelve, ""); // more than EAN-8 holds
+        row("bcCodeUPC_A", four, "0000000012348");
+        row("bcCodeUPC_A", twelve, "0123456789012"); // its own check digit is right
+        row("bcCodeUPC_A", QStringLiteral("123456789013"), "");
+        row("bcCodeCodabar", four, ""); // no start and stop characters
+        row("bcCodeCodabar", twelve, "");
+        row("bcCodeCodabar", QStringLiteral("A1234B"), "A1234B");
+        row("bcCodeDataMatrix", four, "zint");
+        row("bcCodeDataMatrix", twelve, "zint");
+        row("bcCodePDF417", four, "zint");
+        row("bcCodePDF417", twelve, "zint");
+        for (const QString& offered : reportBarcodeTypes())
+            QVERIFY2(covered.contains(offered), qPrintable(offered));
+    }
+    void offeredSymbologies() {
+        if (!haveTool("zbarimg"))
+            QSKIP("zbarimg is not installed (scripts/setup-deps.sh)");
+        QFETCH(QString, type);
+        QFETCH(QString, data);
+        QFETCH(QString, decoded);
+        // A 100 x 60 mm page with the barcode over the number of the one row.
+        ReportDocument doc;
+        ReportPage page = newReportPage();
+        page.paperWidth = 100;
+        page.paperHeight = 60;
+        page.leftMargin = page.topMargin = page.rightMargin = page.bottomMargin = 0;
+        ReportBand band = newReportBand(ReportBandKind::MasterData);
+        band.height = 200;
+        ReportObject barcode = newReportObject(ReportObjectKind::Barcode);
+        barcode.rect = QRectF(20, 20, 340, 170);
+        barcode.barType = type;
+        barcode.showText = false;
+        barcode.hAlign = ReportHAlign::Center;
+        band.objects.append(barcode);
+        page.bands.append(band);
+        doc.pages.append(page);
+        ReportData rows;
+        rows.rows.append({{QStringLiteral("pn_num"), data}});
+        const ReportRenderer report(doc, rows);
+        const QImage image = report.pageImage(0, 300);
+        const double px = 300 / 96.0;
+        const QRect box(qRound(20 * px), qRound(20 * px), qRound(340 * px), qRound(170 * px));
+        int red = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                red += image.pixelColor(x, y).red() > 200 && image.pixelColor(x, y).green() < 80;
+        if (decoded.isEmpty()) {
+            QVERIFY2(red > 50, "no error text in the box");
+            return;
+        }
+        QCOMPARE(red, 0);
+        if (decoded == QLatin1String("zint")) {
+            // zint's own picture of the symbol, sampled module by module in ours.
+            zint_symbol* own = ZBarcode_Create();
+            own->symbology = type == QLatin1String("bcCodePDF417") ? BARCODE_PDF417 : BARCODE_DATAMATRIX;
+            const QByteArray bytes = data.toLatin1();
+            QVERIFY(ZBarcode_Encode_and_Buffer(own, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                               static_cast<int>(bytes.size()), 0) < ZINT_ERROR);
+            const int columns = own->width;
+            const int rowsOf = own->rows;
+            const QImage drawn = image.copy(box);
+            // Our symbol's extent: the dark pixels' bounds.
+            QRect ink;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    if (qGray(drawn.pixel(x, y)) < 128)
+                        ink |= QRect(x, y, 1, 1);
+            int differing = 0;
+            for (int r = 0; r < rowsOf; ++r)
+                for (int c = 0; c < columns; ++c) {
+                    const int zx = (2 * c + 1) * own->bitmap_width / (2 * columns);
+                    const int zy = (2 * r + 1) * own->bitmap_height / (2 * rowsOf);
+                    const unsigned char* pixel = own->bitmap + 3 * (zy * own->bitmap_width + zx);
+                    const bool zintDark = pixel[0] < 128;
+                    // Our drawing spans the first to the last dark module of the symbol.
+                    const QPointF at(ink.left() + (c + 0.5) * ink.width() / columns,
+                                     ink.top() + (r + 0.5) * ink.height() / rowsOf);
+                    const bool ourDark = qGray(drawn.pixel(at.toPoint())) < 128;
+                    differing += zintDark != ourDark;
+                }
+            ZBarcode_Delete(own);
+            QCOMPARE(differing, 0);
+            return;
+        }
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("code.png"));
         QVERIFY(image.save(file));
@@ -594,6 +919,40 @@ private slots:
         QCOMPARE(pdfPages(printed), 3);
 
         QVERIFY(!ReportExport::toPdf(report, dir.filePath(QStringLiteral("no/such/dir/x.pdf")), &error));
+    }
+
+    // The text of an exported PDF reads back: every coupon number of a few pages, in both
+    // languages' templates with the program's font substitutions in force (the templates name
+    // Windows fonts, "Arial" among them).
+    void pdfTextExtracts() {
+        if (!haveTool("pdftotext"))
+            QSKIP("poppler-utils missing (scripts/setup-deps.sh)");
+        ReportData data;
+        QStringList numbers;
+        for (int i = 1; i <= 60; ++i) {
+            numbers << (i % 3 == 0   ? QStringLiteral("A%1").arg(i, 2, 10, QLatin1Char('0'))
+                        : i % 3 == 1 ? QStringLiteral("B%1").arg(i, 6, 10, QLatin1Char('0'))
+                                     : QStringLiteral("%1-7/9").arg(i));
+            data.rows.append({{QStringLiteral("pn_num"), numbers.last()},
+                              {QStringLiteral("pn_team"), QStringLiteral("\u7d44 3")}});
+        }
+        for (const char* language : {"gb", "big5"}) {
+            Fonts::installSubstitutions(QLatin1String(language));
+            const ReportRenderer report(shippedTemplate(QLatin1String(language)), data);
+            QTemporaryDir dir;
+            const QString pdf = dir.filePath(QStringLiteral("coupons.pdf"));
+            QString error;
+            QVERIFY2(ReportExport::toPdf(report, pdf, &error), qPrintable(error));
+            QProcess text;
+            text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+            QVERIFY(text.waitForFinished(60000));
+            const QString extracted = QString::fromUtf8(text.readAllStandardOutput());
+            const QStringList words =
+                extracted.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            for (const QString& n : numbers)
+                QVERIFY2(words.contains(n), qPrintable(n + QStringLiteral(" not in: ") + extracted));
+            QVERIFY2(extracted.contains(QStringLiteral("\u7d44")), language); // and the Chinese
+        }
     }
 
     void textExports() {

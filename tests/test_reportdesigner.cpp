@@ -164,6 +164,10 @@ private slots:
         QVERIFY(d.setBarcodeOptions(bar, false, 450, 2));
         QCOMPARE(d.object(bar)->rotation, 90);
         QVERIFY(!d.setBarcodeOptions(bar, false, 45, 2));
+        QVERIFY(d.setRotation(s("Memo1"), -90));
+        QCOMPARE(d.object(s("Memo1"))->rotation, 270);
+        QVERIFY(!d.setRotation(s("Memo1"), 30));
+        QVERIFY(!d.setRotation(s("CheckBox1"), 90)); // neither memo nor barcode
 
         ReportFont font;
         font.name = s("Noto Sans CJK TC");
@@ -193,6 +197,26 @@ private slots:
         QCOMPARE(d.band(d.page(), data)->columnWidth, 240.0);
         QVERIFY(!d.setBandColumns(header, 2, 100, 0)); // only a data band has columns
         QVERIFY(!d.setBandColumns(data, 0, 100, 0));
+    }
+
+    // Modified means different from what was opened or last saved: undoing every change
+    // leaves nothing to save, and so does undoing back to the saved state.
+    void modifiedFollowsTheDocument() {
+        QTemporaryDir dir;
+        ReportDesigner d(parsed());
+        d.select(s("Memo1"));
+        QVERIFY(d.moveSelection(QPointF(3, 0)));
+        QVERIFY(d.setMemoText(s("Memo1"), s("x")));
+        QVERIFY(d.isModified());
+        QVERIFY(d.undo() && d.undo());
+        QVERIFY(!d.isModified());
+        QVERIFY(d.moveSelection(QPointF(3, 0)));
+        QVERIFY(d.save(dir.filePath(s("t.fr3"))));
+        QVERIFY(!d.isModified());
+        QVERIFY(d.undo());
+        QVERIFY(d.isModified()); // now differs from the saved file
+        QVERIFY(d.moveSelection(QPointF(3, 0)));
+        QVERIFY(!d.isModified());
     }
 
     // Saving writes the edits and keeps what the engine does not know; a saved designer is

@@ -1,7 +1,8 @@
 #include "AppTestMain.h"
+#include "Core.h"
 #include "Djstp.h"
-#include "ItemActions.h"
 #include "ListWindowSupport.h"
+#include "MainWindowSupport.h"
 #include "Prompt.h"
 #include "Redemption.h"
 #include "Seed.h"
@@ -245,7 +246,7 @@ class TestSetup : public QObject {
 private slots:
     void init() {
         fx = std::make_unique<ProjectFixture>(QStringLiteral("ADMIN"));
-        registerProjectActions();
+        Core::registerWindows();
         Sound::clearRecorded();
         Prompt::clearAsked();
         clearTextEffectScript();
@@ -476,8 +477,7 @@ private slots:
         writeFile(app(QStringLiteral("sound/tune.mp3")), kMp3);
         Fmain->LoadMainSettings();
         // The sound switched off: a reload would switch it on again.
-        Fmain->soundopen = false;
-        Fmain->dbbsoundopen()->setChecked(false);
+        Fmain->setSoundOn(false);
         const MainSettings settings = Fmain->settings();
         QVERIFY(!settings.soundopen);
 
@@ -501,11 +501,11 @@ private slots:
             else
                 dialog->close();
         });
-        Fmain->at_file_setupExecute();
+        Fmain->action(QStringLiteral("at_file_setup"))->trigger();
         QCOMPARE(Fsetup, nullptr);
         QCOMPARE(readBytes(iniPath()), before);
-        QCOMPARE(Fmain->verifyvalue, settings.verifyvalue);
-        QCOMPARE(Fmain->soundopen, false);
+        QCOMPARE(Fmain->settings().verifyvalue, settings.verifyvalue);
+        QCOMPARE(Fmain->settings().soundopen, false);
         // The looping test ended with the dialog.
         QCOMPARE(Sound::recorded(), QStringList({s("loop:") + app(s("sound/tune.mp3")), s("stop")}));
         QVERIFY(!Sound::isLooping());
@@ -516,8 +516,7 @@ private slots:
     void okReloadsTheMainWindowAndTheRedemptionWindowUsesIt() {
         writeFile(app(QStringLiteral("sound/bell.wav")), kWav);
         Fmain->LoadMainSettings();
-        Fmain->soundopen = false;
-        Fmain->dbbsoundopen()->setChecked(false);
+        Fmain->setSoundOn(false);
         whenShown([&] {
             dialog = Fsetup;
             spin("speed_notice")->setValue(450);
@@ -527,13 +526,13 @@ private slots:
             QCOMPARE(edit("sound_edt_dj")->text(), QStringLiteral("sound\\bell.wav"));
             click("btnok");
         });
-        Fmain->at_file_setupExecute();
+        Fmain->action(QStringLiteral("at_file_setup"))->trigger();
         QCOMPARE(Fsetup, nullptr);
-        QCOMPARE(Fmain->noticespeed, 450);
-        QCOMPARE(Fmain->verifyvalue, QStringLiteral("A0"));
-        QCOMPARE(Fmain->verifymulti, false);
-        QCOMPARE(Fmain->sounddj, QStringLiteral("sound\\bell.wav"));
-        QVERIFY(Fmain->soundopen);
+        QCOMPARE(Fmain->settings().noticespeed, 450);
+        QCOMPARE(Fmain->settings().verifyvalue, QStringLiteral("A0"));
+        QCOMPARE(Fmain->settings().verifymulti, false);
+        QCOMPARE(Fmain->settings().sounddj, QStringLiteral("sound\\bell.wav"));
+        QVERIFY(Fmain->settings().soundopen);
         QVERIFY(Fmain->dbbsoundopen()->isChecked());
 
         // The redemption window asks for a verify code under the rule "A0", refuses a
@@ -570,7 +569,7 @@ private slots:
         fx.reset();
         fx = std::make_unique<ProjectFixture>(QStringLiteral("U1"));
         Prompt::clearAsked();
-        Fmain->at_file_setupExecute();
+        Fmain->action(QStringLiteral("at_file_setup"))->trigger();
         QCOMPARE(Fsetup, nullptr);
         QCOMPARE(Prompt::askedTexts(), QStringList{Fdata->GetMsg(QStringLiteral("0008"))});
         QCOMPARE(Prompt::asked().first().flags, int(Prompt::WarningOk));
@@ -800,14 +799,14 @@ private slots:
             click("btnok");
             elapsed = timer.elapsed();
         });
-        Fmain->at_file_setupExecute();
+        Fmain->action(QStringLiteral("at_file_setup"))->trigger();
         qInfo("the setup dialog's OK: %d write(s) of djstp.ini in %lld ms", writes.count(), elapsed);
         QCOMPARE(writes.count(), 1);
         QCOMPARE(settingsFiles(Fdata->apppath), QStringList{QStringLiteral("djstp.ini")});
         const QStringList lines = iniLines(iniPath());
         QVERIFY(lines.contains(s("value=88")));
         QVERIFY(lines.contains(s("hint_help_add=0")) && lines.contains(s("area_picwin=0")));
-        QCOMPARE(Fmain->verifyvalue, QStringLiteral("88"));
+        QCOMPARE(Fmain->settings().verifyvalue, QStringLiteral("88"));
     }
 
     // The program killed while it confirms the dialog leaves the old file or the new one,
@@ -856,7 +855,7 @@ private slots:
             dialog = Fsetup;
             click("btnok");
         });
-        Fmain->at_file_setupExecute();
+        Fmain->action(QStringLiteral("at_file_setup"))->trigger();
         QCOMPARE(settingsFiles(folder), QStringList{QStringLiteral("djstp.ini")});
     }
 
@@ -864,7 +863,7 @@ private slots:
     // the main window does not reload.
     void failedWrite() {
         QDir().mkpath(iniPath()); // a folder where the file should be
-        Fmain->verifyvalue = QStringLiteral("kept");
+        changeMainSettings([&](MainSettings& s) { s.verifyvalue = QStringLiteral("kept"); });
         whenShown([&] {
             dialog = Fsetup;
             QTest::keyClicks(edit("edtverify"), QStringLiteral("*"));
@@ -876,9 +875,9 @@ private slots:
             QCOMPARE(Prompt::asked().first().kind, s("error"));
             click("btnsave");
         });
-        Fmain->at_file_setupExecute();
+        Fmain->action(QStringLiteral("at_file_setup"))->trigger();
         QCOMPARE(Fsetup, nullptr);
-        QCOMPARE(Fmain->verifyvalue, QStringLiteral("kept"));
+        QCOMPARE(Fmain->settings().verifyvalue, QStringLiteral("kept"));
     }
 };
 

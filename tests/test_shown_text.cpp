@@ -1,5 +1,5 @@
-#include "AppTestMain.h"
 #include "Format.h"
+#include "RulesTestMain.h"
 #include "ShownText.h"
 
 #include <QTest>

@@ -1,9 +1,9 @@
+#include "Database.h"
 #include "Query.h"
 #include "Seed.h"
 #include "Sql.h"
 #include "StateZjSql.h"
 #include "TestSupport.h"
-#include "Updata.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -18,12 +18,12 @@ namespace {
 const QString kItem = QStringLiteral("P1");
 
 void exec(const QString& sql, const QVariantList& params = {}) {
-    Sql::exec(TFdata::ado, sql, params);
+    Sql::exec(Database::ado, sql, params);
 }
 
 // Every row of a statement (with the list's cap), each as its columns joined.
 QStringList rows(const QString& sql, const QVariantList& params, int cap = 10000) {
-    QSqlQuery q = Sql::run(TFdata::ado, Query::limitedSql(sql, cap), params);
+    QSqlQuery q = Sql::run(Database::ado, Query::limitedSql(sql, cap), params);
     QStringList out;
     while (q.next()) {
         QStringList cells;
@@ -35,8 +35,8 @@ QStringList rows(const QString& sql, const QVariantList& params, int cap = 10000
 }
 
 QStringList plan(const QString& sql, const QVariantList& params) {
-    QSqlQuery q =
-        Sql::run(TFdata::ado, QStringLiteral("explain query plan ") + Query::limitedSql(sql, 10000), params);
+    QSqlQuery q = Sql::run(Database::ado,
+                           QStringLiteral("explain query plan ") + Query::limitedSql(sql, 10000), params);
     QStringList out;
     while (q.next())
         out << q.value(3).toString();
@@ -102,9 +102,9 @@ private slots:
         QFETCH(int, cap);
         for (const QString& sql : change.split(QLatin1Char(';'), Qt::SkipEmptyParts))
             exec(sql.trimmed());
-        QCOMPARE(StateZjSql::teamOrderHolds(TFdata::ado, kItem), indexed);
+        QCOMPARE(StateZjSql::teamOrderHolds(Database::ado, kItem), indexed);
         const StateZjSql::Statement plain = StateZjSql::plain(kItem);
-        const StateZjSql::Statement chosen = StateZjSql::forProject(TFdata::ado, kItem);
+        const StateZjSql::Statement chosen = StateZjSql::forProject(Database::ado, kItem);
         QCOMPARE(chosen.sql == plain.sql, !indexed);
         const QStringList expected = rows(plain.sql, plain.params, cap);
         QCOMPARE(expected.size(), qMin(cap, 11));

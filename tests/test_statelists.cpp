@@ -8,7 +8,6 @@
 #include "Seed.h"
 #include "Sql.h"
 #include "Umain.h"
-#include "Updata.h"
 #include "Ustatedj.h"
 #include "Ustatezj.h"
 #include "Utemp.h"

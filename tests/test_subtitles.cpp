@@ -1,16 +1,19 @@
 #include "AppTestMain.h"
+#include "Catalogue.h"
+#include "Core.h"
+#include "Database.h"
 #include "Djstp.h"
 #include "Fonts.h"
 #include "IniFile.h"
-#include "ItemActions.h"
 #include "Prompt.h"
 #include "Query.h"
 #include "Seed.h"
+#include "Session.h"
 #include "Sql.h"
+#include "SubtitleStrip.h"
 #include "Subtitles.h"
 #include "TestSupport.h"
 #include "Umain.h"
-#include "Updata.h"
 #include "Usubtitle.h"
 
 #include <QAction>
@@ -26,14 +29,10 @@
 #include <functional>
 #include <memory>
 
-static void initCoreResources() {
-    Q_INIT_RESOURCE(core);
-}
-
 namespace {
 
 QVariant stored(const QString& column) {
-    return Sql::scalar(TFdata::ado,
+    return Sql::scalar(Database::ado,
                        QStringLiteral("select %1 from dj_item where lt_file = '2024001'").arg(column));
 }
 
@@ -72,10 +71,7 @@ class TestSubtitles : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        initCoreResources();
-        registerProjectActions();
-    }
+    void initTestCase() { Core::registerWindows(); }
     void init() {
         folder = std::make_unique<TestProgramFolder>();
         folder->start();
@@ -139,9 +135,9 @@ private slots:
     // page, stores what OK holds (line breaks as CR LF) and builds the line at once: AB
     // on, CD off, E and F on two lines on give " AB E F".
     void dialogStoresAndJoins() {
-        Fmain->SwitchSubtitles();
-        Fmain->timerunwth()->stop(); // the strip stands still for the comparison
-        const QPoint before = Fmain->lblwinhint()->pos();
+        Fmain->subtitles()->SwitchSubtitles();
+        Fmain->subtitles()->timerunwth()->stop(); // the strip stands still for the comparison
+        const QPoint before = Fmain->subtitles()->lblwinhint()->pos();
         QStringList counts;
         QString memo2;
         bool switch1 = false;
@@ -169,10 +165,10 @@ private slots:
         QCOMPARE(stored(QStringLiteral("lt_subtitle1")).toString(), QStringLiteral("AB"));
         QCOMPARE(stored(QStringLiteral("lt_subckb3")).toInt(), 1);
         QCOMPARE(stored(QStringLiteral("lt_subckb2")).toInt(), 0);
-        QCOMPARE(Fmain->subtitletext, QStringLiteral(" AB E F"));
+        QCOMPARE(Fmain->subtitles()->text(), QStringLiteral(" AB E F"));
         // The running strip shows the new line where it stood.
-        QCOMPARE(Fmain->lblwinhint()->text(), QStringLiteral(" AB E F"));
-        QCOMPARE(Fmain->lblwinhint()->pos(), before);
+        QCOMPARE(Fmain->subtitles()->lblwinhint()->text(), QStringLiteral(" AB E F"));
+        QCOMPARE(Fmain->subtitles()->lblwinhint()->pos(), before);
         QVERIFY(Prompt::asked().isEmpty());
     }
 
@@ -193,7 +189,7 @@ private slots:
         QVERIFY(open);
         QCOMPARE(kept, QStringLiteral("changed"));
         QCOMPARE(Prompt::askedTexts(),
-                 (QStringList{Fdata->GetMsg(QStringLiteral("0060")), Fdata->GetMsg(QStringLiteral("0060"))}));
+                 (QStringList{CatalogueText(QStringLiteral("0060")), CatalogueText(QStringLiteral("0060"))}));
         QCOMPARE(Prompt::asked().at(0).flags, int(Prompt::QuestionYesNo));
         QCOMPARE(stored(QStringLiteral("lt_subtitle1")).toString(), QStringLiteral("old"));
 
@@ -209,31 +205,33 @@ private slots:
     // The keys a user meets: the first memo has the focus at opening, Tab moves on instead
     // of typing a tab, and Esc asks "0060" as the cancel button does (No keeps the edits).
     void keysOfTheDialog() {
-        QWidget* focusedAtShow = nullptr;
-        QWidget* focusedAfterTab = nullptr;
+        // Names only: the widgets are gone once the dialog has closed.
+        QString focusedAtShow;
+        QString focusedAfterTab;
         QString typed;
         bool openAfterNo = false;
         Prompt::setNextAnswer(Prompt::IdNo);
         Prompt::setNextAnswer(Prompt::IdYes);
         runDialog([&](TFsubtitle* d) {
             QApplication::setActiveWindow(d);
-            focusedAtShow = QApplication::focusWidget();
+            focusedAtShow =
+                QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("new"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            focusedAfterTab = QApplication::focusWidget();
+            focusedAfterTab =
+                QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
             typed = named<QPlainTextEdit>(d, "mm1")->toPlainText();
             named<QPlainTextEdit>(d, "mm1")->setFocus();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             openAfterNo = d->isVisible();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         });
-        QVERIFY(focusedAtShow);
-        QCOMPARE(focusedAtShow->objectName(), QStringLiteral("mm1"));
+        QCOMPARE(focusedAtShow, QStringLiteral("mm1"));
         QCOMPARE(typed, QStringLiteral("newold"));
-        QVERIFY(focusedAfterTab && focusedAfterTab->objectName() != QStringLiteral("mm1"));
+        QVERIFY(!focusedAfterTab.isEmpty() && focusedAfterTab != QStringLiteral("mm1"));
         QVERIFY(openAfterNo);
         QCOMPARE(Prompt::askedTexts(),
-                 (QStringList{Fdata->GetMsg(QStringLiteral("0060")), Fdata->GetMsg(QStringLiteral("0060"))}));
+                 (QStringList{CatalogueText(QStringLiteral("0060")), CatalogueText(QStringLiteral("0060"))}));
         QCOMPARE(stored(QStringLiteral("lt_subtitle1")).toString(), QStringLiteral("old"));
     }
 
@@ -246,37 +244,37 @@ private slots:
         QAction* w = Fmain->action(QStringLiteral("at_subtitleopen"));
         QVERIFY(w->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W)));
         w->trigger();
-        QLabel* label = Fmain->lblwinhint();
-        QVERIFY(Fmain->subtitleopen);
+        QLabel* label = Fmain->subtitles()->lblwinhint();
+        QVERIFY(Fmain->subtitles()->isOn());
         QVERIFY(w->isChecked());
-        QVERIFY(Fmain->panwin()->isVisible());
+        QVERIFY(Fmain->subtitles()->panwin()->isVisible());
         QCOMPARE(label->text(), QStringLiteral(" old"));
-        QCOMPARE(label->pos(), QPoint(20, Fmain->panwin()->contentsRect().top()));
-        QCOMPARE(Fmain->timerunwth()->interval(), 20);
-        QVERIFY(Fmain->timerunwth()->isActive());
-        QCOMPARE(Fmain->panwin()->height(), 24);
+        QCOMPARE(label->pos(), QPoint(20, Fmain->subtitles()->panwin()->contentsRect().top()));
+        QCOMPARE(Fmain->subtitles()->timerunwth()->interval(), 20);
+        QVERIFY(Fmain->subtitles()->timerunwth()->isActive());
+        QCOMPARE(Fmain->subtitles()->panwin()->height(), 24);
 
-        Fmain->timerunwth()->stop(); // ticks by hand from here
+        Fmain->subtitles()->timerunwth()->stop(); // ticks by hand from here
         QList<int> lefts;
         for (int i = 0; i < 3; ++i) {
-            Fmain->timerunwthTimer();
+            Fmain->subtitles()->timerunwthTimer();
             lefts << label->x();
         }
         QCOMPARE(lefts, (QList<int>{10, 0, -10}));
         while (label->x() > -label->width() + 10)
-            Fmain->timerunwthTimer();
-        Fmain->timerunwthTimer();
+            Fmain->subtitles()->timerunwthTimer();
+        Fmain->subtitles()->timerunwthTimer();
         QCOMPARE(label->x(), Fmain->width());
-        QCOMPARE(Fmain->subtitlepos, Fmain->width());
+        QCOMPARE(Fmain->subtitles()->position(), Fmain->width());
 
         w->trigger();
-        QVERIFY(!Fmain->subtitleopen);
+        QVERIFY(!Fmain->subtitles()->isOn());
         QVERIFY(!w->isChecked());
-        QVERIFY(!Fmain->panwin()->isVisible());
-        QVERIFY(!Fmain->timerunwth()->isActive());
+        QVERIFY(!Fmain->subtitles()->panwin()->isVisible());
+        QVERIFY(!Fmain->subtitles()->timerunwth()->isActive());
         w->trigger();
-        QCOMPARE(label->pos(), QPoint(20, Fmain->panwin()->contentsRect().top()));
-        QVERIFY(Fmain->timerunwth()->isActive());
+        QCOMPARE(label->pos(), QPoint(20, Fmain->subtitles()->panwin()->contentsRect().top()));
+        QVERIFY(Fmain->subtitles()->timerunwth()->isActive());
 
         // The timer itself moves the text.
         QTRY_VERIFY(label->x() < 0);
@@ -294,15 +292,15 @@ private slots:
         QFETCH(QString, fontName);
         Fonts::installSubstitutions(QStringLiteral("gb"));
         if (!fontName.isEmpty()) {
-            IniFile ini(Djstp::path(Fdata->apppath));
+            IniFile ini(Djstp::path(Session::current()->apppath));
             ini.writeString(QStringLiteral("win_gb"), QStringLiteral("note_name"), fontName);
         }
         Fmain->LoadMainSettings();
-        Fmain->subtitletext = QString::fromUtf8(" 滾動中獎 Happy gjpqy, [Émile]");
-        Fmain->SwitchSubtitles();
-        Fmain->timerunwth()->stop();
-        QLabel* label = Fmain->lblwinhint();
-        QWidget* strip = Fmain->panwin();
+        Fmain->subtitles()->setText(QString::fromUtf8(" 滾動中獎 Happy gjpqy, [Émile]"));
+        Fmain->subtitles()->SwitchSubtitles();
+        Fmain->subtitles()->timerunwth()->stop();
+        QLabel* label = Fmain->subtitles()->lblwinhint();
+        QWidget* strip = Fmain->subtitles()->panwin();
         const QRect inside = strip->contentsRect();
         QVERIFY(label->y() >= inside.top() && label->geometry().bottom() <= inside.bottom());
         QVERIFY(label->width() < strip->width() - label->x()); // the whole line is in view
@@ -333,15 +331,15 @@ private slots:
         Fmain->OpenCurrentItem();
         QAction* w = Fmain->action(QStringLiteral("at_subtitleopen"));
         w->trigger();
-        QVERIFY(Fmain->panwin()->isVisible());
-        Fdata->setCurrentProject(QStringLiteral("2024002"));
-        QVERIFY(!Fmain->subtitleopen);
+        QVERIFY(Fmain->subtitles()->panwin()->isVisible());
+        Session::current()->setCurrentProject(QStringLiteral("2024002"));
+        QVERIFY(!Fmain->subtitles()->isOn());
         QVERIFY(!w->isChecked());
-        QVERIFY(!Fmain->panwin()->isVisible());
-        QVERIFY(!Fmain->timerunwth()->isActive());
-        QCOMPARE(Fmain->lblwinhint()->text(), QStringLiteral(" old"));
+        QVERIFY(!Fmain->subtitles()->panwin()->isVisible());
+        QVERIFY(!Fmain->subtitles()->timerunwth()->isActive());
+        QCOMPARE(Fmain->subtitles()->lblwinhint()->text(), QStringLiteral(" old"));
         w->trigger();
-        QCOMPARE(Fmain->lblwinhint()->text(), QStringLiteral(" next"));
+        QCOMPARE(Fmain->subtitles()->lblwinhint()->text(), QStringLiteral(" next"));
     }
 };
 

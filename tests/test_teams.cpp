@@ -1,13 +1,15 @@
 #include "AppTestMain.h"
 #include "Application.h"
+#include "Catalogue.h"
+#include "Database.h"
 #include "ListWindowSupport.h"
 #include "Prompt.h"
 #include "QueryModel.h"
 #include "Seed.h"
+#include "Session.h"
 #include "Sql.h"
 #include "TeamKeys.h"
 #include "Umain.h"
-#include "Updata.h"
 #include "Upsnteam.h"
 
 #include <QClipboard>
@@ -32,13 +34,13 @@ void addTeam(const QString& index, const QString& sort, const QString& team) {
 // The key and display order of the team of that name.
 QString keyAndSort(const QString& team) {
     QSqlQuery q = Sql::run(
-        TFdata::ado, QStringLiteral("select ct_index, ct_sort from psnteam where ct_file=? and ct_team=?"),
+        Database::ado, QStringLiteral("select ct_index, ct_sort from psnteam where ct_file=? and ct_team=?"),
         {kItem, team});
     return q.next() ? q.value(0).toString() + QLatin1Char('/') + q.value(1).toString() : QString();
 }
 
 int teamCount() {
-    return Sql::scalar(TFdata::ado, QStringLiteral("select count(*) from psnteam where ct_file=?"), {kItem})
+    return Sql::scalar(Database::ado, QStringLiteral("select count(*) from psnteam where ct_file=?"), {kItem})
         .toInt();
 }
 
@@ -141,17 +143,17 @@ private slots:
         if (level)
             Seed::prize(kItem, QStringLiteral("02"), {{"jx_md", key}});
         TFpsnteam* form = openTeams();
-        Fdata->userno = user;
+        Session::current()->userno = user;
         QVERIFY(queryOf(form)->locate(QStringLiteral("ct_index"), key));
         actionOf(form, "at_delete")->trigger(); // a confirmation is answered No (the default of its box)
         QCOMPARE(Prompt::asked().size(), 1);
         const Prompt::Asked asked = Prompt::asked().at(0);
         if (code == QLatin1String("0068")) {
-            QCOMPARE(asked.text, Fdata->FormatMsg(code, {s("名單組別")}));
+            QCOMPARE(asked.text, CatalogueText(code, {s("名單組別")}));
             QCOMPARE(asked.flags, int(Prompt::WarningYesNoDefNo));
         } else {
-            QCOMPARE(asked.text, Fdata->GetMsg(code));
-            QCOMPARE(asked.caption, Fdata->GetMsg(QStringLiteral("010")));
+            QCOMPARE(asked.text, CatalogueText(code));
+            QCOMPARE(asked.caption, CatalogueText(QStringLiteral("010")));
             QCOMPARE(asked.flags, int(Prompt::WarningOk));
         }
         QCOMPARE(teamCount(), 2);
@@ -186,7 +188,7 @@ private slots:
         QCOMPARE(openTeams(), first);
         QCOMPARE(Fmain->cpcform()->count(), 2);
         QCOMPARE(Fmain->cpcform()->currentIndex(), 1);
-        QCOMPARE(Fmain->tabName(1), s("TTSFpsnteam"));
+        QCOMPARE(Fmain->childTabs()->tabName(1), s("TTSFpsnteam"));
         QCOMPARE(Fmain->mdi()->activeSubWindow()->widget(), first);
         QVERIFY(queryOf(first)->isActive());
 

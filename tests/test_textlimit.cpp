@@ -1,4 +1,4 @@
-#include "AppTestMain.h"
+#include "RulesTestMain.h"
 #include "Sql.h"
 #include "TextLimit.h"
 

@@ -1,7 +1,8 @@
 #include "AppTestMain.h"
+#include "Core.h"
 #include "Djstp.h"
 #include "IniFile.h"
-#include "ItemActions.h"
+#include "MainWindowSupport.h"
 #include "Password.h"
 #include "Prompt.h"
 #include "Query.h"
@@ -28,10 +29,6 @@
 
 #include <functional>
 #include <memory>
-
-static void initCoreResources() {
-    Q_INIT_RESOURCE(core);
-}
 
 namespace {
 
@@ -102,10 +99,7 @@ class TestUsers : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        initCoreResources();
-        registerProjectActions();
-    }
+    void initTestCase() { Core::registerWindows(); }
     void init() {
         folder = std::make_unique<TestProgramFolder>();
         folder->start();
@@ -425,7 +419,7 @@ private slots:
     // [hint] hint_help_add, an unchanged switch writes nothing.
     void helpSwitchIsWrittenOnlyWhenChanged() {
         const QString ini = Djstp::path(Fdata->apppath);
-        Fmain->hinthelpadd = true;
+        changeMainSettings([&](MainSettings& s) { s.hinthelpadd = true; });
         bool checkedAtShow = false;
         auto run = [&](std::function<void(TFcjhelp*)> fn) {
             whenShown<TFcjhelp>(
@@ -443,15 +437,15 @@ private slots:
         QVERIFY(!QFile::exists(ini));
 
         run([](TFcjhelp* d) { named<QCheckBox>(d, "ckbhint")->setChecked(false); });
-        QCOMPARE(Fmain->hinthelpadd, false);
-        QVERIFY(!Fmain->hinthelpadd); // the next new project shows no help
+        QCOMPARE(Fmain->settings().hinthelpadd, false);
+        QVERIFY(!Fmain->settings().hinthelpadd); // the next new project shows no help
         QCOMPARE(IniFile(ini).readBool(Djstp::hintSection, QStringLiteral("hint_help_add"), true), false);
 
         run([](TFcjhelp* d) { QVERIFY(!named<QCheckBox>(d, "ckbhint")->isChecked()); });
         QVERIFY(!checkedAtShow);
         QFile::remove(ini);
         run([](TFcjhelp* d) { named<QCheckBox>(d, "ckbhint")->setChecked(true); });
-        QCOMPARE(Fmain->hinthelpadd, true);
+        QCOMPARE(Fmain->settings().hinthelpadd, true);
         QCOMPARE(IniFile(ini).readBool(Djstp::hintSection, QStringLiteral("hint_help_add"), false), true);
     }
 

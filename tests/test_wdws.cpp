@@ -1,6 +1,10 @@
 #include "AppTestMain.h"
 #include "Application.h"
+#include "Catalogue.h"
+#include "Core.h"
 #include "ListWindowSupport.h"
+#include "MainWindowSupport.h"
+#include "NoticeControl.h"
 #include "Prompt.h"
 #include "Query.h"
 #include "QueryModel.h"
@@ -144,11 +148,8 @@ QStringList listedNumbers(TFwdws* form) {
 
 // Replaces a text of the loaded catalogue (as a damaged catalogue file would give it).
 void setCatalogueText(const QString& code, const QString& text) {
-    Query* q = Fdata->qy_msg;
-    QVERIFY(q->locate(QStringLiteral("msg_index"), code));
-    q->edit();
-    q->setValue(QStringLiteral("msg_destion"), text);
-    q->post();
+    QVERIFY(Fdata->GetMsg(code) != code);
+    Fdata->catalogue().setMessageForTests(code, text);
 }
 
 // Every cell of a grid, row by row.
@@ -194,11 +195,14 @@ private slots:
     void init() {
         fx = std::make_unique<ProjectFixture>(QStringLiteral("ADMIN"));
         Fdata->username = QStringLiteral("Admin");
+        Core::registerWindows();
         Redemption::registerWindows();
         // The main window's settings that the window reads.
-        Fmain->verifyvalue.clear();
-        Fmain->verifymulti = false;
-        Fmain->sounddj = QStringLiteral("sound\\dj.wav");
+        changeMainSettings([&](MainSettings& s) {
+            s.verifyvalue.clear();
+            s.verifymulti = false;
+            s.sounddj = QStringLiteral("sound\\dj.wav");
+        });
         addPrize(QStringLiteral("01"), QStringLiteral("Gold"), QStringLiteral("Car"), 10);
         addPrize(QStringLiteral("02"), QStringLiteral("Silver"), QStringLiteral("Bike"), 20);
         addWinner(kItem, QStringLiteral("A001"), QStringLiteral("01"), QStringLiteral("Gold"));
@@ -334,8 +338,10 @@ private slots:
         QFETCH(QString, colour);
         QFETCH(QString, verifyLeft);
         QFETCH(QString, recorded);
-        Fmain->verifyvalue = rule;
-        Fmain->verifymulti = multi;
+        changeMainSettings([&](MainSettings& s) {
+            s.verifyvalue = rule;
+            s.verifymulti = multi;
+        });
         TFwdws* form = open();
         QCOMPARE(focused(), named<QLineEdit>(form, "cteno"));
 
@@ -515,14 +521,14 @@ private slots:
         QCOMPARE(newRecords(), QStringList{s("A002||Silver|8")});
 
         // The verify rule sees the number as stored, as after Enter.
-        Fmain->verifyvalue = QStringLiteral("A");
+        changeMainSettings([&](MainSettings& s) { s.verifyvalue = QStringLiteral("A"); });
         key(Qt::Key_N, Qt::AltModifier);
         type(QStringLiteral("a001"));
         key(Qt::Key_S, Qt::AltModifier);
         QCOMPARE(shownHint(), hint(QStringLiteral("0077"), {}, s("navy")));
         QCOMPARE(focused(), named<QLineEdit>(form, "cteverify"));
         QCOMPARE(newRecords(), QStringList{s("A002||Silver|8")});
-        Fmain->verifyvalue.clear();
+        changeMainSettings([](MainSettings& s) { s.verifyvalue.clear(); });
         key(Qt::Key_C, Qt::AltModifier);
 
         type(QStringLiteral("Z9"));
@@ -838,7 +844,7 @@ private slots:
         QFETCH(QStringList, recorded);
         // Also a winner: the number without its first character.
         addWinner(kItem, QStringLiteral("002"), QStringLiteral("01"), QStringLiteral("Gold"));
-        Fmain->verifyvalue = rule;
+        changeMainSettings([&](MainSettings& s) { s.verifyvalue = rule; });
         TFwdws* form = open();
         for (const QString& burst : bursts) {
             send(burst);
@@ -906,7 +912,7 @@ private slots:
             Fmain->resize(1000, 700);
             Fmain->show();
         }
-        Fmain->verifyvalue = rule;
+        changeMainSettings([&](MainSettings& s) { s.verifyvalue = rule; });
         // Opened from the navigator by its key.
         QApplication::setActiveWindow(Fmain);
         QCOMPARE(focused(), Fmenu->btndjwdsw);
@@ -917,8 +923,9 @@ private slots:
 
         QTabBar* tabs = Fmain->cpcform();
         auto clickTab = [tabs](const char* formName) {
-            QTest::mouseClick(tabs, Qt::LeftButton, {},
-                              tabs->tabRect(Fmain->tabIndexOf(QString::fromLatin1(formName))).center());
+            QTest::mouseClick(
+                tabs, Qt::LeftButton, {},
+                tabs->tabRect(Fmain->childTabs()->tabIndexOf(QString::fromLatin1(formName))).center());
         };
         auto redeemAndLeave = [&] {
             type(QStringLiteral("A001"));
@@ -980,10 +987,10 @@ private slots:
                     named<QPushButton>(Fnoticefilter, "btnnf")->click();
             });
             key(Qt::Key_PageUp, Qt::ControlModifier);
-            QVERIFY(Fnotice && Fmain->noticeopen);
+            QVERIFY(Fnotice && NoticeControl::isOpen());
             QApplication::setActiveWindow(Fnotice);
             QTest::keyClick(Fnotice, Qt::Key_PageDown, Qt::ControlModifier);
-            QVERIFY(!Fmain->noticeopen);
+            QVERIFY(!NoticeControl::isOpen());
         }
         send(keys);
         QCOMPARE(Fmain->mdi()->activeSubWindow()->widget(), form);
@@ -1021,7 +1028,7 @@ private slots:
 
         TFwdws* form = open();
         QCOMPARE(form->windowTitle(), s("兌獎窗口"));
-        QCOMPARE(Fmain->tabName(Fmain->cpcform()->currentIndex()), s("TTSFwdws"));
+        QCOMPARE(Fmain->childTabs()->tabName(Fmain->cpcform()->currentIndex()), s("TTSFwdws"));
         for (QLineEdit* box : {named<QLineEdit>(form, "cteno"), named<QLineEdit>(form, "cteverify")}) {
             QCOMPARE(box->maxLength(), 18);
             QVERIFY(box->font().bold());

@@ -1,16 +1,14 @@
 #pragma once
 
 #include "Application.h"
-
-#include <QCoreApplication>
-#include <QTest>
+#include "RulesTestMain.h"
 
 #include <memory>
 
-// The one main of every test. A test that shows windows runs under the program's Application
-// object, so that an error escaping an event handler is reported through the error box as in
-// the program (the boxes are scripted in tests) instead of unwinding through Qt; a test that
-// opens no window runs under a plain QCoreApplication.
+// The one main of every test that may show windows. A test that shows windows runs under the
+// program's Application object, so that an error escaping an event handler is reported
+// through the error box as in the program (the boxes are scripted in tests) instead of
+// unwinding through Qt; a test that opens no window runs under a plain QCoreApplication.
 namespace AppTest {
 
 enum class Kind { Windows, NoWindows };
@@ -24,13 +22,7 @@ int run(int argc, char** argv, Kind kind, const char* sourceFile) {
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
-    TestObject tc;
-#ifdef QT_TESTCASE_BUILDDIR
-    QTest::setMainSourcePath(sourceFile, QT_TESTCASE_BUILDDIR);
-#else
-    QTest::setMainSourcePath(sourceFile);
-#endif
-    return QTest::qExec(&tc, argc, argv);
+    return exec<TestObject>(argc, argv, sourceFile);
 }
 
 } // namespace AppTest
@@ -38,9 +30,4 @@ int run(int argc, char** argv, Kind kind, const char* sourceFile) {
 #define MVDJ_TEST_MAIN(TestObject)                                                                           \
     int main(int argc, char** argv) {                                                                        \
         return AppTest::run<TestObject>(argc, argv, AppTest::Kind::Windows, __FILE__);                       \
-    }
-
-#define MVDJ_TEST_MAIN_NOGUI(TestObject)                                                                     \
-    int main(int argc, char** argv) {                                                                        \
-        return AppTest::run<TestObject>(argc, argv, AppTest::Kind::NoWindows, __FILE__);                     \
     }

@@ -8,7 +8,6 @@
 #include "Seed.h"
 #include "Sql.h"
 #include "Umain.h"
-#include "Updata.h"
 #include "Utemp.h"
 
 #include <QApplication>

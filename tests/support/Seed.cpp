@@ -1,9 +1,9 @@
 #include "Seed.h"
 
+#include "Database.h"
 #include "Errors.h"
 #include "Password.h"
 #include "Sql.h"
-#include "Updata.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -28,7 +28,7 @@ void insert(const QString& table, std::initializer_list<Col> keys, Cols more) {
     QStringList marks;
     for (qsizetype i = 0; i < names.size(); ++i)
         marks << QStringLiteral("?");
-    Sql::exec(TFdata::ado,
+    Sql::exec(Database::ado,
               QStringLiteral("insert into ") + table + QStringLiteral(" (") +
                   names.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
                   marks.join(QStringLiteral(", ")) + QLatin1Char(')'),
@@ -42,7 +42,7 @@ void row(const QString& table, Cols columns) {
 }
 
 void batch(const QString& sql, const QList<QVariantList>& columns) {
-    QSqlQuery q(Sql::database(TFdata::ado));
+    QSqlQuery q(Sql::database(Database::ado));
     if (!q.prepare(sql))
         throw DbError(sql + QStringLiteral(": ") + q.lastError().text());
     for (const QVariantList& c : columns)

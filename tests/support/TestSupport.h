@@ -1,35 +1,26 @@
 #pragma once
 
+#include "ProgramFolder.h"
+
 #include <QObject>
 #include <QString>
-#include <QTemporaryDir>
 #include <QtGlobal>
-
-#include <memory>
 
 class TFdata;
 struct ReportDocument;
 
-// A fresh program folder in a temporary directory, with the built message catalogues
-// and the default data-link file; boxes are scripted. `start()` runs the data module's
-// creation there and installs it as Fdata.
-class TestProgramFolder {
+// A fresh program folder (ProgramFolder) for the tests of windows: boxes are scripted and
+// sounds recorded. `start()` runs the data module's creation there and installs it as Fdata.
+class TestProgramFolder : public ProgramFolder {
 public:
     TestProgramFolder();
-    ~TestProgramFolder();
-
-    QString path() const; // ends with "/"
-    QString file(const QString& name) const;
-    void writeFile(const QString& name, const QByteArray& data) const;
+    ~TestProgramFolder() override;
 
     // Creates the data module in the folder; fails the test when the creation fails.
     TFdata* start();
     TFdata* data() const { return data_.get(); }
-    // Logs in as `user` (no dialog) with the project `item` current.
-    void login(const QString& user = QStringLiteral("ADMIN"), const QString& item = QString());
 
 private:
-    QTemporaryDir dir_;
     std::unique_ptr<TFdata> data_;
 };
 
@@ -48,9 +39,6 @@ template <typename T>
 T* named(const QObject* parent, const char* name) {
     return named<T>(parent, QString::fromLatin1(name));
 }
-
-// The folder where the build lays out the program (build/app/).
-QString builtAppDir();
 
 // The coupon template the build lays out for the language ("gb" or "big5"); the test stops
 // when it is missing.

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -18,6 +19,9 @@ class ReportPreviewDialog : public QDialog {
 public:
     ReportPreviewDialog(QWidget* parent, const ReportDocument& doc, const ReportData& data,
                         const QString& caption, const ReportPreviewOptions& options);
+    // On a report laid out already.
+    ReportPreviewDialog(QWidget* parent, ReportRenderer&& report, const QString& caption,
+                        const ReportPreviewOptions& options);
     ~ReportPreviewDialog() override;
 
     const ReportRenderer& report() const { return report_; }
@@ -37,7 +41,7 @@ public:
     std::unique_ptr<Ui::ReportPreviewDialog> ui;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -45,6 +49,12 @@ private:
     QString askFile(const QString& caption, const QString& filter);
     void reportFailure(const QString& path, const QString& error);
     void render();
+    // Runs `run` (an export or the print) over the whole report with a progress box whose
+    // button cancels it. False when it failed (the reason in `error`) or was cancelled
+    // (`cancelled` set, no reason).
+    bool runOverPages(const std::function<bool(QString* error)>& run, QString* error, bool* cancelled);
+    // An export to `path` with its failure shown; a cancelled one says nothing.
+    void runExport(const QString& path, const std::function<bool(QString* error)>& run);
 
     ReportRenderer report_;
     ReportPreviewOptions options_;

@@ -16,6 +16,8 @@
 //
 // The .fr3 subset that is read, drawn and written is described in ReportFr3.cpp.
 
+#include "ReportFiles.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QList>
@@ -70,6 +72,9 @@ enum class ReportShape { Rectangle, RoundRectangle, Ellipse, Triangle, Diamond, 
 // Barcode kinds by their .fr3 names ("bcCode128", "bcCode39", "bcCodeEAN13", "bcCodeQR", ...).
 // The list of names the engine can draw is reportBarcodeTypes().
 QStringList reportBarcodeTypes();
+
+// An object's rotation in degrees counter-clockwise as quarter turns 0..3 (to the nearest).
+int reportQuarterTurns(int degrees);
 
 struct ReportObject {
     ReportObjectKind kind = ReportObjectKind::Memo;
@@ -175,13 +180,16 @@ struct ReportData {
 // --- .fr3 files ---
 
 // Reads a template. A missing file gives an empty report and true (as the caller asks for
-// with `missingIsEmpty`); a file that is not readable XML of a report gives false, an empty
-// report and the reason in `error`. Attribute values that are not UTF-8 are read in the
-// legacy code page of the template folder (Big5 under "rpt_big5", GBK otherwise).
+// with `missingIsEmpty`); a file that is refused by readReportFile, is not a report template,
+// is damaged or asks for more than ReportLimits allow gives false, an empty report and the
+// reason (from the message catalogue) in `error`. Files in UTF-8 and UTF-16 are read;
+// attribute values that are not UTF-8 are read in the legacy code page of the template folder
+// (Big5 under "rpt_big5", GBK otherwise).
 bool loadFr3(const QString& path, ReportDocument* doc, QString* error = nullptr, bool missingIsEmpty = true);
-// Parses template bytes; false with the reason when they are not a report. `big5` chooses
-// the legacy code page of values that are not UTF-8.
+// Parses template bytes; false with the reason when they are not a readable report. `big5`
+// chooses the legacy code page of values that are not UTF-8.
 bool parseFr3(const QByteArray& bytes, ReportDocument* doc, QString* error = nullptr, bool big5 = false);
-// Writes a template (UTF-8, atomically); false with the reason when the file cannot be written.
+// Writes a template (UTF-8, atomically); false with the reason when the file cannot be written
+// (also when memory runs out while it is put together).
 bool saveFr3(const QString& path, const ReportDocument& doc, QString* error = nullptr);
 QByteArray serializeFr3(const ReportDocument& doc);

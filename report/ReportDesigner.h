@@ -45,7 +45,9 @@ public:
     bool load(const QString& path, QString* error = nullptr);
     // Writes the template; on success the document counts as unmodified.
     bool save(const QString& path, QString* error = nullptr);
-    bool isModified() const { return modified_; }
+    // Whether the document differs from the one started on or last saved (so undoing every
+    // change leaves it unmodified).
+    bool isModified() const;
 
     // The page shown (the first report page; -1 while there is none).
     int page() const;
@@ -101,6 +103,8 @@ public:
     bool setMemoText(const QString& name, const QString& text);
     bool setBarcode(const QString& name, const QString& expression, const QString& barType);
     bool setBarcodeOptions(const QString& name, bool showText, int rotation, double zoom);
+    // A memo's or barcode's rotation: a multiple of 90 degrees, counter-clockwise.
+    bool setRotation(const QString& name, int rotation);
     bool setPicture(const QString& name, const QString& fileName, const QByteArray& imageData);
     bool setAlignment(const QString& name, ReportHAlign h, ReportVAlign v);
     bool setWordWrap(const QString& name, bool on);
@@ -132,7 +136,7 @@ private:
     QStringList selection_;
     int currentBand_ = -1;
     QList<Snapshot> undo_;
-    bool modified_ = false;
+    QByteArray saved_; // the document as started on or last saved
 };
 
 // Whether two documents are the same as a designer sees them (what a save would write).

@@ -81,9 +81,9 @@ void ReportDesigner::reset(const ReportDocument& doc) {
     doc_ = doc;
     selection_.clear();
     undo_.clear();
-    modified_ = false;
     currentBand_ = -1;
     relayout();
+    saved_ = serializeFr3(doc_);
     const QList<int> order = bandOrder(page());
     for (int b : order)
         if (doc_.pages.at(page()).bands.at(b).kind == ReportBandKind::MasterData) {
@@ -104,8 +104,12 @@ bool ReportDesigner::load(const QString& path, QString* error) {
 bool ReportDesigner::save(const QString& path, QString* error) {
     if (!saveFr3(path, doc_, error))
         return false;
-    modified_ = false;
+    saved_ = serializeFr3(doc_);
     return true;
+}
+
+bool ReportDesigner::isModified() const {
+    return serializeFr3(doc_) != saved_;
 }
 
 int ReportDesigner::page() const {
@@ -270,7 +274,6 @@ bool ReportDesigner::edit(Change change) {
     undo_.append(std::move(before));
     if (undo_.size() > UndoDepth)
         undo_.removeFirst();
-    modified_ = true;
     return true;
 }
 
@@ -281,7 +284,6 @@ bool ReportDesigner::undo() {
     doc_ = std::move(last.doc);
     selection_ = last.selection;
     currentBand_ = last.currentBand;
-    modified_ = true;
     return true;
 }
 
@@ -452,6 +454,15 @@ bool ReportDesigner::setBarcodeOptions(const QString& name, bool showText, int r
             o.rotation = ((rotation % 360) + 360) % 360;
             o.zoom = zoom;
         });
+    });
+}
+
+bool ReportDesigner::setRotation(const QString& name, int rotation) {
+    return edit([&] {
+        if (rotation % 90 != 0)
+            return false;
+        return onKinds(objectAt(find(name)), {ReportObjectKind::Memo, ReportObjectKind::Barcode},
+                       [&](ReportObject& o) { o.rotation = ((rotation % 360) + 360) % 360; });
     });
 }
 

@@ -7,8 +7,6 @@
 
 #include <QString>
 
-#include <functional>
-
 class QWidget;
 
 struct ReportPreviewOptions {
@@ -16,12 +14,11 @@ struct ReportPreviewOptions {
     QString printerName = QStringLiteral("MyPrinterName");
     // The folder relative picture files of the template are found in.
     QString baseFolder;
-    // The message catalogue (GetMsg): the preview's own texts come from it.
-    std::function<QString(const QString& code)> message;
 };
 
 // Shows the preview of `doc` over `data`, titled `caption`; returns when the user closes it.
-// True when something was printed or exported.
+// True when something was printed or exported. A report beyond ReportLimits is refused with
+// a warning instead.
 //
 // While Prompt is scripted no window is shown: the call is recorded (see below) and false
 // is returned.

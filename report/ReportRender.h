@@ -7,7 +7,6 @@
 
 #include "Report.h"
 
-#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QPageLayout>
@@ -15,6 +14,7 @@
 #include <QSizeF>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -36,9 +36,14 @@ class ReportRenderer {
 public:
     // `baseFolder` resolves relative picture files (the template's folder).
     ReportRenderer(const ReportDocument& doc, const ReportData& data, const QString& baseFolder = QString());
+    ReportRenderer(ReportRenderer&&) noexcept;
     ~ReportRenderer();
 
+    // Zero when the run is beyond ReportLimits (see limitError()).
     int pageCount() const;
+    // Why the run was not laid out: it would print more pages or bands than ReportLimits
+    // allow (the text from the message catalogue). Empty when it was laid out.
+    QString limitError() const;
     const ReportDocument& document() const;
     const ReportData& data() const;
     const ReportPageLayoutInfo& pageInfo(int index) const;
@@ -54,6 +59,13 @@ public:
 
     // The texts of the memos of each printed band, left to right (for CSV and text export).
     QList<QStringList> pageTextRows(int index) const;
+
+    // Runs over the pages (exports, printing) report each page done through pageDone(); the
+    // observer set here hears (pages done, pages) and cancels the run by returning false.
+    using Progress = std::function<bool(int done, int pages)>;
+    void setProgress(Progress progress);
+    // Page `index` of a run is done; false when the run is to stop.
+    bool pageDone(int index) const;
 
     // A memo's text with its [expressions] filled in for data row `row` (-1 = none: the
     // first row when there is one) on printed page `page` (0-based).
@@ -76,19 +88,3 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
-
-// How a barcode is drawn.
-struct ReportBarcodeStyle {
-    QString barType = QStringLiteral("bcCode128"); // see reportBarcodeTypes()
-    bool showText = true;                          // the human-readable text under the bars
-    int rotation = 0;                              // 0, 90, 180, 270
-    double moduleWidth = 0;                        // width of one module; 0 = fill the rect
-    Qt::Alignment alignment = Qt::AlignLeft;       // where a narrower barcode sits in the rect
-    QFont font;                                    // of the text, sized for the painter's device
-};
-
-// Draws a barcode for `data` into `rect` (the painter's coordinates) with zint. False, with
-// nothing drawn, when the type is not known or `data` cannot be encoded in it (the reason
-// goes to `error`).
-bool paintReportBarcode(QPainter& painter, const QRectF& rect, const ReportBarcodeStyle& style,
-                        const QString& data, QString* error = nullptr);

@@ -1,5 +1,6 @@
 #include "ReportPreview.h"
 
+#include "Catalogue.h"
 #include "Prompt.h"
 #include "ReportPreviewDialog.h"
 
@@ -14,11 +15,16 @@ QList<ReportPreviewCall>& calls() {
 
 bool showReportPreview(QWidget* parent, const ReportDocument& doc, const ReportData& data,
                        const QString& caption, const ReportPreviewOptions& options) {
+    ReportRenderer report(doc, data, options.baseFolder);
+    if (!report.limitError().isEmpty()) {
+        Prompt::messageBox(report.limitError(), CatalogueText(QStringLiteral("010")), Prompt::WarningOk);
+        return false;
+    }
     if (Prompt::isScripted()) {
         calls().append({caption, options.printerName, doc, data});
         return false;
     }
-    ReportPreviewDialog dialog(parent, doc, data, caption, options);
+    ReportPreviewDialog dialog(parent, std::move(report), caption, options);
     dialog.exec();
     return dialog.somethingDone();
 }

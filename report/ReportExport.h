@@ -1,7 +1,8 @@
 #pragma once
 
 // Exports and printing of a laid-out report. No widgets. Each function returns false with a
-// reason in `error` when the file cannot be written.
+// reason in `error` when the file cannot be written, and false with an empty reason when the
+// report's progress observer cancelled the run (see ReportRenderer::setProgress).
 
 #include "ReportRender.h"
 

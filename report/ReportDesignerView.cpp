@@ -115,12 +115,19 @@ void ReportDesignerView::paintObjects(QPainter* painter) const {
             const QPointF origin = area.topLeft() + (selected ? offset : QPointF());
             renderer_->paintObject(*painter, object, origin, data_.rows.isEmpty() ? -1 : 0, 0);
             const QRectF r = object.rect.translated(origin);
-            // A memo whose fields have no sample value shows its text in grey.
-            if (object.kind == ReportObjectKind::Memo && !object.text.isEmpty() &&
-                renderer_->evaluateText(object.text, data_.rows.isEmpty() ? -1 : 0, 0).isEmpty()) {
+            // A memo or barcode whose fields have no sample value shows what it prints in grey.
+            const int row = data_.rows.isEmpty() ? -1 : 0;
+            QString placeholder;
+            if (object.kind == ReportObjectKind::Memo &&
+                renderer_->evaluateText(object.text, row, 0).isEmpty())
+                placeholder = object.text;
+            else if (object.kind == ReportObjectKind::Barcode &&
+                     renderer_->barcodeText(object, row, 0).isEmpty())
+                placeholder = object.expression.isEmpty() ? object.text : object.expression;
+            if (!placeholder.isEmpty()) {
                 painter->setPen(Qt::gray);
                 painter->setFont(captionFont);
-                painter->drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, object.text);
+                painter->drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWrapAnywhere, placeholder);
             }
             painter->setPen(QPen(QColor(0xB0, 0xB0, 0xB0), 0, Qt::DashLine));
             painter->setBrush(Qt::NoBrush);

@@ -11,6 +11,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <type_traits>
+
 namespace {
 
 bool fail(QString* error, const QString& why) {
@@ -40,6 +42,12 @@ bool paintPages(const ReportRenderer& report, Device& device, int from, int to, 
         }
         painter.setRenderHint(QPainter::TextAntialiasing);
         report.paintPage(i, painter, device.logicalDpiX() / 96.0);
+        if (!report.pageDone(i)) {
+            if constexpr (std::is_same_v<Device, QPrinter>)
+                device.abort(); // nothing reaches the printer
+            painter.end();
+            return fail(error, QString());
+        }
     }
     if (!painter.end())
         return fail(error, QStringLiteral("cannot finish the output"));
@@ -121,19 +129,24 @@ bool toImages(const ReportRenderer& report, const QString& path, const QByteArra
             !AtomicFile::writeAll(target, bytes, AtomicFile::Target::Chosen, &why))
             return fail(error,
                         count > 1 ? QStringLiteral("%1: %2").arg(QFileInfo(target).fileName(), why) : why);
+        if (count > 0 && !report.pageDone(i))
+            return fail(error, QString());
     }
     return true;
 }
 
 bool toCsv(const ReportRenderer& report, const QString& path, QChar separator, QString* error) {
     QString out;
-    for (int i = 0; i < report.pageCount(); ++i)
+    for (int i = 0; i < report.pageCount(); ++i) {
         for (const QStringList& row : report.pageTextRows(i)) {
             QStringList fields;
             for (const QString& text : row)
                 fields.append(csvField(text, separator));
             out += fields.join(separator) + QStringLiteral("\r\n");
         }
+        if (!report.pageDone(i))
+            return fail(error, QString());
+    }
     return writeText(path, "\xEF\xBB\xBF" + out.toUtf8(), error);
 }
 
@@ -148,6 +161,8 @@ bool toText(const ReportRenderer& report, const QString& path, QString* error) {
                 fields.append(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
             out += fields.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
         }
+        if (!report.pageDone(i))
+            return fail(error, QString());
     }
     return writeText(path, out.toUtf8(), error);
 }

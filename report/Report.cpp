@@ -29,6 +29,10 @@ void ReportXmlNode::remove(const QString& name) {
     attributes.removeIf([&](const QPair<QString, QString>& a) { return a.first == name; });
 }
 
+int reportQuarterTurns(int degrees) {
+    return ((degrees % 360 + 360 + 45) % 360) / 90;
+}
+
 QStringList reportBarcodeTypes() {
     return {QStringLiteral("bcCode128"),
             QStringLiteral("bcCode39"),

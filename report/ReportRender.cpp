@@ -1,13 +1,17 @@
 #include "ReportRender.h"
 
 #include "Paths.h"
+#include "PlatformText.h"
+#include "ReportBarcode.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -127,10 +131,28 @@ QStringList splitTerms(const QString& expr) {
     return terms;
 }
 
-// A font of `f` whose size comes out right on the painter's device while the painter
-// works in report units (1/96 inch).
-QFont deviceFont(const ReportFont& f, const QPaintDevice* device) {
-    QFont font(f.name);
+// The families a report font is drawn with. Qt's PDF writer gives the Latin letters and
+// digits of the CJK fonts (CFF outlines) no text mapping, so a PDF's text would lose them
+// ("A02" extracts as "A"). Where a name resolves to such a font (the Windows names "Arial",
+// "宋体", ... do), a Latin font of its style comes first and the named font draws the Chinese
+// characters.
+QStringList printFamilies(const QString& name) {
+    const QString resolved = QFontInfo(QFont(name)).family();
+    if (!resolved.contains(QLatin1String("CJK")))
+        return {name};
+    if (name.contains(QLatin1String("Courier"), Qt::CaseInsensitive) ||
+        resolved.contains(QLatin1String("Mono")))
+        return {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono"), name};
+    if (resolved.contains(QLatin1String("Serif")))
+        return {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"), name};
+    return {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"), name};
+}
+
+// A font of `f` drawn with `families`, whose size comes out right on the painter's device
+// while the painter works in report units (1/96 inch).
+QFont deviceFont(const ReportFont& f, const QStringList& families, const QPaintDevice* device) {
+    QFont font;
+    font.setFamilies(families);
     const int dpi = device ? device->logicalDpiY() : 96;
     font.setPointSizeF(std::max(1.0, f.sizePt) * 96.0 / dpi);
     font.setBold(f.bold);
@@ -193,9 +215,18 @@ struct ReportRenderer::Private {
     ReportData data;
     QString baseFolder;
     QList<ReportPageLayoutInfo> pages;
+    QString limitError;
+    Progress progress;
     mutable QHash<QString, QImage> pictures;
+    mutable QHash<QString, QStringList> families; // printFamilies() by font name
 
     void layout();
+    QFont font(const ReportFont& f, const QPaintDevice* device) const {
+        auto it = families.find(f.name);
+        if (it == families.end())
+            it = families.insert(f.name, printFamilies(f.name));
+        return deviceFont(f, it.value(), device);
+    }
     const QVariantMap* row(int index) const {
         if (index < 0)
             index = 0;
@@ -204,7 +235,12 @@ struct ReportRenderer::Private {
 };
 
 void ReportRenderer::Private::layout() {
-    for (int pi = 0; pi < doc.pages.size(); ++pi) {
+    qint64 printed = 0;
+    // Checked once per printed row: a run beyond the bounds stops there.
+    auto beyondLimits = [&] {
+        return pages.size() > ReportLimits::Pages || printed > ReportLimits::PrintedBands;
+    };
+    for (int pi = 0; pi < doc.pages.size() && !beyondLimits(); ++pi) {
         const ReportPage& page = doc.pages.at(pi);
         if (page.kind != ReportPageKind::Report)
             continue;
@@ -224,6 +260,7 @@ void ReportRenderer::Private::layout() {
         ReportPageLayoutInfo* current = nullptr;
         auto place = [&](int band, int row, double x, double at) {
             current->bands.append({band, row, QPointF(x, at)});
+            ++printed;
         };
         auto closePage = [&]() {
             if (set.footer >= 0)
@@ -272,7 +309,7 @@ void ReportRenderer::Private::layout() {
             const int across = std::max(1, band.columns);
             const double cell = band.columnWidth > 0 ? band.columnWidth
                                                      : (columnWidth - band.columnGap * (across - 1)) / across;
-            for (int i = 0; i < count; i += across) {
+            for (int i = 0; i < count && !beyondLimits(); i += across) {
                 makeRoom(band.height);
                 for (int j = 0; j < across && i + j < count; ++j)
                     place(m, withRows ? i + j : -1, left + offsets.at(column) + j * (cell + band.columnGap),
@@ -286,6 +323,12 @@ void ReportRenderer::Private::layout() {
         }
         closePage();
     }
+    if (beyondLimits()) {
+        pages.clear();
+        limitError = PlatformText::text(
+            "0301", QStringLiteral("the report would print more than %1 pages or %2 bands"),
+            {QString::number(ReportLimits::Pages), QString::number(ReportLimits::PrintedBands)});
+    }
 }
 
 ReportRenderer::ReportRenderer(const ReportDocument& doc, const ReportData& data, const QString& baseFolder)
@@ -296,11 +339,24 @@ ReportRenderer::ReportRenderer(const ReportDocument& doc, const ReportData& data
     d->layout();
 }
 
+ReportRenderer::ReportRenderer(ReportRenderer&&) noexcept = default;
 ReportRenderer::~ReportRenderer() = default;
+
+void ReportRenderer::setProgress(Progress progress) {
+    d->progress = std::move(progress);
+}
+
+bool ReportRenderer::pageDone(int index) const {
+    return !d->progress || d->progress(index + 1, pageCount());
+}
 
 int ReportRenderer::pageCount() const {
     return static_cast<int>(d->pages.size());
 }
+QString ReportRenderer::limitError() const {
+    return d->limitError;
+}
+
 const ReportDocument& ReportRenderer::document() const {
     return d->doc;
 }
@@ -435,14 +491,30 @@ void ReportRenderer::paintObject(QPainter& p, const ReportObject& o, const QPoin
         if (!text.isEmpty()) {
             const double gapX = o.xml.value(QStringLiteral("GapX"), QStringLiteral("2")).toDouble();
             const double gapY = o.xml.value(QStringLiteral("GapY"), QStringLiteral("1")).toDouble();
-            p.setFont(deviceFont(o.font, p.device()));
+            p.setFont(d->font(o.font, p.device()));
             p.setPen(o.font.color);
             int flags = static_cast<int>(alignmentOf(o.hAlign, o.vAlign));
             if (o.wordWrap)
                 flags |= Qt::TextWordWrap;
-            p.setClipRect(r, Qt::IntersectClip);
-            p.drawText(r.adjusted(gapX, gapY, -gapX, -gapY), flags, text);
-            p.setClipping(false);
+            // A turned memo sets its text out in its box turned with it, counter-clockwise.
+            const int turns = reportQuarterTurns(o.rotation);
+            const QSizeF size = turns % 2 ? r.size().transposed() : r.size();
+            const QRectF box(QPointF(-size.width() / 2, -size.height() / 2), size);
+            const QRectF area = box.adjusted(gapX, gapY, -gapX, -gapY);
+            const QTransform around = p.transform();
+            p.translate(r.center());
+            p.rotate(-90.0 * turns);
+            // On a PDF or a printer a clip is a change of the graphics state for every memo, so
+            // there the text is measured and clipped only where it overflows its box; on
+            // pictures clipping costs less than measuring.
+            const bool raster = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
+            const bool clip = raster || !box.contains(p.boundingRect(area, flags, text));
+            if (clip)
+                p.setClipRect(box, Qt::IntersectClip);
+            p.drawText(area, flags | Qt::TextDontClip, text);
+            if (clip)
+                p.setClipping(false);
+            p.setTransform(around);
         }
         paintFrame(p, r, o.frame);
         break;
@@ -457,8 +529,19 @@ void ReportRenderer::paintObject(QPainter& p, const ReportObject& o, const QPoin
         style.rotation = o.rotation;
         style.moduleWidth = o.zoom > 0 ? o.zoom : 1;
         style.alignment = alignmentOf(o.hAlign, ReportVAlign::Top) & Qt::AlignHorizontal_Mask;
-        style.font = deviceFont(o.font, p.device());
-        paintReportBarcode(p, r, style, data);
+        style.font = d->font(o.font, p.device());
+        if (!data.isEmpty() && !paintReportBarcode(p, r, style, data)) {
+            // Never an empty box without a word: the data the symbology cannot hold is named.
+            ReportFont small = o.font;
+            small.sizePt = std::min(small.sizePt, 9.0);
+            p.setFont(d->font(small, p.device()));
+            p.setPen(Qt::red);
+            p.setClipRect(r, Qt::IntersectClip);
+            p.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignCenter | Qt::TextWrapAnywhere,
+                       PlatformText::text("0302", QStringLiteral("%1 cannot hold \"%2\""),
+                                          {reportBarcodeLabel(o.barType), data}));
+            p.setClipping(false);
+        }
         paintFrame(p, r, o.frame);
         break;
     }
@@ -474,12 +557,15 @@ void ReportRenderer::paintObject(QPainter& p, const ReportObject& o, const QPoin
         auto it = d->pictures.find(key);
         if (it == d->pictures.end()) {
             QImage image;
+            QByteArray bytes;
             if (!o.imageData.isEmpty())
                 image.loadFromData(o.imageData);
-            else if (!file.isEmpty())
-                image.load(d->baseFolder.isEmpty() || Paths::isAbsolute(file)
-                               ? Paths::toNative(file)
-                               : QDir(d->baseFolder).filePath(Paths::toNative(file)));
+            else if (!file.isEmpty() &&
+                     readReportFile(d->baseFolder.isEmpty() || Paths::isAbsolute(file)
+                                        ? Paths::toNative(file)
+                                        : QDir(d->baseFolder).filePath(Paths::toNative(file)),
+                                    ReportLimits::PictureBytes, &bytes))
+                image.loadFromData(bytes);
             it = d->pictures.insert(key, image);
         }
         const QImage& image = it.value();

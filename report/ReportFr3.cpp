@@ -19,12 +19,16 @@
 //     TfrxMemoView,    text in Text, Memo.UTF8W, Memo.UTF8 or Memo.Text (the one found is
 //     TfrxSysMemoView  written back); DataField + DataSetName when there is no text; HAlign
 //                      (haLeft, haCenter, haRight, haBlock), VAlign (vaTop, vaCenter, vaBottom),
+//                      Rotation (0, 90, 180, 270 degrees counter-clockwise),
 //                      WordWrap, GapX, GapY, ExpressionDelimiters, Font.Name, Font.Height (or
 //                      Font.Size), Font.Style (bold 1, italic 2, underline 4, strike-out 8),
 //                      Font.Color, Frame.Typ (left 1, right 2, top 4, bottom 8), Frame.Width,
 //                      Frame.Color, Frame.Style, fill Color (or Fill.BackColor).
 //     TfrxBarCodeView, BarType (see reportBarcodeTypes()), Expression, DataField, Text,
-//     TfrxBarcode2DView ShowText, Rotation, Zoom, HAlign, Font.*, Frame.*, Color. Drawn by zint.
+//     TfrxBarcode2DView ShowText, Rotation (as a memo's), Zoom, HAlign, Font.*, Frame.*, Color.
+//                      Drawn by zint as the symbology named; EAN-13, EAN-8 and UPC-A numbers
+//                      shorter than the symbol are padded with leading zeros and get their
+//                      check digit. Data a symbology cannot hold prints as an error text.
 //     TfrxPictureView  FileLink (a file), Picture.PropData (an embedded picture: BMP, JPEG,
 //                      PNG or GIF), Stretched, KeepAspectRatio, Center, Frame.*.
 //     TfrxLineView     Diagonal, Frame.Width, Frame.Color, Frame.Style.
@@ -41,27 +45,40 @@
 //   colours            Delphi TColor numbers ($00BBGGRR); clNone (536870911) is no colour;
 //                      system colours print as black text on white.
 //
-// Values: the file is read byte by byte; an attribute value that is not valid UTF-8 is read
-// in the legacy code page (older templates write some values in the system's ANSI code
-// page). Files are written in UTF-8. XML comments and processing instructions are dropped.
+// Values: the file is read byte by byte (a UTF-16 file is first made UTF-8); an attribute
+// value that is not valid UTF-8 is read in the legacy code page (older templates write some
+// values in the system's ANSI code page). Files are written in UTF-8. XML comments and
+// processing instructions are dropped. Limits: see ReportLimits (ReportFiles.h).
+#include "AtomicFile.h"
+#include "PlatformText.h"
 #include "Report.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace {
 
 // --- XML bytes -> nodes ---
 
+// Why bytes are not a readable template; the texts come from the catalogue.
+struct ParseFailure {
+    enum Kind { None, NotReport, Damaged, TooDeep } kind = None;
+    int line = 0;
+};
+
 class XmlReader {
 public:
     XmlReader(const QByteArray& bytes, bool big5) : s_(bytes), big5_(big5) {}
 
-    bool parse(ReportXmlNode* root, QString* error) {
+    // The nodes are built without recursion and nest ReportLimits::Depth deep at most, so
+    // that neither reading nor freeing the tree can run out of stack.
+    bool parse(ReportXmlNode* root, ParseFailure* failure) {
+        failure_ = failure;
         if (s_.startsWith("\xEF\xBB\xBF"))
             pos_ = 3;
         QList<ReportXmlNode*> stack;
@@ -71,20 +88,23 @@ public:
             if (s_.at(pos_) != '<') {
                 const qsizetype end = s_.indexOf('<', pos_);
                 const QByteArray raw = s_.mid(pos_, end < 0 ? -1 : end - pos_);
-                pos_ = end < 0 ? s_.size() : end;
-                if (!raw.trimmed().isEmpty() && stack.size() > 1)
+                if (!raw.trimmed().isEmpty()) {
+                    if (stack.size() == 1) // text outside the root: not XML of a report
+                        return fail(ParseFailure::NotReport);
                     stack.last()->text += decode(raw);
+                }
+                pos_ = end < 0 ? s_.size() : end;
                 continue;
             }
             if (s_.mid(pos_, 4) == "<!--") {
                 if (!skipPast("-->"))
-                    return fail(error, "unterminated comment");
+                    return damaged();
                 continue;
             }
             if (s_.mid(pos_, 9) == "<![CDATA[") {
                 const qsizetype end = s_.indexOf("]]>", pos_);
                 if (end < 0)
-                    return fail(error, "unterminated CDATA");
+                    return damaged();
                 if (stack.size() > 1)
                     stack.last()->text += decodePlain(s_.mid(pos_ + 9, end - pos_ - 9));
                 pos_ = end + 3;
@@ -92,43 +112,48 @@ public:
             }
             if (s_.mid(pos_, 2) == "<?" || s_.mid(pos_, 2) == "<!") {
                 if (!skipPast(">"))
-                    return fail(error, "unterminated declaration");
+                    return damaged();
                 continue;
             }
             if (s_.mid(pos_, 2) == "</") {
                 const qsizetype end = s_.indexOf('>', pos_);
                 if (end < 0)
-                    return fail(error, "unterminated end tag");
+                    return damaged();
                 const QString tag = QString::fromLatin1(s_.mid(pos_ + 2, end - pos_ - 2).trimmed());
                 if (stack.size() < 2 || stack.last()->tag != tag)
-                    return fail(error, "mismatched end tag </" + tag.toStdString() + ">");
+                    return damaged();
                 stack.removeLast();
                 pos_ = end + 1;
                 continue;
             }
+            if (stack.size() > ReportLimits::Depth)
+                return fail(ParseFailure::TooDeep);
+            if (stack.size() == 1 && !document.children.isEmpty())
+                return fail(ParseFailure::NotReport); // a second root
             ReportXmlNode node;
             bool selfClosing = false;
-            if (!readStartTag(&node, &selfClosing, error))
-                return false;
+            if (!readStartTag(&node, &selfClosing))
+                return damaged();
             ReportXmlNode* parent = stack.last();
-            parent->children.append(node);
+            parent->children.append(std::move(node));
             if (!selfClosing)
                 stack.append(&parent->children.last());
         }
         if (stack.size() != 1)
-            return fail(error, "unterminated element <" + stack.last()->tag.toStdString() + ">");
+            return damaged();
         if (document.children.size() != 1)
-            return fail(error, "expected one root element");
-        *root = document.children.first();
+            return fail(ParseFailure::NotReport);
+        *root = std::move(document.children.first());
         return true;
     }
 
 private:
-    static bool fail(QString* error, const std::string& why) {
-        if (error)
-            *error = QString::fromStdString(why);
+    bool fail(ParseFailure::Kind kind) {
+        failure_->kind = kind;
+        failure_->line = static_cast<int>(s_.left(std::min(pos_, s_.size())).count('\n')) + 1;
         return false;
     }
+    bool damaged() { return fail(ParseFailure::Damaged); }
 
     bool skipPast(const char* marker) {
         const qsizetype end = s_.indexOf(marker, pos_);
@@ -156,16 +181,17 @@ private:
         return s_.mid(start, pos_ - start);
     }
 
-    bool readStartTag(ReportXmlNode* node, bool* selfClosing, QString* error) {
+    // False where the tag is damaged; pos_ is left there for the line number.
+    bool readStartTag(ReportXmlNode* node, bool* selfClosing) {
         ++pos_; // '<'
         const QByteArray tag = readName();
         if (tag.isEmpty())
-            return fail(error, "element without a name");
+            return false;
         node->tag = QString::fromLatin1(tag);
         for (;;) {
             skipSpace();
             if (pos_ >= s_.size())
-                return fail(error, "unterminated start tag <" + tag.toStdString() + ">");
+                return false;
             const char c = s_.at(pos_);
             if (c == '>') {
                 ++pos_;
@@ -178,18 +204,18 @@ private:
             }
             const QByteArray name = readName();
             if (name.isEmpty())
-                return fail(error, "bad attribute in <" + tag.toStdString() + ">");
+                return false;
             skipSpace();
             if (pos_ >= s_.size() || s_.at(pos_) != '=')
-                return fail(error, "attribute " + name.toStdString() + " without a value");
+                return false;
             ++pos_;
             skipSpace();
             if (pos_ >= s_.size() || (s_.at(pos_) != '"' && s_.at(pos_) != '\''))
-                return fail(error, "attribute " + name.toStdString() + " without quotes");
+                return false;
             const char quote = s_.at(pos_++);
             const qsizetype end = s_.indexOf(quote, pos_);
             if (end < 0)
-                return fail(error, "unterminated value of " + name.toStdString());
+                return false;
             node->attributes.append({QString::fromLatin1(name), decode(s_.mid(pos_, end - pos_))});
             pos_ = end + 1;
         }
@@ -246,6 +272,7 @@ private:
     const QByteArray& s_;
     bool big5_;
     qsizetype pos_ = 0;
+    ParseFailure* failure_ = nullptr;
 };
 
 // --- nodes -> XML bytes ---
@@ -305,6 +332,14 @@ double toNumber(const QString& s, double fallback) {
     bool ok = false;
     const double v = QString(s).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
     return ok ? v : fallback;
+}
+
+// An attribute's whole number, or `fallback` when it holds none that an int can take.
+int toInt(const QString& s, int fallback) {
+    const double v = toNumber(s, fallback);
+    if (!(v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()))
+        return fallback;
+    return static_cast<int>(v);
 }
 
 QString fromNumber(double v) {
@@ -717,6 +752,7 @@ ReportObject readObject(const ReportXmlNode& n) {
             }
         if (o.text.isEmpty() && !fieldRef.isEmpty())
             o.text = QLatin1Char('[') + fieldRef + QLatin1Char(']');
+        o.rotation = toInt(n.value(QStringLiteral("Rotation")), 0);
         break;
     case ReportObjectKind::Barcode:
         o.barType = n.value(QStringLiteral("BarType"), QStringLiteral("bcCode128"));
@@ -725,7 +761,7 @@ ReportObject readObject(const ReportXmlNode& n) {
             o.expression = fieldRef;
         o.text = fromFileText(n.value(QStringLiteral("Text")));
         o.showText = toBool(n.value(QStringLiteral("ShowText")), true);
-        o.rotation = static_cast<int>(toNumber(n.value(QStringLiteral("Rotation")), 0));
+        o.rotation = toInt(n.value(QStringLiteral("Rotation")), 0);
         o.zoom = toNumber(n.value(QStringLiteral("Zoom")), 1);
         break;
     case ReportObjectKind::Picture:
@@ -758,8 +794,8 @@ ReportBand readBand(const ReportXmlNode& n) {
     b.top = toNumber(n.value(QStringLiteral("Top")), 0);
     b.height = toNumber(n.value(QStringLiteral("Height")), 0);
     b.dataSet = dataSetOf(n);
-    b.rowCount = static_cast<int>(toNumber(n.value(QStringLiteral("RowCount")), 0));
-    b.columns = std::max(1, static_cast<int>(toNumber(n.value(QStringLiteral("Columns")), 1)));
+    b.rowCount = toInt(n.value(QStringLiteral("RowCount")), 0);
+    b.columns = std::max(1, toInt(n.value(QStringLiteral("Columns")), 1));
     b.columnWidth = toNumber(n.value(QStringLiteral("ColumnWidth")), 0);
     b.columnGap = toNumber(n.value(QStringLiteral("ColumnGap")), 0);
     if (b.kind == ReportBandKind::Unknown) {
@@ -788,7 +824,7 @@ ReportPage readPage(const ReportXmlNode& n) {
     p.topMargin = toNumber(n.value(QStringLiteral("TopMargin")), 10);
     p.rightMargin = toNumber(n.value(QStringLiteral("RightMargin")), 10);
     p.bottomMargin = toNumber(n.value(QStringLiteral("BottomMargin")), 10);
-    p.columns = std::max(1, static_cast<int>(toNumber(n.value(QStringLiteral("Columns")), 1)));
+    p.columns = std::max(1, toInt(n.value(QStringLiteral("Columns")), 1));
     p.columnWidth = toNumber(n.value(QStringLiteral("ColumnWidth")), 0);
     for (const ReportXmlNode& c : n.children)
         p.bands.append(readBand(c));
@@ -836,6 +872,8 @@ ReportXmlNode writeObject(const ReportObject& o) {
         const ReportObject old = readObject(o.xml);
         if (!(o.xml.has(QStringLiteral("DataField")) && old.text == o.text))
             n.set(attr, toFileText(o.text));
+        if (n.has(QStringLiteral("Rotation")) || o.rotation != 0)
+            putNumber(n, QStringLiteral("Rotation"), o.rotation);
         break;
     }
     case ReportObjectKind::Barcode: {
@@ -940,17 +978,105 @@ ReportXmlNode writePage(const ReportPage& p) {
 
 } // namespace
 
+namespace {
+
+bool failWith(QString* error, const QString& why) {
+    if (error)
+        *error = why;
+    return false;
+}
+
+QString parseFailureText(const ParseFailure& failure) {
+    switch (failure.kind) {
+    case ParseFailure::NotReport:
+    case ParseFailure::None:
+        break;
+    case ParseFailure::Damaged:
+        return PlatformText::text("0291", QStringLiteral("damaged at line %1"),
+                                  {QString::number(failure.line)});
+    case ParseFailure::TooDeep:
+        return PlatformText::text("0292", QStringLiteral("elements nested more than %2 deep at line %1"),
+                                  {QString::number(failure.line), QString::number(ReportLimits::Depth)});
+    }
+    return PlatformText::text("0290", QStringLiteral("not a report template"));
+}
+
+// Templates written in UTF-16 (with or without a byte order mark) are read as UTF-8 bytes;
+// the other encodings whose characters are not byte-based are refused by name.
+bool toUtf8Bytes(const QByteArray& bytes, QByteArray* out, QString* error) {
+    auto at = [&](int i) { return i < bytes.size() ? static_cast<unsigned char>(bytes.at(i)) : 0x100; };
+    const bool utf32le = (at(0) == 0xFF && at(1) == 0xFE && at(2) == 0 && at(3) == 0) ||
+                         (at(0) == '<' && at(1) == 0 && at(2) == 0 && at(3) == 0);
+    const bool utf32be = (at(0) == 0 && at(1) == 0 && at(2) == 0xFE && at(3) == 0xFF) ||
+                         (at(0) == 0 && at(1) == 0 && at(2) == 0 && at(3) == '<');
+    if (utf32le || utf32be)
+        return failWith(error, PlatformText::text("0295", QStringLiteral("the encoding %1 is not supported"),
+                                                  {QStringLiteral("UTF-32")}));
+    std::optional<QStringDecoder::Encoding> utf16;
+    if ((at(0) == 0xFF && at(1) == 0xFE) || (at(0) == '<' && at(1) == 0))
+        utf16 = QStringDecoder::Utf16LE;
+    else if ((at(0) == 0xFE && at(1) == 0xFF) || (at(0) == 0 && at(1) == '<'))
+        utf16 = QStringDecoder::Utf16BE;
+    if (!utf16) {
+        *out = bytes;
+        return true;
+    }
+    QStringDecoder decoder(*utf16); // drops the byte order mark
+    *out = QString(decoder.decode(bytes)).toUtf8();
+    return true;
+}
+
+// The first thing of the document beyond ReportLimits, as the reason; empty when none is.
+QString beyondLimits(const ReportDocument& doc) {
+    auto columnsBeyond = [](const ReportXmlNode& xml, const QString& name) {
+        const double columns = toNumber(xml.value(QStringLiteral("Columns")), 1);
+        if (!(columns > ReportLimits::Columns))
+            return QString();
+        return PlatformText::text("0299", QStringLiteral("%1 has %2 columns, more than %3"),
+                                  {name, fromNumber(columns), QString::number(ReportLimits::Columns)});
+    };
+    for (const ReportPage& page : doc.pages) {
+        if (page.kind != ReportPageKind::Report)
+            continue;
+        QString why = columnsBeyond(page.xml, page.name);
+        for (const ReportBand& band : page.bands) {
+            if (!why.isEmpty())
+                return why;
+            if (band.kind != ReportBandKind::MasterData)
+                continue;
+            const double rows = toNumber(band.xml.value(QStringLiteral("RowCount")), 0);
+            if (rows > ReportLimits::RowCount)
+                return PlatformText::text(
+                    "0298", QStringLiteral("the band %1 prints %2 rows, more than %3"),
+                    {band.name, fromNumber(rows), QString::number(ReportLimits::RowCount)});
+            why = columnsBeyond(band.xml, band.name);
+            for (const ReportObject& o : band.objects)
+                if (why.isEmpty() && o.kind == ReportObjectKind::Memo &&
+                    o.text.size() > ReportLimits::TextChars)
+                    why = PlatformText::text(
+                        "0300", QStringLiteral("the text of %1 has %2 characters, more than %3"),
+                        {o.name, QString::number(o.text.size()), QString::number(ReportLimits::TextChars)});
+        }
+        if (!why.isEmpty())
+            return why;
+    }
+    return QString();
+}
+
+} // namespace
+
 bool parseFr3(const QByteArray& bytes, ReportDocument* doc, QString* error, bool big5) {
     *doc = ReportDocument();
+    QByteArray utf8;
+    if (!toUtf8Bytes(bytes, &utf8, error))
+        return false;
     ReportXmlNode root;
-    XmlReader reader(bytes, big5);
-    if (!reader.parse(&root, error))
-        return false;
-    if (root.tag != QLatin1String("TfrxReport")) {
-        if (error)
-            *error = QStringLiteral("not a report: <%1>").arg(root.tag);
-        return false;
-    }
+    XmlReader reader(utf8, big5);
+    ParseFailure failure;
+    if (!reader.parse(&root, &failure))
+        return failWith(error, parseFailureText(failure));
+    if (root.tag != QLatin1String("TfrxReport"))
+        return failWith(error, parseFailureText(ParseFailure{ParseFailure::NotReport, 1}));
     doc->xml = root;
     doc->xml.children.clear();
     doc->name = root.value(QStringLiteral("ReportOptions.Name"));
@@ -961,25 +1087,23 @@ bool parseFr3(const QByteArray& bytes, ReportDocument* doc, QString* error, bool
         else
             doc->xml.children.append(c);
     }
+    const QString beyond = beyondLimits(*doc);
+    if (!beyond.isEmpty()) {
+        *doc = ReportDocument();
+        return failWith(error, beyond);
+    }
     return true;
 }
 
 bool loadFr3(const QString& path, ReportDocument* doc, QString* error, bool missingIsEmpty) {
     *doc = ReportDocument();
-    QFile file(path);
-    if (!file.exists() && missingIsEmpty)
+    if (missingIsEmpty && !QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    QByteArray bytes;
+    if (!readReportFile(path, ReportLimits::TemplateBytes, &bytes, error))
         return false;
-    }
     const bool big5 = QFileInfo(path).absolutePath().contains(QLatin1String("rpt_big5"), Qt::CaseInsensitive);
-    if (!parseFr3(file.readAll(), doc, error, big5)) {
-        *doc = ReportDocument();
-        return false;
-    }
-    return true;
+    return parseFr3(bytes, doc, error, big5);
 }
 
 QByteArray serializeFr3(const ReportDocument& doc) {
@@ -998,17 +1122,14 @@ QByteArray serializeFr3(const ReportDocument& doc) {
 }
 
 bool saveFr3(const QString& path, const ReportDocument& doc, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
+    QByteArray bytes;
+    try {
+        bytes = serializeFr3(doc);
+    } catch (const std::exception& e) { // memory ran out: the file stays as it was
+        return failWith(error, QString::fromLocal8Bit(e.what()));
     }
-    file.write(serializeFr3(doc));
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
+    QString why;
+    if (!AtomicFile::writeAll(path, bytes, AtomicFile::Target::Chosen, &why))
+        return failWith(error, why);
     return true;
 }

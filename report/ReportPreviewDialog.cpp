@@ -1,6 +1,7 @@
 #include "ReportPreviewDialog.h"
 #include "Application.h"
 
+#include "Catalogue.h"
 #include "Format.h"
 #include "Prompt.h"
 #include "ReportExport.h"
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -24,11 +26,15 @@ const double fixedZooms[] = {0.5, 0.75, 1.0, 1.5, 2.0};
 
 ReportPreviewDialog::ReportPreviewDialog(QWidget* parent, const ReportDocument& doc, const ReportData& data,
                                          const QString& caption, const ReportPreviewOptions& options)
-    : QDialog(parent), ui(std::make_unique<Ui::ReportPreviewDialog>()),
-      report_(doc, data, options.baseFolder), options_(options) {
+    : ReportPreviewDialog(parent, ReportRenderer(doc, data, options.baseFolder), caption, options) {}
+
+ReportPreviewDialog::ReportPreviewDialog(QWidget* parent, ReportRenderer&& report, const QString& caption,
+                                         const ReportPreviewOptions& options)
+    : QDialog(parent), ui(std::make_unique<Ui::ReportPreviewDialog>()), report_(std::move(report)),
+      options_(options) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("ReportPreviewDialog"));
-    setWindowTitle(caption.isEmpty() ? doc.name : caption);
+    setWindowTitle(caption.isEmpty() ? report_.document().name : caption);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setModal(true);
 
@@ -68,6 +74,7 @@ ReportPreviewDialog::ReportPreviewDialog(QWidget* parent, const ReportDocument& 
             showPage(value - 1);
     });
     connectGuarded(ui->cbxzoom, &QComboBox::currentIndexChanged, this, [this] { render(); });
+    ui->scrollpage->viewport()->installEventFilter(this);
     const bool any = pages > 0;
     for (QWidget* w : {static_cast<QWidget*>(ui->btnprint), static_cast<QWidget*>(ui->btnfirst),
                        static_cast<QWidget*>(ui->btnprior), static_cast<QWidget*>(ui->btnnext),
@@ -79,7 +86,7 @@ ReportPreviewDialog::ReportPreviewDialog(QWidget* parent, const ReportDocument& 
 ReportPreviewDialog::~ReportPreviewDialog() = default;
 
 QString ReportPreviewDialog::msg(const QString& code) const {
-    return options_.message ? options_.message(code) : code;
+    return CatalogueText(code);
 }
 
 void ReportPreviewDialog::showPage(int index) {
@@ -121,10 +128,13 @@ void ReportPreviewDialog::render() {
     ui->imgpage->setPixmap(QPixmap::fromImage(image));
 }
 
-void ReportPreviewDialog::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    if (ui->cbxzoom->currentIndex() < 2)
+bool ReportPreviewDialog::eventFilter(QObject* watched, QEvent* event) {
+    // The fitting zooms follow the viewport's size: it has its real size only once the
+    // dialog is shown, and again after every resize.
+    if (watched == ui->scrollpage->viewport() && event->type() == QEvent::Resize &&
+        ui->cbxzoom->currentIndex() < 2)
         render();
+    return QDialog::eventFilter(watched, event);
 }
 
 void ReportPreviewDialog::keyPressEvent(QKeyEvent* event) {
@@ -157,6 +167,37 @@ void ReportPreviewDialog::reportFailure(const QString& path, const QString& erro
                        windowTitle(), Prompt::WarningOk);
 }
 
+bool ReportPreviewDialog::runOverPages(const std::function<bool(QString* error)>& run, QString* error,
+                                       bool* cancelled) {
+    QProgressDialog progress(this);
+    progress.setObjectName(QStringLiteral("progress"));
+    progress.setWindowTitle(windowTitle());
+    progress.setCancelButtonText(msg(QStringLiteral("0305")));
+    progress.setRange(0, report_.pageCount());
+    progress.setMinimumDuration(400);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoReset(false);
+    report_.setProgress([&](int done, int pages) {
+        progress.setLabelText(
+            Format(msg(QStringLiteral("0304")), {QString::number(done), QString::number(pages)}));
+        progress.setValue(done); // lets the program answer while it runs, and the button cancel it
+        return !progress.wasCanceled();
+    });
+    const bool ok = run(error);
+    report_.setProgress({});
+    *cancelled = progress.wasCanceled();
+    return ok;
+}
+
+void ReportPreviewDialog::runExport(const QString& path, const std::function<bool(QString* error)>& run) {
+    QString error;
+    bool cancelled = false;
+    if (runOverPages(run, &error, &cancelled))
+        done_ = true;
+    else if (!cancelled)
+        reportFailure(path, error);
+}
+
 void ReportPreviewDialog::btnprintClick() {
     if (report_.pageCount() == 0)
         return;
@@ -171,48 +212,39 @@ void ReportPreviewDialog::btnprintClick() {
         return;
     const bool range = printer.printRange() == QPrinter::PageRange;
     QString error;
-    const WaitCursor wait;
-    if (!ReportExport::print(report_, printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0,
-                             &error))
-        Prompt::messageBox(Format(msg(QStringLiteral("0204")), {error}), windowTitle(), Prompt::WarningOk);
-    else
+    bool cancelled = false;
+    const bool ok = runOverPages(
+        [&](QString* why) {
+            return ReportExport::print(report_, printer, range ? printer.fromPage() : 0,
+                                       range ? printer.toPage() : 0, why);
+        },
+        &error, &cancelled);
+    if (ok)
         done_ = true;
+    else if (!cancelled)
+        Prompt::messageBox(Format(msg(QStringLiteral("0204")), {error}), windowTitle(), Prompt::WarningOk);
 }
 
 void ReportPreviewDialog::btnpdfClick() {
     const QString path = askFile(ui->btnpdf->text(), QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
-    QString error;
-    const WaitCursor wait;
-    if (ReportExport::toPdf(report_, path, &error))
-        done_ = true;
-    else
-        reportFailure(path, error);
+    runExport(path, [&](QString* error) { return ReportExport::toPdf(report_, path, error); });
 }
 
 void ReportPreviewDialog::btncsvClick() {
     const QString path = askFile(ui->btncsv->text(), QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;
-    QString error;
-    const WaitCursor wait;
-    if (ReportExport::toCsv(report_, path, QLatin1Char(';'), &error))
-        done_ = true;
-    else
-        reportFailure(path, error);
+    runExport(path,
+              [&](QString* error) { return ReportExport::toCsv(report_, path, QLatin1Char(';'), error); });
 }
 
 void ReportPreviewDialog::btntextClick() {
     const QString path = askFile(ui->btntext->text(), QStringLiteral("TXT (*.txt)"));
     if (path.isEmpty())
         return;
-    QString error;
-    const WaitCursor wait;
-    if (ReportExport::toText(report_, path, &error))
-        done_ = true;
-    else
-        reportFailure(path, error);
+    runExport(path, [&](QString* error) { return ReportExport::toText(report_, path, error); });
 }
 
 void ReportPreviewDialog::btnimageClick() {
@@ -225,10 +257,6 @@ void ReportPreviewDialog::btnimageClick() {
     QString target = path;
     if (suffix.isEmpty())
         target += QStringLiteral(".png");
-    QString error;
-    const WaitCursor wait;
-    if (ReportExport::toImages(report_, target, format, 150, &error))
-        done_ = true;
-    else
-        reportFailure(target, error);
+    runExport(target,
+              [&](QString* error) { return ReportExport::toImages(report_, target, format, 150, error); });
 }
