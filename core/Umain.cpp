@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMediaPlayer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -274,9 +273,7 @@ void TFmain::FormShow() {
     // 5: the caption and the application's title.
     setWindowTitle(Fdata->GetMsg(QStringLiteral("0001")));
     Application::setTitle(Fdata->GetMsg(QStringLiteral("0001")));
-    // 6: the hidden player of the looping notice sound.
-    auto* player = new QMediaPlayer(this);
-    player->setObjectName(QStringLiteral("mediaplayer"));
+    // 6: the looping notice sound needs no player of the window's own: platform/Sound loops it.
 }
 
 void TFmain::closeEvent(QCloseEvent* event) {

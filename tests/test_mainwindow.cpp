@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMediaPlayer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -271,7 +270,6 @@ private slots:
         // would append it to every window title.
         QCOMPARE(Application::title(), Fdata->GetMsg(QStringLiteral("0001")));
         QCOMPARE(QGuiApplication::applicationDisplayName(), QGuiApplication::applicationName());
-        QVERIFY(Fmain->findChild<QMediaPlayer*>(QStringLiteral("mediaplayer")));
         // The navigator in its fixed first tab, the redemption button focused.
         QVERIFY(Fmenu);
         QCOMPARE(Fmain->cpcform()->count(), 1);
