@@ -915,7 +915,7 @@ private slots:
         changeMainSettings([&](MainSettings& s) { s.verifyvalue = rule; });
         // Opened from the navigator by its key.
         QApplication::setActiveWindow(Fmain);
-        QCOMPARE(focused(), Fmenu->btndjwdsw);
+        QCOMPARE(focused(), named<QToolButton>(Fmenu, "btndjwdsw"));
         key(Qt::Key_F5);
         TFwdws* form = Fwdws;
         QVERIFY(form);
