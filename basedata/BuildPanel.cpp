@@ -51,8 +51,7 @@ TBuildPanel::TBuildPanel(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("panbuild"));
     setFixedSize(492, 202);
 
-    gbbatch = new QGroupBox(QStringLiteral("參數設置"), this);
-    gbbatch->setObjectName(QStringLiteral("gbbatch"));
+    gbbatch = WidgetFactory::group(QStringLiteral("gbbatch"), QStringLiteral("參數設置"), this);
     edtqz = edit(QStringLiteral("edtqz"), QString(), gbbatch);
     edthz = edit(QStringLiteral("edthz"), QString(), gbbatch);
     edtqz->setValidator(new UpperCase(edtqz));
@@ -71,8 +70,7 @@ TBuildPanel::TBuildPanel(QWidget* parent) : QFrame(parent) {
     batchGrid->addWidget(edtend, 1, 3);
     batchGrid->addWidget(ckbauto, 2, 1, 1, 3);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("號段選擇"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1 = WidgetFactory::group(QStringLiteral("GroupBox1"), QStringLiteral("號段選擇"), this);
     auto* digitGrid = new QGridLayout(GroupBox1);
     QCheckBox** boxes[10] = {&ckb1, &ckb2, &ckb3, &ckb4, &ckb5, &ckb6, &ckb7, &ckb8, &ckb9, &ckb0};
     for (int i = 0; i < 10; ++i) {
@@ -84,8 +82,7 @@ TBuildPanel::TBuildPanel(QWidget* parent) : QFrame(parent) {
     btnbuild = button(QStringLiteral("btnbuild"), QStringLiteral("生成"), this);
     btnstop = button(QStringLiteral("btnstop"), QStringLiteral("停止"), this);
     BitBtn1 = button(QStringLiteral("BitBtn1"), QStringLiteral("退出"), this);
-    pbbuild = new QProgressBar(this);
-    pbbuild->setObjectName(QStringLiteral("pbbuild"));
+    pbbuild = WidgetFactory::make<QProgressBar>(QStringLiteral("pbbuild"), this);
     pbbuild->setRange(0, 100);
     pbbuild->setValue(0);
 

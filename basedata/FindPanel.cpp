@@ -1,5 +1,7 @@
 #include "FindPanel.h"
 
+#include "WidgetFactory.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -21,15 +23,13 @@ FindPanel::FindPanel(QWidget* parent) : QWidget(parent) {
     box->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    btnfindok = new QPushButton(QStringLiteral("查詢(&F)"), this);
-    btnfindok->setObjectName(QStringLiteral("btnfindok"));
-    btnfindno = new QPushButton(QStringLiteral("放棄(&C)"), this);
-    btnfindno->setObjectName(QStringLiteral("btnfindno"));
-    for (QPushButton* b : {btnfindok, btnfindno}) {
-        b->setAutoDefault(false);
+    btnfindok = WidgetFactory::button(QStringLiteral("btnfindok"), QStringLiteral("查詢(&F)"), this);
+    btnfindno = WidgetFactory::button(QStringLiteral("btnfindno"), QStringLiteral("放棄(&C)"), this);
+    for (QPushButton* b : {btnfindok, btnfindno})
         buttons->addWidget(b);
-    }
     box->addLayout(buttons);
+    connect(btnfindok, &QPushButton::clicked, this, &FindPanel::okClicked);
+    connect(btnfindno, &QPushButton::clicked, this, &FindPanel::cancelClicked);
 }
 
 void FindPanel::setStatement(const QString& selectText, const QString& projectColumn,
@@ -44,18 +44,14 @@ void FindPanel::addRow(const QString& caption, const QString& column, const QStr
     const int n = static_cast<int>(qryf.size()) + 1;
     if (n > kRows)
         return;
-    auto* label = new QLabel(caption, this);
-    label->setObjectName(QStringLiteral("labqry%1").arg(n));
-    auto* op = new QComboBox(this);
-    op->setObjectName(QStringLiteral("qryf%1").arg(n));
+    QLabel* label = WidgetFactory::label(QStringLiteral("labqry%1").arg(n), caption, this);
+    auto* op = WidgetFactory::combo(QStringLiteral("qryf%1").arg(n), this);
     for (const QString& o : operators)
         if (FindSql::operators().contains(o))
             op->addItem(o);
     op->setCurrentIndex(op->findText(defaultOperator));
-    auto* value = new QLineEdit(this);
-    value->setObjectName(QStringLiteral("qryv%1").arg(n));
-    auto* tick = new QCheckBox(this);
-    tick->setObjectName(QStringLiteral("qryc%1").arg(n));
+    QLineEdit* value = WidgetFactory::edit(QStringLiteral("qryv%1").arg(n), QString(), this);
+    QCheckBox* tick = WidgetFactory::check(QStringLiteral("qryc%1").arg(n), QString(), false, this);
     tick->setCursor(Qt::PointingHandCursor);
     tick->setFocusPolicy(Qt::ClickFocus);
     label->setBuddy(value);
@@ -69,6 +65,7 @@ void FindPanel::addRow(const QString& caption, const QString& column, const QStr
     labels_ << label;
     columns_ << column;
     numeric_ << numeric;
+    connect(value, &QLineEdit::textChanged, this, [this, n] { tickFollows(n - 1); });
 }
 
 FindSql::Statement FindPanel::statement(const QString& project) const {
@@ -82,6 +79,11 @@ FindSql::Statement FindPanel::statement(const QString& project) const {
 
 void FindPanel::find(const QString& project) {
     emit findRequested(statement(project));
+}
+
+void FindPanel::setValue(int n, const QString& text) {
+    if (n >= 1 && n <= qryv.size())
+        qryv.at(n - 1)->setText(text);
 }
 
 void FindPanel::tickFollows(int row) {

@@ -13,9 +13,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The find panel of a list window: up to four condition rows (operator, value, tick box;
-// typing a value ticks its row) and the buttons "查詢" and "放棄". OK builds the find
-// statement from the ticked rows and announces it; the window runs it.
+// The find panel of a list window ("panfind"): up to four condition rows (operator "qryfN",
+// value "qryvN", tick box "qrycN"; a value typed or emptied ticks or unticks its row) and the
+// buttons "btnfindok" and "btnfindno", which the panel announces. find() builds the statement
+// from the ticked rows and announces it; the window runs it.
 class FindPanel : public QWidget {
     Q_OBJECT
 public:
@@ -33,21 +34,25 @@ public:
     FindSql::Statement statement(const QString& project) const;
     // Builds the statement and announces it.
     void find(const QString& project);
-    // The row's tick follows whether its value is empty.
-    void tickFollows(int row);
+    // The value of condition row n (1 to 4), as if typed.
+    void setValue(int n, const QString& text);
     // The editors' tab order: operator and value of each row, then the buttons.
     void setTabOrder();
+
+signals:
+    void okClicked();
+    void cancelClicked();
+    void findRequested(const FindSql::Statement& statement);
+
+private:
+    // The row's tick follows whether its value is empty.
+    void tickFollows(int row);
 
     QPushButton* btnfindok = nullptr;
     QPushButton* btnfindno = nullptr;
     QList<QComboBox*> qryf;
     QList<QLineEdit*> qryv;
     QList<QCheckBox*> qryc;
-
-signals:
-    void findRequested(const FindSql::Statement& statement);
-
-private:
     QGridLayout* rows_ = nullptr;
     QList<QLabel*> labels_;
     QStringList columns_;

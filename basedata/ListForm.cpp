@@ -2,11 +2,12 @@
 
 #include "Application.h"
 #include "Clipboard.h"
+#include "DragMove.h"
+#include "EditPanel.h"
 #include "FieldLink.h"
 #include "FindPanel.h"
-#include "GridExport.h"
-#include "GridView.h"
 #include "ImageListTools.h"
+#include "ListGrid.h"
 #include "PasteLoop.h"
 #include "PasteParser.h"
 #include "PhotoTools.h"
@@ -20,21 +21,10 @@
 #include "XlsxExport.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
 #include <QShowEvent>
 #include <QSplitter>
-#include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -46,40 +36,37 @@ constexpr int kMaxRecords = 10000;
 const QSize kHostExtra(2, 2);
 const QPoint kHostAt(1, 1);
 
-// Pauses the edit panel's editors however the scope is left.
-class EditorsPaused {
-public:
-    explicit EditorsPaused(const QList<FieldLink*>& links) : links_(links) {
-        for (FieldLink* link : links_)
-            link->setPaused(true);
-    }
-    ~EditorsPaused() {
-        for (FieldLink* link : links_)
-            link->setPaused(false);
-    }
+Query* newQuery(QObject* owner) {
+    auto* query = new Query(owner, QStringLiteral("qy"));
+    query->setMaxRecords(kMaxRecords);
+    return query;
+}
 
-private:
-    QList<FieldLink*> links_;
-};
+QueryModel* newModel(Query* query, QObject* owner) {
+    auto* model = new QueryModel(query, owner);
+    model->setObjectName(QStringLiteral("ds"));
+    return model;
+}
 
 } // namespace
 
-TListForm::TListForm(const QString& name, QWidget* parent) : TChildForm(name, parent) {
-    qy = new Query(this, QStringLiteral("qy"));
-    qy->setMaxRecords(kMaxRecords);
-    ds = new QueryModel(qy, this);
-    ds->setObjectName(QStringLiteral("ds"));
-
+TListForm::TListForm(const QString& name, QWidget* parent)
+    : TChildForm(name, parent), qy(newQuery(this)), ds(newModel(qy, this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     buildToolBar();
     layout->addWidget(pantop);
-    buildGrid();
-    layout->addWidget(cxGrid1, 1);
-    gridArea_ = cxGrid1;
-    buildEditPanel();
-    buildFindPanel();
+    grid_ = new ListGrid(qy, ds, this);
+    layout->addWidget(grid_, 1);
+    gridArea_ = grid_;
+    connectGuarded(grid_, &ListGrid::doubleClicked, this, &TListForm::cgdtvDblClick);
+    editPanel_ = new EditPanel(qy, at_btnnew, at_btnsave, at_btncancel, this);
+    findPanel_ = new FindPanel(this);
+    connectGuarded(findPanel_, &FindPanel::okClicked, this, &TListForm::btnfindokClick);
+    connectGuarded(findPanel_, &FindPanel::cancelClicked, this, &TListForm::btnfindnoClick);
+    connectGuarded(findPanel_, &FindPanel::findRequested, this, &TListForm::runFind);
+    enableDragMove(findPanel_);
 }
 
 TListForm::~TListForm() = default;
@@ -163,111 +150,9 @@ void TListForm::setOwnToolGroup(const QList<QAction*>& group) {
     fillToolBar({{at_Refrech}, {at_Export}, group, {at_find}, {at_filter}, {at_exit}});
 }
 
-void TListForm::buildGrid() {
-    cxGrid1 = new QWidget(this);
-    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    auto* box = new QVBoxLayout(cxGrid1);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
-
-    cgdtv = new QTableView(cxGrid1);
-    cgdtv->setObjectName(QStringLiteral("cgdtv"));
-    proxy_ = new GridFilterProxy(this);
-    proxy_->setSourceModel(ds);
-    header_ = new FilterHeader(cgdtv);
-    cgdtv->setHorizontalHeader(header_);
-    cgdtv->setVerticalHeader(new RowIndicator(cgdtv));
-    GridScrollBar::fit(cgdtv);
-    cgdtv->setModel(proxy_);
-    cgdtv->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cgdtv->setSelectionBehavior(QAbstractItemView::SelectRows);
-    cgdtv->setSelectionMode(QAbstractItemView::SingleSelection);
-    cgdtv->setWordWrap(false);
-    cgdtv->setTabKeyNavigation(false);
-    // The selection is shown only while the grid has the focus.
-    QPalette p = cgdtv->palette();
-    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Inactive, QPalette::Base));
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText, p.color(QPalette::Inactive, QPalette::Text));
-    cgdtv->setPalette(p);
-    header_->setSortIndicatorClearable(true);
-    header_->setSortIndicator(-1, Qt::AscendingOrder);
-    cgdtv->setSortingEnabled(true);
-    box->addWidget(cgdtv, 1);
-
-    footer_ = new GridFooter(cgdtv, cxGrid1);
-    footer_->setObjectName(QStringLiteral("cgdtvfooter"));
-    box->addWidget(footer_);
-
-    connectGuarded(cgdtv, &QTableView::doubleClicked, this, &TListForm::cgdtvDblClick);
-    connect(cgdtv->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        syncQueryToView();
-        cgdtv->verticalHeader()->viewport()->update();
-    });
-    connect(qy, &Query::currentChanged, this, &TListForm::syncViewToQuery);
-    connect(header_, &FilterHeader::filterButtonClicked, this,
-            [this](int column) { showFilterPopup(column); });
-    connect(header_, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (const QueryField* f = ds->fieldAt(logical))
-            widths_.insert(f->fieldName(), size);
-    });
-    connect(proxy_, &QAbstractItemModel::modelReset, this, [this] {
-        applyColumnWidths();
-        syncViewToQuery(qy->recNo());
-    });
-}
-
-void TListForm::buildEditPanel() {
-    PanTmp = new QWidget(this);
-    PanTmp->setObjectName(QStringLiteral("PanTmp"));
-    PanTmp->hide();
-    auto* box = new QVBoxLayout(PanTmp);
-    box->setContentsMargins(12, 12, 12, 10);
-    editorsLayout_ = new QGridLayout;
-    editorsLayout_->setHorizontalSpacing(8);
-    editorsLayout_->setVerticalSpacing(8);
-    editorsLayout_->setColumnStretch(1, 1);
-    editorsRow_ = new QHBoxLayout;
-    editorsRow_->addLayout(editorsLayout_, 1);
-    box->addLayout(editorsRow_);
-    box->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnNew = new QPushButton(QStringLiteral("新增(&A)"), PanTmp);
-    btnNew->setObjectName(QStringLiteral("btnNew"));
-    btnSave = new QPushButton(at_btnsave->text(), PanTmp);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    BtnCancel = new QPushButton(at_btncancel->text(), PanTmp);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    for (QPushButton* b : {btnNew, btnSave, BtnCancel}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    box->addLayout(buttons);
-    connect(btnNew, &QPushButton::clicked, at_btnnew, &QAction::trigger);
-    connect(btnSave, &QPushButton::clicked, at_btnsave, &QAction::trigger);
-    connect(BtnCancel, &QPushButton::clicked, at_btncancel, &QAction::trigger);
-    // btnSave and BtnCancel show their actions' captions.
-    connect(at_btnsave, &QAction::changed, this, [this] { btnSave->setText(at_btnsave->text()); });
-    connect(at_btncancel, &QAction::changed, this, [this] { BtnCancel->setText(at_btncancel->text()); });
-    enableDragMove(PanTmp);
-}
-
-void TListForm::buildFindPanel() {
-    findPanel_ = new FindPanel(this);
-    panfind = findPanel_;
-    btnfindok = findPanel_->btnfindok;
-    btnfindno = findPanel_->btnfindno;
-    connectGuarded(btnfindok, &QPushButton::clicked, this, &TListForm::btnfindokClick);
-    connectGuarded(btnfindno, &QPushButton::clicked, this, &TListForm::btnfindnoClick);
-    connectGuarded(findPanel_, &FindPanel::findRequested, this, &TListForm::runFind);
-    enableDragMove(panfind);
-}
-
 // ---------------------------------------------------------------- declarations
 
 void TListForm::setTable(const QString& table, const QStringList& keyFields, const QString& projectColumn) {
-    table_ = table;
-    keyFields_ = keyFields;
     projectColumn_ = projectColumn;
     qy->setUpdateTable(table, keyFields);
 }
@@ -284,44 +169,6 @@ QueryField* TListForm::addField(const QString& column, FieldKind kind, int size,
     auto* f = new QueryField(qy, column, kind, size, label);
     f->setTag(tag);
     return f;
-}
-
-void TListForm::addGridColumn(const QString& fieldName, int width, Qt::Alignment alignment) {
-    gridColumns_.append(GridColumn{fieldName, width, alignment});
-    QStringList names;
-    for (const GridColumn& c : gridColumns_)
-        names << c.field;
-    ds->setColumns(names);
-    if (width > 0)
-        widths_.insert(fieldName, width);
-    if (alignment)
-        proxy_->setAlignment(static_cast<int>(gridColumns_.size()) - 1, alignment);
-    applyColumnWidths();
-}
-
-void TListForm::applyColumnWidths() {
-    for (int c = 0; c < ds->columnCount(); ++c) {
-        const QueryField* f = ds->fieldAt(c);
-        const auto it = f ? widths_.constFind(f->fieldName()) : widths_.constEnd();
-        if (it != widths_.constEnd())
-            cgdtv->setColumnWidth(c, *it);
-    }
-}
-
-void TListForm::addFooterCount(const QString& fieldName, const QString& format) {
-    footer_->addSummary(gridColumn(fieldName), GridFooter::Count, format);
-}
-
-void TListForm::addFooterSum(const QString& fieldName, const QString& format) {
-    footer_->addSummary(gridColumn(fieldName), GridFooter::Sum, format);
-}
-
-int TListForm::gridColumn(const QString& fieldName) const {
-    return ds->columnOf(fieldName);
-}
-
-QString TListForm::footerText(const QString& fieldName) const {
-    return footer_->text(gridColumn(fieldName));
 }
 
 void TListForm::setEditing(bool editing) {
@@ -345,34 +192,8 @@ void TListForm::setEditing(bool editing) {
     }
 }
 
-void TListForm::setEditPanelSize(int width, int height) {
-    PanTmp->setFixedSize(width, height);
-}
-
-QLabel* TListForm::addEditor(const QString& labelName, const QString& caption, QWidget* editor,
-                             const QString& fieldName) {
-    auto* label = new QLabel(caption, PanTmp);
-    label->setObjectName(labelName);
-    editor->setParent(PanTmp);
-    label->setBuddy(editor);
-    const int row = editorsLayout_->rowCount();
-    editorsLayout_->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignVCenter);
-    editorsLayout_->addWidget(editor, row, 1);
-    links_.append(new FieldLink(qy, fieldName, editor));
-    if (!firstEditor_)
-        firstEditor_ = editor;
-    return label;
-}
-
-QWidget* TListForm::editorOf(const QString& fieldName) const {
-    for (FieldLink* link : links_)
-        if (link->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
-            return link->editor();
-    return nullptr;
-}
-
 void TListForm::setFindPanelSize(int width, int height) {
-    panfind->setFixedSize(width, height);
+    findPanel_->setFixedSize(width, height);
 }
 
 QStringList TListForm::standardOperators() {
@@ -382,57 +203,38 @@ QStringList TListForm::standardOperators() {
 
 void TListForm::addFindRow(const QString& caption, const QString& column, const QStringList& operators,
                            const QString& defaultOperator, bool numeric) {
-    const int n = static_cast<int>(qryf.size()) + 1;
-    if (n > FindPanel::kRows)
-        return;
     findPanel_->addRow(caption, column, operators, defaultOperator, numeric);
-    qryf = findPanel_->qryf;
-    qryv = findPanel_->qryv;
-    qryc = findPanel_->qryc;
-    static constexpr void (TListForm::*handlers[FindPanel::kRows])() = {
-        &TListForm::qryv1PropertiesChange, &TListForm::qryv2PropertiesChange,
-        &TListForm::qryv3PropertiesChange, &TListForm::qryv4PropertiesChange};
-    connect(qryv.last(), &QLineEdit::textChanged, this, handlers[n - 1]);
+}
+
+int TListForm::gridColumn(const QString& fieldName) const {
+    return grid_->column(fieldName);
+}
+
+QString TListForm::footerText(const QString& fieldName) const {
+    return grid_->footerText(fieldName);
 }
 
 // ---------------------------------------------------------------- the pattern's steps
 
 void TListForm::FormCreate() {
-    // 1: window texts.
+    // 1: window texts; the grid's headers show the field labels as they stand now.
     if (Fdata)
         Fdata->LocalizeForm(this);
-    btnSave->setText(at_btnsave->text());
-    BtnCancel->setText(at_btncancel->text());
-    ds->setColumns([this] {
-        QStringList names;
-        for (const GridColumn& c : gridColumns_)
-            names << c.field;
-        return names;
-    }());
-    applyColumnWidths();
+    editPanel_->showActionTexts();
+    grid_->showColumns();
     // Tab order of the panels: editors in order, then the buttons; rows of the find panel.
-    QWidget* previous = nullptr;
-    for (FieldLink* link : links_) {
-        if (previous)
-            setTabOrder(previous, link->editor());
-        previous = link->editor();
-    }
-    for (QWidget* b : {btnNew, btnSave, BtnCancel}) {
-        if (previous)
-            setTabOrder(previous, b);
-        previous = b;
-    }
+    editPanel_->orderTabs();
     findPanel_->setTabOrder();
     // 2: the main window's size (the window is shown maximised).
     if (Fmain)
         resize(Fmain->size());
     // 3: the paste hint, from the labels as they stand now.
     if (editing_) {
-        pastehint.clear();
-        for (int i = 0; i < pastefields.size(); ++i) {
-            const QueryField* f = qy->findField(pastefields.at(i));
-            pastehint +=
-                QString::number(i + 1) + QLatin1Char('.') + (f ? f->displayLabel() : pastefields.at(i));
+        pastehint_.clear();
+        for (int i = 0; i < pastefields_.size(); ++i) {
+            const QueryField* f = qy->findField(pastefields_.at(i));
+            pastehint_ +=
+                QString::number(i + 1) + QLatin1Char('.') + (f ? f->displayLabel() : pastefields_.at(i));
         }
     }
     // 4: the project's rows; opened when the window is shown.
@@ -448,7 +250,7 @@ void TListForm::showEvent(QShowEvent* event) {
 }
 
 void TListForm::FormShow() {
-    cgdtv->setFocus();
+    grid_->focusRows();
     if (!qy->isActive())
         qy->open();
 }
@@ -470,48 +272,12 @@ void TListForm::appendRow() {
     qyAfterInsert();
 }
 
-void TListForm::updateRecord() {
-    for (FieldLink* link : links_)
-        link->updateRecord();
-}
-
 void TListForm::postRow() {
-    updateRecord();
+    editPanel_->updateRecord();
     if (qy->state() == Query::State::Edit || qy->state() == Query::State::Insert) {
         qyBeforePost();
         qy->post();
     }
-}
-
-void TListForm::refreshEditors() {
-    for (FieldLink* link : links_)
-        link->refresh();
-}
-
-// ---------------------------------------------------------------- grid and query in step
-
-void TListForm::syncViewToQuery(int row) {
-    if (syncing_ || ds->controlsDisabled())
-        return;
-    syncing_ = true;
-    const QModelIndex at =
-        row >= 0 && row < ds->rowCount() ? proxy_->mapFromSource(ds->index(row, 0)) : QModelIndex();
-    if (at.isValid())
-        cgdtv->setCurrentIndex(at);
-    else
-        cgdtv->setCurrentIndex(QModelIndex());
-    syncing_ = false;
-}
-
-void TListForm::syncQueryToView() {
-    if (syncing_ || ds->controlsDisabled() || !qy->isActive() || qy->state() != Query::State::Browse)
-        return;
-    const QModelIndex at = proxy_->mapToSource(cgdtv->currentIndex());
-    if (!at.isValid() || at.row() == qy->recNo())
-        return;
-    syncing_ = true;
-    qy->setRecNo(at.row());
-    syncing_ = false;
 }
 
 // ---------------------------------------------------------------- refresh, export, filter
@@ -525,26 +291,12 @@ void TListForm::at_ExportExecute() {
         Prompt::saveFileName(QString(), windowTitle(), QStringLiteral("Microsoft Excel (*.xlsx)"));
     if (chosen.isEmpty())
         return;
-    const XlsxExport::Sheet sheet = GridExport::sheet(windowTitle(), header_, proxy_, ds);
     // A failure or refusal names the file and the reason in the error box.
-    XlsxExport::write(XlsxExport::withXlsxExtension(chosen), sheet);
+    XlsxExport::write(XlsxExport::withXlsxExtension(chosen), grid_->sheet(windowTitle()));
 }
 
 void TListForm::at_filterExecute() {
-    const bool on = !header_->filterButtons();
-    header_->setFiltering(on);
-    at_filter->setChecked(on);
-}
-
-void TListForm::showFilterPopup(int column) {
-    header_->showFilterPopup(column);
-}
-
-void TListForm::clearGridFilterAndSort() {
-    proxy_->clearConditions();
-    header_->setSortIndicator(-1, Qt::AscendingOrder);
-    proxy_->sort(-1);
-    header_->viewport()->update();
+    at_filter->setChecked(grid_->switchFiltering());
 }
 
 // ---------------------------------------------------------------- edit panel
@@ -552,10 +304,11 @@ void TListForm::clearGridFilterAndSort() {
 void TListForm::showEditPanel(bool inserting) {
     if (inserting)
         appendRow();
-    refreshEditors();
+    editPanel_->refresh();
     // The panel opens in its first editor, so that the first typed characters reach it.
     TFtemp::Host(
-        this, PanTmp, windowTitle(), kHostExtra, kHostAt, [this] { return TmpFormClose(); }, firstEditor_);
+        this, editPanel_, windowTitle(), kHostExtra, kHostAt, [this] { return TmpFormClose(); },
+        editPanel_->firstEditor());
 }
 
 void TListForm::at_newExecute() {
@@ -576,7 +329,7 @@ void TListForm::cgdtvDblClick() {
 }
 
 void TListForm::at_btnsaveExecute() {
-    btnSave->setFocus();
+    editPanel_->focusButton(EditPanel::Button::Save);
     postRow();
     if (!CheckRequiredFields())
         return;
@@ -586,19 +339,19 @@ void TListForm::at_btnsaveExecute() {
 }
 
 void TListForm::at_btnnewExecute() {
-    btnNew->setFocus();
+    editPanel_->focusButton(EditPanel::Button::SaveAndNew);
     postRow();
     if (!CheckRequiredFields())
         return;
     qy->applyBatch();
     appendRow();
-    refreshEditors();
-    if (firstEditor_)
-        firstEditor_->setFocus();
+    editPanel_->refresh();
+    if (QWidget* first = editPanel_->firstEditor())
+        first->setFocus();
 }
 
 void TListForm::at_btncancelExecute() {
-    BtnCancel->setFocus();
+    editPanel_->focusButton(EditPanel::Button::Cancel);
     postRow();
     const int answer = Fdata->MsgBox(QStringLiteral("0065"), QStringLiteral("011"),
                                      Prompt::QuestionYesNoCancel, {windowTitle()});
@@ -623,18 +376,7 @@ bool TListForm::TmpFormClose() {
 }
 
 bool TListForm::CheckRequiredFields() {
-    for (const QueryField* f : qy->fields()) {
-        if (f->tag() < 3)
-            continue;
-        const QString text = f->asString();
-        if (!text.isEmpty() && text != QLatin1String("0"))
-            continue;
-        Fdata->MsgBox(QStringLiteral("0064"), QStringLiteral("011"), Prompt::InfoOk, {f->displayLabel()});
-        if (QWidget* editor = editorOf(f->fieldName()))
-            editor->setFocus();
-        return false;
-    }
-    return true;
+    return editPanel_->checkRequiredFields();
 }
 
 // ---------------------------------------------------------------- delete
@@ -659,7 +401,7 @@ void TListForm::at_deleteExecute() {
 // ---------------------------------------------------------------- find
 
 void TListForm::at_findExecute() {
-    TFtemp::Host(this, panfind, windowTitle(), kHostExtra, kHostAt);
+    TFtemp::Host(this, findPanel_, windowTitle(), kHostExtra, kHostAt);
 }
 
 void TListForm::btnfindnoClick() {
@@ -677,29 +419,9 @@ void TListForm::runFind(const FindSql::Statement& statement) {
     qy->setSql(statement.sql, statement.params);
     qy->open();
     afterFind();
-    clearGridFilterAndSort();
+    grid_->clearFilterAndSort();
     if (Ftemp)
         Ftemp->done(mrOk);
-}
-
-void TListForm::tickFollows(int row) {
-    findPanel_->tickFollows(row);
-}
-
-void TListForm::qryv1PropertiesChange() {
-    tickFollows(0);
-}
-
-void TListForm::qryv2PropertiesChange() {
-    tickFollows(1);
-}
-
-void TListForm::qryv3PropertiesChange() {
-    tickFollows(2);
-}
-
-void TListForm::qryv4PropertiesChange() {
-    tickFollows(3);
 }
 
 // ---------------------------------------------------------------- paste
@@ -714,26 +436,26 @@ QString TListForm::pastedText(const QString& fieldName, const QString& cell) con
 }
 
 void TListForm::at_PasteExecute() {
-    if (!editing_ || pastefields.isEmpty())
+    if (!editing_ || pastefields_.isEmpty())
         return;
-    if (Fdata->MsgBox(QStringLiteral("0069"), QStringLiteral("011"), Prompt::QuestionYesNo, {pastehint}) !=
+    if (Fdata->MsgBox(QStringLiteral("0069"), QStringLiteral("011"), Prompt::QuestionYesNo, {pastehint_}) !=
         Prompt::IdYes)
         return;
     const QString text = Clipboard::text();
     if (text.isEmpty())
         return;
-    const PasteParser::Result parsed = PasteParser::parse(text, static_cast<int>(pastefields.size()));
+    const PasteParser::Result parsed = PasteParser::parse(text, static_cast<int>(pastefields_.size()));
     {
-        GridUpdatesOff lock(ds, cgdtv);
+        const GridUpdatesOff lock = grid_->updatesOff();
         // The editors show the current row once, when the paste is over.
-        EditorsPaused paused(links_);
+        const EditPanel::Paused paused(editPanel_);
         PasteLoop::run(qy, parsed.rows,
                        {[this] { beforePaste(); },
                         [this](const QStringList& cells) {
                             appendRow();
                             for (int i = 0; i < cells.size(); ++i)
-                                setFieldText(qy, pastefields.at(i),
-                                             pastedText(pastefields.at(i), cells.at(i)));
+                                setFieldText(qy, pastefields_.at(i),
+                                             pastedText(pastefields_.at(i), cells.at(i)));
                         },
                         [this] {
                             pasteRowComplete();
@@ -761,7 +483,7 @@ void TListForm::photoButtonClicked(int index, const PhotoButtons& photo) {
                Prompt::IdYes) {
         return;
     }
-    updateRecord();
+    editPanel_->updateRecord();
     if (qy->state() == Query::State::Browse)
         qy->edit();
     qy->setValue(photo.nameField, name);
@@ -771,23 +493,7 @@ void TListForm::photoButtonClicked(int index, const PhotoButtons& photo) {
         photo.box->clear();
 }
 
-void TListForm::addBesideEditors(QWidget* widget) {
-    editorsRow_->addWidget(widget);
-}
-
-void TListForm::putEditorsInGroup(QGroupBox* group, const QMargins& margins) {
-    editorsRow_->removeItem(editorsLayout_);
-    editorsLayout_->setParent(nullptr);
-    auto* inGroup = new QVBoxLayout(group);
-    inGroup->setContentsMargins(margins);
-    inGroup->addLayout(editorsLayout_);
-    editorsRow_->insertWidget(0, group, 1);
-}
-
-void TListForm::addEditPanelGroup(QWidget* group) {
-    auto* box = static_cast<QVBoxLayout*>(PanTmp->layout());
-    box->insertWidget(1 + editPanelGroups_++, group);
-}
+// ---------------------------------------------------------------- the window's own panels
 
 namespace {
 

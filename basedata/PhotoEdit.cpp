@@ -1,6 +1,7 @@
 #include "PhotoEdit.h"
 
 #include "Query.h"
+#include "WidgetFactory.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,14 +12,11 @@ PhotoEdit::PhotoEdit(QWidget* parent) : QWidget(parent) {
     auto* box = new QHBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(1);
-    text_ = new QLineEdit(this);
-    text_->setObjectName(QStringLiteral("text"));
+    text_ = WidgetFactory::edit(QStringLiteral("text"), QString(), this);
     text_->setReadOnly(true);
-    add_ = new QToolButton(this);
-    add_->setObjectName(QStringLiteral("add"));
+    add_ = WidgetFactory::make<QToolButton>(QStringLiteral("add"), this);
     add_->setText(QStringLiteral("+"));
-    remove_ = new QToolButton(this);
-    remove_->setObjectName(QStringLiteral("remove"));
+    remove_ = WidgetFactory::make<QToolButton>(QStringLiteral("remove"), this);
     remove_->setText(QStringLiteral("-"));
     for (QToolButton* b : {add_, remove_}) {
         b->setFocusPolicy(Qt::NoFocus);

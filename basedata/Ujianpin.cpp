@@ -3,7 +3,8 @@
 #include "Application.h"
 #include "Catalogue.h"
 #include "Database.h"
-#include "GridView.h"
+#include "EditPanel.h"
+#include "ListGrid.h"
 #include "PhotoEdit.h"
 #include "PhotoTools.h"
 #include "PictureBox.h"
@@ -11,6 +12,7 @@
 #include "Prompt.h"
 #include "Session.h"
 #include "Sql.h"
+#include "WidgetFactory.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -34,8 +36,7 @@ const QString kPhotoName = QStringLiteral("jx_photoname");
 const QString kPhotoPath = QStringLiteral("jx_photopath");
 
 QSpinBox* spin(const QString& name, int minimum) {
-    auto* s = new QSpinBox;
-    s->setObjectName(name);
+    auto* s = WidgetFactory::make<QSpinBox>(name);
     // Small integers; a value below 1 (typed or stored) is raised to 1 when it is validated.
     s->setRange(minimum, 32767);
     s->setKeyboardTracking(true);
@@ -43,6 +44,8 @@ QSpinBox* spin(const QString& name, int minimum) {
 }
 
 } // namespace
+
+using WidgetFactory::edit;
 
 TFjianpin::TFjianpin(QWidget* parent) : TListForm(QStringLiteral("Fjianpin"), parent) {
     bindInstance(&Fjianpin);
@@ -68,46 +71,38 @@ TFjianpin::TFjianpin(QWidget* parent) : TListForm(QStringLiteral("Fjianpin"), pa
 
     for (const char* column : {"jx_index", "jx_level", "jx_caption", "jx_md", "jx_jiabin", "jx_qty", "jx_per",
                                "jx_photoname", "jx_remark"})
-        addGridColumn(QString::fromLatin1(column));
-    addFooterCount(QStringLiteral("jx_level"));
-    addFooterSum(kQty);
+        grid()->addColumn(QString::fromLatin1(column));
+    grid()->addFooterCount(QStringLiteral("jx_level"));
+    grid()->addFooterSum(kQty);
     // The draw list column shows the descriptions; its filter, sorting and export see them too.
-    gridProxy()->setDisplayText(gridColumn(kMd),
-                                [this](const QVariant& v) { return drawListText(v.toString()); });
+    grid()->setDisplayText(kMd, [this](const QVariant& v) { return drawListText(v.toString()); });
 
-    ctejxcode = new QLineEdit;
-    ctejxcode->setObjectName(QStringLiteral("ctejxcode"));
-    addEditor(QStringLiteral("labctejxcode"), QStringLiteral("編號:"), ctejxcode, QStringLiteral("jx_index"));
-    ctejxlevel = new QLineEdit;
-    ctejxlevel->setObjectName(QStringLiteral("ctejxlevel"));
-    addEditor(QStringLiteral("labctejxlevel"), QStringLiteral("獎項等級:"), ctejxlevel,
-              QStringLiteral("jx_level"));
-    ctejxname = new QLineEdit;
-    ctejxname->setObjectName(QStringLiteral("ctejxname"));
-    addEditor(QStringLiteral("labctejxname"), QStringLiteral("獎品名稱:"), ctejxname,
-              QStringLiteral("jx_caption"));
+    EditPanel* panel = editPanel();
+    QLineEdit* ctejxcode = edit(QStringLiteral("ctejxcode"));
+    panel->addEditor(QStringLiteral("labctejxcode"), QStringLiteral("編號:"), ctejxcode,
+                     QStringLiteral("jx_index"));
+    panel->addEditor(QStringLiteral("labctejxlevel"), QStringLiteral("獎項等級:"),
+                     edit(QStringLiteral("ctejxlevel")), QStringLiteral("jx_level"));
+    ctejxname = edit(QStringLiteral("ctejxname"));
+    panel->addEditor(QStringLiteral("labctejxname"), QStringLiteral("獎品名稱:"), ctejxname,
+                     QStringLiteral("jx_caption"));
     cceqty = spin(QStringLiteral("cceqty"), -32768);
-    addEditor(QStringLiteral("labcceqty"), QStringLiteral("獎品數量:"), cceqty, kQty);
+    panel->addEditor(QStringLiteral("labcceqty"), QStringLiteral("獎品數量:"), cceqty, kQty);
     cceper = spin(QStringLiteral("cceper"), 1);
-    addEditor(QStringLiteral("labcceper"), QStringLiteral("每次抽取:"), cceper, kPer);
-    cicbmd = new QComboBox;
-    cicbmd->setObjectName(QStringLiteral("cicbmd"));
+    panel->addEditor(QStringLiteral("labcceper"), QStringLiteral("每次抽取:"), cceper, kPer);
+    cicbmd = WidgetFactory::combo(QStringLiteral("cicbmd"));
     cicbmd->setMaxVisibleItems(20);
     buildDrawList();
-    addEditor(QStringLiteral("labcicbmd"), QStringLiteral("抽獎名單:"), cicbmd, kMd);
-    cdephoto = new PhotoEdit;
-    cdephoto->setObjectName(QStringLiteral("cdephoto"));
-    addEditor(QStringLiteral("labcdephoto"), QStringLiteral("獎品圖片:"), cdephoto, kPhotoName);
+    panel->addEditor(QStringLiteral("labcicbmd"), QStringLiteral("抽獎名單:"), cicbmd, kMd);
+    cdephoto = WidgetFactory::make<PhotoEdit>(QStringLiteral("cdephoto"));
+    panel->addEditor(QStringLiteral("labcdephoto"), QStringLiteral("獎品圖片:"), cdephoto, kPhotoName);
     cdephoto->bind(qy, kPhotoName);
-    ctejiabin = new QLineEdit;
-    ctejiabin->setObjectName(QStringLiteral("ctejiabin"));
-    addEditor(QStringLiteral("labctejiabin"), QStringLiteral("抽取嘉賓:"), ctejiabin,
-              QStringLiteral("jx_jiabin"));
-    ctermk = new QLineEdit;
-    ctermk->setObjectName(QStringLiteral("ctermk"));
-    addEditor(QStringLiteral("labctermk"), QStringLiteral("摘要:"), ctermk, QStringLiteral("jx_remark"));
-    setFirstEditor(ctejxcode);
-    setEditPanelSize(480, 330);
+    panel->addEditor(QStringLiteral("labctejiabin"), QStringLiteral("抽取嘉賓:"),
+                     edit(QStringLiteral("ctejiabin")), QStringLiteral("jx_jiabin"));
+    panel->addEditor(QStringLiteral("labctermk"), QStringLiteral("摘要:"), edit(QStringLiteral("ctermk")),
+                     QStringLiteral("jx_remark"));
+    panel->setFirstEditor(ctejxcode);
+    panel->setDesignSize(480, 330);
     buildEditPanelPicture();
 
     setFindPanelSize(324, 177);
@@ -115,8 +110,8 @@ TFjianpin::TFjianpin(QWidget* parent) : TListForm(QStringLiteral("Fjianpin"), pa
     addFindRow(QStringLiteral("獎品名稱:"), QStringLiteral("jx_caption"), standardOperators());
     addFindRow(QStringLiteral("抽取嘉賓:"), QStringLiteral("jx_jiabin"), standardOperators());
 
-    pastefields = QStringList{QStringLiteral("jx_index"), QStringLiteral("jx_level"),
-                              QStringLiteral("jx_caption"), kQty, kPer};
+    setPasteFields(
+        {QStringLiteral("jx_index"), QStringLiteral("jx_level"), QStringLiteral("jx_caption"), kQty, kPer});
 
     // The spin edits follow the row; a typed value is validated when the editor is left.
     for (QSpinBox* s : {cceqty, cceper}) {
@@ -151,7 +146,7 @@ TFjianpin::TFjianpin(QWidget* parent) : TListForm(QStringLiteral("Fjianpin"), pa
     });
     connect(cicbmd, &QComboBox::currentIndexChanged, this, &TFjianpin::showDrawListValue);
     connectGuarded(cdephoto, &PhotoEdit::buttonClicked, this, &TFjianpin::cdephotoPropertiesButtonClick);
-    PanTmp->installEventFilter(this);
+    panel->installEventFilter(this);
 
     FormCreate();
 }
@@ -170,15 +165,13 @@ void TFjianpin::buildDrawList() {
 }
 
 void TFjianpin::buildEditPanelPicture() {
-    gbjx = new QGroupBox(QStringLiteral("獎項圖片"), PanTmp);
-    gbjx->setObjectName(QStringLiteral("gbjx"));
+    QGroupBox* gbjx = WidgetFactory::group(QStringLiteral("gbjx"), QStringLiteral("獎項圖片"), editPanel());
     gbjx->setFixedWidth(160);
     auto* inside = new QVBoxLayout(gbjx);
     inside->setContentsMargins(4, 4, 4, 4);
-    imgjx = new PictureBox(gbjx);
-    imgjx->setObjectName(QStringLiteral("imgjx"));
+    imgjx = WidgetFactory::make<PictureBox>(QStringLiteral("imgjx"), gbjx);
     inside->addWidget(imgjx);
-    addBesideEditors(gbjx);
+    editPanel()->addBesideEditors(gbjx);
 }
 
 QString TFjianpin::drawListText(const QString& value) const {
@@ -332,7 +325,7 @@ bool TFjianpin::eventFilter(QObject* watched, QEvent* event) {
             if (watched == cicbmd && cicbmdKeyDown(key))
                 return true;
         }
-    } else if (watched == PanTmp && event->type() == QEvent::Show) {
+    } else if (watched == editPanel() && event->type() == QEvent::Show) {
         // Editing shows the row's photo; a new row starts with none.
         if (qy->state() == Query::State::Browse)
             imgjx->showFileIfAny(photoFile());

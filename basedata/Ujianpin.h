@@ -5,7 +5,6 @@
 class PhotoEdit;
 class PictureBox;
 class QComboBox;
-class QGroupBox;
 class QKeyEvent;
 class QLineEdit;
 class QSpinBox;
@@ -17,18 +16,6 @@ class TFjianpin : public TListForm {
     Q_OBJECT
 public:
     explicit TFjianpin(QWidget* parent = nullptr);
-
-    QLineEdit* ctejxcode = nullptr;
-    QLineEdit* ctejxlevel = nullptr;
-    QLineEdit* ctejxname = nullptr;
-    QSpinBox* cceqty = nullptr;
-    QSpinBox* cceper = nullptr;
-    QComboBox* cicbmd = nullptr;
-    PhotoEdit* cdephoto = nullptr;
-    QLineEdit* ctejiabin = nullptr;
-    QLineEdit* ctermk = nullptr;
-    QGroupBox* gbjx = nullptr;
-    PictureBox* imgjx = nullptr;
 
     // The draw list's description of a value of jx_md: the text of "0046" for "00", a team's
     // name for its key, the value itself when it names no item.
@@ -57,6 +44,12 @@ private:
     void validated(bool quantity);
     QString photoFile() const;
 
+    QLineEdit* ctejxname = nullptr;
+    QSpinBox* cceqty = nullptr;
+    QSpinBox* cceper = nullptr;
+    QComboBox* cicbmd = nullptr;
+    PhotoEdit* cdephoto = nullptr;
+    PictureBox* imgjx = nullptr;
     bool spinLoading_ = false;
     bool qtyModified_ = false;
     bool perModified_ = false;

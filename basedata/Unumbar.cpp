@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "CouponPrint.h"
 #include "CouponTemplates.h"
+#include "DragMove.h"
 #include "Prompt.h"
 #include "Query.h"
 #include "Updata.h"
@@ -12,10 +13,8 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QWindow>
 
 TFnumbar* Fnumbar = nullptr;
 
@@ -53,21 +52,6 @@ void TFnumbar::setDesignCall(ReportCall call) {
 
 TFnumbar::TFnumbar(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::NumbarForm>()) {
     ui_->setupUi(this);
-    ccbcjmodel = ui_->ccbcjmodel;
-    btncjedt = ui_->btncjedt;
-    btncjins = ui_->btncjins;
-    btncjdel = ui_->btncjdel;
-    btnmbrename = ui_->btnmbrename;
-    btnnewcopy = ui_->btnnewcopy;
-    btnleadin = ui_->btnleadin;
-    rb1 = ui_->rb1;
-    rb2 = ui_->rb2;
-    rb3 = ui_->rb3;
-    edtbegin = ui_->edtbegin;
-    edtend = ui_->edtend;
-    edtfilter = ui_->edtfilter;
-    btnfindok = ui_->btnfindok;
-    btnfindno = ui_->btnfindno;
     setModal(true);
 
     qy_rpt = new Query(this, QStringLiteral("qy_rpt"));
@@ -77,23 +61,25 @@ TFnumbar::TFnumbar(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::
     new QueryField(qy_rpt, QStringLiteral("pn_tel"), FieldKind::Text, 20);
     new QueryField(qy_rpt, QStringLiteral("pn_remark"), FieldKind::Text, 50);
 
-    connectGuarded(btnfindok, &QPushButton::clicked, this, &TFnumbar::btnfindokClick);
-    connect(btnfindno, &QPushButton::clicked, this, &TFnumbar::reject);
-    connectGuarded(btncjedt, &QPushButton::clicked, this, &TFnumbar::btncjedtClick);
-    connectGuarded(btncjins, &QPushButton::clicked, this, &TFnumbar::btncjinsClick);
-    connectGuarded(btnnewcopy, &QPushButton::clicked, this, &TFnumbar::btnnewcopyClick);
-    connectGuarded(btnmbrename, &QPushButton::clicked, this, &TFnumbar::btnmbrenameClick);
-    connectGuarded(btncjdel, &QPushButton::clicked, this, &TFnumbar::btncjdelClick);
-    connectGuarded(btnleadin, &QPushButton::clicked, this, &TFnumbar::btnleadinClick);
-    connect(ccbcjmodel, &QComboBox::currentIndexChanged, this, &TFnumbar::ccbcjmodelPropertiesChange);
-    connect(edtbegin, &QLineEdit::textEdited, this, &TFnumbar::edtbeginChange);
-    connect(edtend, &QLineEdit::textEdited, this, &TFnumbar::edtendChange);
-    connect(edtfilter, &QLineEdit::textEdited, this, &TFnumbar::edtfilterChange);
-    for (QLineEdit* edit : {edtbegin, edtend, edtfilter})
+    connectGuarded(ui_->btnfindok, &QPushButton::clicked, this, &TFnumbar::btnfindokClick);
+    connect(ui_->btnfindno, &QPushButton::clicked, this, &TFnumbar::reject);
+    connectGuarded(ui_->btncjedt, &QPushButton::clicked, this, &TFnumbar::btncjedtClick);
+    connectGuarded(ui_->btncjins, &QPushButton::clicked, this, &TFnumbar::btncjinsClick);
+    connectGuarded(ui_->btnnewcopy, &QPushButton::clicked, this, &TFnumbar::btnnewcopyClick);
+    connectGuarded(ui_->btnmbrename, &QPushButton::clicked, this, &TFnumbar::btnmbrenameClick);
+    connectGuarded(ui_->btncjdel, &QPushButton::clicked, this, &TFnumbar::btncjdelClick);
+    connectGuarded(ui_->btnleadin, &QPushButton::clicked, this, &TFnumbar::btnleadinClick);
+    connect(ui_->ccbcjmodel, &QComboBox::currentIndexChanged, this, &TFnumbar::ccbcjmodelPropertiesChange);
+    connect(ui_->edtbegin, &QLineEdit::textEdited, this, &TFnumbar::edtbeginChange);
+    connect(ui_->edtend, &QLineEdit::textEdited, this, &TFnumbar::edtendChange);
+    connect(ui_->edtfilter, &QLineEdit::textEdited, this, &TFnumbar::edtfilterChange);
+    for (QLineEdit* edit : {ui_->edtbegin, ui_->edtend, ui_->edtfilter})
         edit->installEventFilter(this);
     // Enter in the boxes moves the focus; no button takes it as its own.
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
+    // Dragging the background moves the dialog.
+    enableDragMove(this);
 
     FormCreate();
 }
@@ -113,27 +99,27 @@ QString TFnumbar::templateFile(const QString& name) const {
 
 QStringList TFnumbar::names() const {
     QStringList list;
-    for (int i = 0; i < ccbcjmodel->count(); ++i)
-        list << ccbcjmodel->itemText(i);
+    for (int i = 0; i < ui_->ccbcjmodel->count(); ++i)
+        list << ui_->ccbcjmodel->itemText(i);
     return list;
 }
 
 void TFnumbar::LoadTemplateList() {
-    ccbcjmodel->clear();
-    ccbcjmodel->addItems(CouponTemplates::listNames(folder()));
+    ui_->ccbcjmodel->clear();
+    ui_->ccbcjmodel->addItems(CouponTemplates::listNames(folder()));
 }
 
 void TFnumbar::selectName(const QString& name) {
     const int index = CouponTemplates::indexIn(names(), name);
-    ccbcjmodel->setCurrentIndex(index >= 0 ? index : (ccbcjmodel->count() > 0 ? 0 : -1));
+    ui_->ccbcjmodel->setCurrentIndex(index >= 0 ? index : (ui_->ccbcjmodel->count() > 0 ? 0 : -1));
 }
 
 void TFnumbar::FormCreate() {
     Fdata->LocalizeForm(this);
     {
-        const QSignalBlocker block(ccbcjmodel);
+        const QSignalBlocker block(ui_->ccbcjmodel);
         LoadTemplateList();
-        ccbcjmodel->setCurrentIndex(-1);
+        ui_->ccbcjmodel->setCurrentIndex(-1);
     }
     currenttemplate = Fdata->cntdj().readString(kReportSection, Fdata->language, kDefaultName);
     selectName(currenttemplate);
@@ -150,29 +136,29 @@ void TFnumbar::done(int result) {
 
 void TFnumbar::ccbcjmodelPropertiesChange(int index) {
     if (index >= 0)
-        currenttemplate = ccbcjmodel->itemText(index);
+        currenttemplate = ui_->ccbcjmodel->itemText(index);
 }
 
 void TFnumbar::edtbeginChange() {
-    rb2->setChecked(true);
+    ui_->rb2->setChecked(true);
 }
 
 void TFnumbar::edtendChange() {
-    rb2->setChecked(true);
+    ui_->rb2->setChecked(true);
 }
 
 void TFnumbar::edtfilterChange() {
-    rb3->setChecked(true);
+    ui_->rb3->setChecked(true);
 }
 
 bool TFnumbar::eventFilter(QObject* watched, QEvent* event) {
     if (isEnter(event)) {
-        if (watched == edtbegin) {
-            edtend->setFocus();
+        if (watched == ui_->edtbegin) {
+            ui_->edtend->setFocus();
             return true;
         }
-        if (watched == edtend || watched == edtfilter) {
-            btnfindok->setFocus();
+        if (watched == ui_->edtend || watched == ui_->edtfilter) {
+            ui_->btnfindok->setFocus();
             return true;
         }
     }
@@ -193,26 +179,19 @@ void TFnumbar::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TFnumbar::mouseMoveEvent(QMouseEvent* event) {
-    // Dragging the background moves the dialog.
-    if ((event->buttons() & Qt::LeftButton) && windowHandle()) {
-        windowHandle()->startSystemMove();
-        return;
-    }
-    QDialog::mouseMoveEvent(event);
-}
-
 QString TFnumbar::chosenTemplate() {
-    if (ccbcjmodel->currentIndex() < 0)
+    if (ui_->ccbcjmodel->currentIndex() < 0)
         currenttemplate = kDefaultName;
     return currenttemplate;
 }
 
 void TFnumbar::btnfindokClick() {
     using CouponTemplates::Choice;
-    const Choice choice = rb2->isChecked() ? Choice::Range : rb3->isChecked() ? Choice::List : Choice::All;
+    const Choice choice = ui_->rb2->isChecked()   ? Choice::Range
+                          : ui_->rb3->isChecked() ? Choice::List
+                                                  : Choice::All;
     const CouponTemplates::Statement st = CouponTemplates::printStatement(
-        choice, Fdata->itemfile, edtbegin->text(), edtend->text(), edtfilter->text());
+        choice, Fdata->itemfile, ui_->edtbegin->text(), ui_->edtend->text(), ui_->edtfilter->text());
     const QString file = templateFile(chosenTemplate());
     qy_rpt->close();
     qy_rpt->setSql(st.sql, st.params);
@@ -251,8 +230,8 @@ void TFnumbar::newFrom(const QString& promptCode, const QString& source) {
         reloadAfterFailure();
         return;
     }
-    ccbcjmodel->addItem(name);
-    ccbcjmodel->setCurrentIndex(ccbcjmodel->count() - 1);
+    ui_->ccbcjmodel->addItem(name);
+    ui_->ccbcjmodel->setCurrentIndex(ui_->ccbcjmodel->count() - 1);
 }
 
 void TFnumbar::btncjinsClick() {
@@ -261,16 +240,16 @@ void TFnumbar::btncjinsClick() {
 
 void TFnumbar::btnnewcopyClick() {
     // Without a selection there is no template to copy.
-    if (ccbcjmodel->currentIndex() < 0)
+    if (ui_->ccbcjmodel->currentIndex() < 0)
         return;
-    newFrom(QStringLiteral("0061"), templateFile(ccbcjmodel->currentText()));
+    newFrom(QStringLiteral("0061"), templateFile(ui_->ccbcjmodel->currentText()));
 }
 
 void TFnumbar::btnmbrenameClick() {
-    const int index = ccbcjmodel->currentIndex();
+    const int index = ui_->ccbcjmodel->currentIndex();
     if (index < 0)
         return;
-    const QString old = ccbcjmodel->itemText(index);
+    const QString old = ui_->ccbcjmodel->itemText(index);
     if (!CouponTemplates::mayRename(old))
         return;
     QString name = old;
@@ -300,16 +279,16 @@ void TFnumbar::btnmbrenameClick() {
         reloadAfterFailure();
         return;
     }
-    ccbcjmodel->setItemText(index, name);
-    ccbcjmodel->setCurrentIndex(-1);
-    ccbcjmodel->setCurrentIndex(index);
+    ui_->ccbcjmodel->setItemText(index, name);
+    ui_->ccbcjmodel->setCurrentIndex(-1);
+    ui_->ccbcjmodel->setCurrentIndex(index);
 }
 
 void TFnumbar::btncjdelClick() {
-    const int index = ccbcjmodel->currentIndex();
+    const int index = ui_->ccbcjmodel->currentIndex();
     if (index < 0)
         return;
-    const QString name = ccbcjmodel->itemText(index);
+    const QString name = ui_->ccbcjmodel->itemText(index);
     if (!CouponTemplates::mayDelete(name))
         return;
     if (Fdata->MsgBox(QStringLiteral("0049"), kConfirmCaption, Prompt::QuestionYesNoDefNo, {name}) !=
@@ -322,20 +301,20 @@ void TFnumbar::btncjdelClick() {
         reloadAfterFailure();
         return;
     }
-    ccbcjmodel->removeItem(index);
-    ccbcjmodel->setCurrentIndex(-1);
-    ccbcjmodel->setCurrentIndex(ccbcjmodel->count() > 0 ? 0 : -1);
+    ui_->ccbcjmodel->removeItem(index);
+    ui_->ccbcjmodel->setCurrentIndex(-1);
+    ui_->ccbcjmodel->setCurrentIndex(ui_->ccbcjmodel->count() > 0 ? 0 : -1);
 }
 
 void TFnumbar::btnleadinClick() {
-    const int index = ccbcjmodel->currentIndex();
+    const int index = ui_->ccbcjmodel->currentIndex();
     if (index < 0)
         return;
-    const QString name = ccbcjmodel->itemText(index);
+    const QString name = ui_->ccbcjmodel->itemText(index);
     if (!CouponTemplates::mayImport(name))
         return;
     const QString chosen =
-        Prompt::openFileName(btnleadin->text(), QString(), QStringLiteral("Report File (*.fr3)"));
+        Prompt::openFileName(ui_->btnleadin->text(), QString(), QStringLiteral("Report File (*.fr3)"));
     if (chosen.isEmpty())
         return;
     // The chosen file is read and parsed first: what is no readable template never replaces
@@ -358,9 +337,9 @@ void TFnumbar::btnleadinClick() {
 void TFnumbar::reloadAfterFailure() {
     const QString keep = currenttemplate;
     {
-        const QSignalBlocker block(ccbcjmodel);
+        const QSignalBlocker block(ui_->ccbcjmodel);
         LoadTemplateList();
-        ccbcjmodel->setCurrentIndex(-1);
+        ui_->ccbcjmodel->setCurrentIndex(-1);
     }
     selectName(keep);
 }

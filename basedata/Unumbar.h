@@ -6,10 +6,6 @@
 #include <functional>
 #include <memory>
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 class Query;
 
 namespace Ui {
@@ -23,22 +19,6 @@ class TFnumbar : public QDialog {
 public:
     explicit TFnumbar(QWidget* parent = nullptr);
     ~TFnumbar() override;
-
-    QComboBox* ccbcjmodel = nullptr;
-    QPushButton* btncjedt = nullptr;
-    QPushButton* btncjins = nullptr;
-    QPushButton* btncjdel = nullptr;
-    QPushButton* btnmbrename = nullptr;
-    QPushButton* btnnewcopy = nullptr;
-    QPushButton* btnleadin = nullptr;
-    QRadioButton* rb1 = nullptr;
-    QRadioButton* rb2 = nullptr;
-    QRadioButton* rb3 = nullptr;
-    QLineEdit* edtbegin = nullptr;
-    QLineEdit* edtend = nullptr;
-    QLineEdit* edtfilter = nullptr;
-    QPushButton* btnfindok = nullptr;
-    QPushButton* btnfindno = nullptr;
 
     // The rows printed; only its five declared fields are visible to templates.
     Query* qy_rpt = nullptr;
@@ -77,7 +57,6 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void FormCreate();

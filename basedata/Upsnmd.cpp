@@ -4,9 +4,12 @@
 #include "BuildPanel.h"
 #include "Catalogue.h"
 #include "Database.h"
+#include "DragMove.h"
+#include "EditPanel.h"
 #include "Errors.h"
-#include "GridView.h"
+#include "GridScrollBar.h"
 #include "ItemActions.h"
+#include "ListGrid.h"
 #include "MsgBox.h"
 #include "PasteParser.h"
 #include "PhotoEdit.h"
@@ -65,6 +68,7 @@ QString numberFolder() {
 } // namespace
 
 using WidgetFactory::button;
+using WidgetFactory::edit;
 using WidgetFactory::label;
 using WidgetFactory::spin;
 
@@ -84,35 +88,29 @@ TFpsnmd::TFpsnmd(QWidget* parent) : TListForm(QStringLiteral("Fpsnmd"), parent) 
     addField(kPhotoName, FieldKind::Text, 50, QStringLiteral("圖片名稱"));
     addField(kPhotoPath, FieldKind::Text, 200, QStringLiteral("圖片路經"));
 
-    addGridColumn(kNum, 112);
-    addGridColumn(QStringLiteral("pn_verify"), 115);
-    addGridColumn(QStringLiteral("pn_tel"));
-    addGridColumn(QStringLiteral("pn_remark"), 99);
-    addGridColumn(kPhotoName, 99);
-    addGridColumn(kPhotoPath, 150);
-    cgdtv->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    addFooterCount(kNum);
+    grid()->addColumn(kNum, 112);
+    grid()->addColumn(QStringLiteral("pn_verify"), 115);
+    grid()->addColumn(QStringLiteral("pn_tel"));
+    grid()->addColumn(QStringLiteral("pn_remark"), 99);
+    grid()->addColumn(kPhotoName, 99);
+    grid()->addColumn(kPhotoPath, 150);
+    grid()->centreHeaders();
+    grid()->addFooterCount(kNum);
 
-    setEditPanelSize(444, 242);
-    ctenum = new QLineEdit;
-    ctenum->setObjectName(QStringLiteral("ctenum"));
-    addEditor(QStringLiteral("labctenum"), QStringLiteral("名單號碼:"), ctenum, kNum);
-    cteverify = new QLineEdit;
-    cteverify->setObjectName(QStringLiteral("cteverify"));
-    addEditor(QStringLiteral("labcteverify"), QStringLiteral("檢驗號碼:"), cteverify,
-              QStringLiteral("pn_verify"));
-    ctetel = new QLineEdit;
-    ctetel->setObjectName(QStringLiteral("ctetel"));
-    addEditor(QStringLiteral("labctetel"), QStringLiteral("電話:"), ctetel, QStringLiteral("pn_tel"));
-    cteremark = new QLineEdit;
-    cteremark->setObjectName(QStringLiteral("cteremark"));
-    addEditor(QStringLiteral("labcteremark"), QStringLiteral("摘要:"), cteremark,
-              QStringLiteral("pn_remark"));
-    cdephoto = new PhotoEdit;
-    cdephoto->setObjectName(QStringLiteral("cdephoto"));
-    addEditor(QStringLiteral("labcdephoto"), QStringLiteral("圖片:"), cdephoto, kPhotoName);
+    EditPanel* panel = editPanel();
+    panel->setDesignSize(444, 242);
+    QLineEdit* ctenum = edit(QStringLiteral("ctenum"));
+    panel->addEditor(QStringLiteral("labctenum"), QStringLiteral("名單號碼:"), ctenum, kNum);
+    panel->addEditor(QStringLiteral("labcteverify"), QStringLiteral("檢驗號碼:"),
+                     edit(QStringLiteral("cteverify")), QStringLiteral("pn_verify"));
+    panel->addEditor(QStringLiteral("labctetel"), QStringLiteral("電話:"), edit(QStringLiteral("ctetel")),
+                     QStringLiteral("pn_tel"));
+    panel->addEditor(QStringLiteral("labcteremark"), QStringLiteral("摘要:"),
+                     edit(QStringLiteral("cteremark")), QStringLiteral("pn_remark"));
+    auto* cdephoto = WidgetFactory::make<PhotoEdit>(QStringLiteral("cdephoto"));
+    panel->addEditor(QStringLiteral("labcdephoto"), QStringLiteral("圖片:"), cdephoto, kPhotoName);
     cdephoto->bind(qy, kPhotoName);
-    setFirstEditor(ctenum);
+    panel->setFirstEditor(ctenum);
 
     setFindPanelSize(337, 213);
     addFindRow(QStringLiteral("名單號碼:"), kNum, standardOperators());
@@ -120,7 +118,7 @@ TFpsnmd::TFpsnmd(QWidget* parent) : TListForm(QStringLiteral("Fpsnmd"), parent) 
     addFindRow(QStringLiteral("電話:"), QStringLiteral("pn_tel"), standardOperators());
     addFindRow(QStringLiteral("摘要:"), QStringLiteral("pn_remark"), standardOperators());
 
-    pastefields = QStringList{kNum};
+    setPasteFields({kNum});
 
     buildTeamPanel();
     buildEditPanelPicture();
@@ -133,14 +131,7 @@ TFpsnmd::TFpsnmd(QWidget* parent) : TListForm(QStringLiteral("Fpsnmd"), parent) 
 
     connect(qy, &Query::currentChanged, this, &TFpsnmd::cgdtvFocusedRecordChanged);
     connectGuarded(cdephoto, &PhotoEdit::buttonClicked, this, &TFpsnmd::cdephotoPropertiesButtonClick);
-    connectGuarded(btnpbshow, &QPushButton::clicked, this, &TFpsnmd::btnpbshowClick);
-    connectGuarded(btnclear, &QPushButton::clicked, this, &TFpsnmd::btnclearClick);
-    connectGuarded(btnleadnum, &QPushButton::clicked, this, &TFpsnmd::btnleadnumClick);
-    connectGuarded(btnleaddirect, &QPushButton::clicked, this, &TFpsnmd::btnleaddirectClick);
-    connectGuarded(btnpicbatch, &QPushButton::clicked, this, &TFpsnmd::btnpicbatchClick);
-    connectGuarded(btnimgok, &QPushButton::clicked, this, &TFpsnmd::btnimgokClick);
-    connectGuarded(btnimgno, &QPushButton::clicked, this, &TFpsnmd::btnimgnoClick);
-    PanTmp->installEventFilter(this);
+    panel->installEventFilter(this);
 
     FormCreate();
     baseSql_ = qy->sql();
@@ -163,8 +154,7 @@ void TFpsnmd::buildTeamPanel() {
     ds_psnteam->setObjectName(QStringLiteral("ds_psnteam"));
     ds_psnteam->setColumns({QStringLiteral("ct_team")});
 
-    panright = new QWidget(this);
-    panright->setObjectName(QStringLiteral("panright"));
+    auto* panright = WidgetFactory::make<QWidget>(QStringLiteral("panright"), this);
     panright->setMinimumWidth(185);
     panright->setAutoFillBackground(true);
     QPalette cream = panright->palette();
@@ -174,12 +164,10 @@ void TFpsnmd::buildTeamPanel() {
     left->setContentsMargins(2, 2, 2, 2);
     left->setSpacing(4);
 
-    cxGridteam = new QWidget(panright);
-    cxGridteam->setObjectName(QStringLiteral("cxGridteam"));
+    auto* cxGridteam = WidgetFactory::make<QWidget>(QStringLiteral("cxGridteam"), panright);
     auto* gridBox = new QVBoxLayout(cxGridteam);
     gridBox->setContentsMargins(0, 0, 0, 0);
-    cgdtvteam = new QTableView(cxGridteam);
-    cgdtvteam->setObjectName(QStringLiteral("cgdtvteam"));
+    cgdtvteam = WidgetFactory::make<QTableView>(QStringLiteral("cgdtvteam"), cxGridteam);
     cgdtvteam->setModel(ds_psnteam);
     GridScrollBar::fit(cgdtvteam);
     cgdtvteam->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -195,27 +183,32 @@ void TFpsnmd::buildTeamPanel() {
     gridBox->addWidget(cgdtvteam);
     left->addWidget(cxGridteam, 1);
 
-    pantools = new QWidget(panright);
-    pantools->setObjectName(QStringLiteral("pantools"));
+    auto* pantools = WidgetFactory::make<QWidget>(QStringLiteral("pantools"), panright);
     auto* tools = new QVBoxLayout(pantools);
     tools->setContentsMargins(0, 0, 0, 0);
     tools->setSpacing(2);
     btnpbshow = button(QStringLiteral("btnpbshow"), QStringLiteral("自動生成"), pantools);
-    btnclear = button(QStringLiteral("btnclear"), QStringLiteral("清除數據"), pantools);
-    btnleadnum = button(QStringLiteral("btnleadnum"), QStringLiteral("導入抽獎圖片號碼"), pantools);
-    btnleaddirect = button(QStringLiteral("btnleaddirect"), QStringLiteral("導入抽獎圖片目錄"), pantools);
+    QPushButton* btnclear = button(QStringLiteral("btnclear"), QStringLiteral("清除數據"), pantools);
+    QPushButton* btnleadnum =
+        button(QStringLiteral("btnleadnum"), QStringLiteral("導入抽獎圖片號碼"), pantools);
+    QPushButton* btnleaddirect =
+        button(QStringLiteral("btnleaddirect"), QStringLiteral("導入抽獎圖片目錄"), pantools);
     btnpicbatch = button(QStringLiteral("btnpicbatch"), QStringLiteral("批量調整圖片大小"), pantools);
     for (QPushButton* b : {btnpbshow, btnclear, btnleadnum, btnleaddirect, btnpicbatch})
         tools->addWidget(b);
     left->addWidget(pantools);
+    connectGuarded(btnpbshow, &QPushButton::clicked, this, &TFpsnmd::btnpbshowClick);
+    connectGuarded(btnclear, &QPushButton::clicked, this, &TFpsnmd::btnclearClick);
+    connectGuarded(btnleadnum, &QPushButton::clicked, this, &TFpsnmd::btnleadnumClick);
+    connectGuarded(btnleaddirect, &QPushButton::clicked, this, &TFpsnmd::btnleaddirectClick);
+    connectGuarded(btnpicbatch, &QPushButton::clicked, this, &TFpsnmd::btnpicbatchClick);
 
-    img_jp = new PictureBox(panright);
-    img_jp->setObjectName(QStringLiteral("img_jp"));
+    img_jp = WidgetFactory::make<PictureBox>(QStringLiteral("img_jp"), panright);
     img_jp->setMinimumHeight(150);
     left->addWidget(img_jp, 1);
 
     // The team panel on the left, the list on the right, a splitter between them.
-    cxSplitter1 = addSidePanel(panright, QStringLiteral("cxSplitter1"));
+    QSplitter* cxSplitter1 = addSidePanel(panright, QStringLiteral("cxSplitter1"));
     cxSplitter1->setCollapsible(0, false);
     cxSplitter1->setSizes({185, 800});
 
@@ -238,46 +231,41 @@ void TFpsnmd::buildTeamPanel() {
 }
 
 void TFpsnmd::buildEditPanelPicture() {
-    gb1 = new QGroupBox(QStringLiteral("名單圖片"), PanTmp);
-    gb1->setObjectName(QStringLiteral("gb1"));
+    QGroupBox* gb1 = WidgetFactory::group(QStringLiteral("gb1"), QStringLiteral("名單圖片"), editPanel());
     gb1->setFixedWidth(150);
     auto* inside = new QVBoxLayout(gb1);
     inside->setContentsMargins(4, 4, 4, 4);
-    imgmd = new PictureBox(gb1);
-    imgmd->setObjectName(QStringLiteral("imgmd"));
+    imgmd = WidgetFactory::make<PictureBox>(QStringLiteral("imgmd"), gb1);
     inside->addWidget(imgmd);
-    addBesideEditors(gb1);
+    editPanel()->addBesideEditors(gb1);
 }
 
 void TFpsnmd::buildResizePanel() {
-    panimgbatch = new QWidget(this);
-    panimgbatch->setObjectName(QStringLiteral("panimgbatch"));
+    panimgbatch = WidgetFactory::make<QWidget>(QStringLiteral("panimgbatch"), this);
     panimgbatch->hide();
     auto* box = new QVBoxLayout(panimgbatch);
     box->setContentsMargins(10, 8, 10, 8);
 
-    auto* source = new QGroupBox(QStringLiteral("圖片選擇:"), panimgbatch);
-    source->setObjectName(QStringLiteral("gbimgsrc"));
+    QGroupBox* source =
+        WidgetFactory::group(QStringLiteral("gbimgsrc"), QStringLiteral("圖片選擇:"), panimgbatch);
     auto* sourceBox = new QHBoxLayout(source);
-    imgsrb1 = new QRadioButton(QStringLiteral("當前選擇的圖片"), source);
-    imgsrb1->setObjectName(QStringLiteral("imgsrb1"));
+    imgsrb1 = WidgetFactory::radio(QStringLiteral("imgsrb1"), QStringLiteral("當前選擇的圖片"), source);
     imgsrb1->setChecked(true);
-    imgsrb2 = new QRadioButton(QStringLiteral("組別名單所有的圖片"), source);
-    imgsrb2->setObjectName(QStringLiteral("imgsrb2"));
+    QRadioButton* imgsrb2 =
+        WidgetFactory::radio(QStringLiteral("imgsrb2"), QStringLiteral("組別名單所有的圖片"), source);
     sourceBox->addWidget(imgsrb1);
     sourceBox->addWidget(imgsrb2);
     box->addWidget(source);
 
-    auto* settings = new QGroupBox(QStringLiteral("調整設置:"), panimgbatch);
-    settings->setObjectName(QStringLiteral("gbimgset"));
+    QGroupBox* settings =
+        WidgetFactory::group(QStringLiteral("gbimgset"), QStringLiteral("調整設置:"), panimgbatch);
     auto* grid = new QGridLayout(settings);
-    imgcrb1 = new QRadioButton(QStringLiteral("調整圖片固定規格"), settings);
-    imgcrb1->setObjectName(QStringLiteral("imgcrb1"));
+    QRadioButton* imgcrb1 =
+        WidgetFactory::radio(QStringLiteral("imgcrb1"), QStringLiteral("調整圖片固定規格"), settings);
     imgcrb1->setChecked(true);
     pic_wth = spin(QStringLiteral("pic_wth"), 10, 1000, 180, settings);
     pic_hgh = spin(QStringLiteral("pic_hgh"), 10, 1000, 150, settings);
-    imgcrb2 = new QRadioButton(QStringLiteral("按原文件調整比例"), settings);
-    imgcrb2->setObjectName(QStringLiteral("imgcrb2"));
+    imgcrb2 = WidgetFactory::radio(QStringLiteral("imgcrb2"), QStringLiteral("按原文件調整比例"), settings);
     pic_scale = spin(QStringLiteral("pic_scale"), 10, 100, 50, settings);
     grid->addWidget(imgcrb1, 0, 0);
     grid->addWidget(label(QStringLiteral("labpic_wth"), QStringLiteral("寬度:"), settings), 0, 1);
@@ -292,8 +280,7 @@ void TFpsnmd::buildResizePanel() {
 
     auto* progress = new QHBoxLayout;
     progress->addWidget(label(QStringLiteral("labpbimg"), QStringLiteral("進度:"), panimgbatch));
-    pbimg = new QProgressBar(panimgbatch);
-    pbimg->setObjectName(QStringLiteral("pbimg"));
+    pbimg = WidgetFactory::make<QProgressBar>(QStringLiteral("pbimg"), panimgbatch);
     pbimg->setRange(0, 1);
     pbimg->setValue(0);
     progress->addWidget(pbimg, 1);
@@ -302,8 +289,10 @@ void TFpsnmd::buildResizePanel() {
     auto* foot = new QHBoxLayout;
     foot->addWidget(
         label(QStringLiteral("labimgnote"), QStringLiteral("注:調整前建議備份圖片文件."), panimgbatch), 1);
-    btnimgok = button(QStringLiteral("btnimgok"), QStringLiteral("調整"), panimgbatch);
-    btnimgno = button(QStringLiteral("btnimgno"), QStringLiteral("退出"), panimgbatch);
+    QPushButton* btnimgok = button(QStringLiteral("btnimgok"), QStringLiteral("調整"), panimgbatch);
+    QPushButton* btnimgno = button(QStringLiteral("btnimgno"), QStringLiteral("退出"), panimgbatch);
+    connectGuarded(btnimgok, &QPushButton::clicked, this, &TFpsnmd::btnimgokClick);
+    connectGuarded(btnimgno, &QPushButton::clicked, this, &TFpsnmd::btnimgnoClick);
     foot->addWidget(btnimgok);
     foot->addWidget(btnimgno);
     box->addLayout(foot);
@@ -354,7 +343,7 @@ void TFpsnmd::cgdtvteamFocusedRecordChanged() {
 }
 
 void TFpsnmd::FormShow() {
-    cgdtv->setFocus();
+    grid()->focusRows();
     if (!qy_psnteam->isActive())
         qy_psnteam->open();
     if (!qy->isActive() || appliedTeam_ != focusedTeam())
@@ -446,20 +435,20 @@ void TFpsnmd::cgdtvFocusedRecordChanged() {
         storedNum_ = qy->text(kNum);
     // While the edit panel is shown, and while a long run of changes goes on, the side
     // picture stays.
-    if (PanTmp->isVisible() || ds->controlsDisabled())
+    if (editPanel()->isVisible() || ds->controlsDisabled())
         return;
     showSidePhoto();
 }
 
 bool TFpsnmd::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == PanTmp && event->type() == QEvent::Show) {
+    if (watched == editPanel() && event->type() == QEvent::Show) {
         // Editing a row shows its photo in the panel; a new row starts with none.
         if (qy->state() == Query::State::Browse) {
             imgmd->setPicture(img_jp->picture());
             if (qy->recNo() >= 0)
                 storedNum_ = qy->text(kNum);
         }
-    } else if (watched == PanTmp && event->type() == QEvent::Hide) {
+    } else if (watched == editPanel() && event->type() == QEvent::Hide) {
         img_jp->setPicture(imgmd->picture());
         if (rereadPending_)
             QMetaObject::invokeMethod(this, &TFpsnmd::rereadNames, Qt::QueuedConnection);
@@ -551,7 +540,7 @@ void TFpsnmd::btnleaddirectClick() {
 
     const QString stored = PhotoTools::importFolder(projectFolder(), folder);
     try {
-        GridUpdatesOff off(ds, cgdtv);
+        const GridUpdatesOff off = grid()->updatesOff();
         for (const PhotoTools::ImportRow& row : rows) {
             appendRow();
             qy->setValue(kNum, row.num);
@@ -580,7 +569,7 @@ void TFpsnmd::btnclearClick() {
                {focusedTeamName()}) != Prompt::IdYes)
         return;
     // The listed rows: the focused team's names, after a find only the found ones.
-    GridUpdatesOff off(ds, cgdtv);
+    const GridUpdatesOff off = grid()->updatesOff();
     qy->first();
     const int count = qy->recordCount();
     for (int i = 0; i < count; ++i)
@@ -641,7 +630,7 @@ void TFpsnmd::btnimgokClick() {
         for (int row = 0; row < qy->recordCount(); ++row)
             files << photoFileOfRow(row);
         {
-            GridUpdatesOff off(ds, cgdtv);
+            const GridUpdatesOff off = grid()->updatesOff();
             if (!qy->isEmpty())
                 qy->first();
             pbimg->setRange(0, qMax(1, static_cast<int>(files.size())));

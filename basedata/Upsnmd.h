@@ -2,14 +2,12 @@
 
 #include "ListForm.h"
 
-class PhotoEdit;
 class PictureBox;
-class QGroupBox;
-class QLineEdit;
 class QProgressBar;
+class QPushButton;
 class QRadioButton;
 class QSpinBox;
-class QSplitter;
+class QTableView;
 class TBuildPanel;
 
 // The participants of the current project: number, verify code, team, telephone, remark
@@ -21,45 +19,6 @@ class TFpsnmd : public TListForm {
     Q_OBJECT
 public:
     explicit TFpsnmd(QWidget* parent = nullptr);
-
-    // --- the teams ---
-    Query* qy_psnteam = nullptr;
-    QueryModel* ds_psnteam = nullptr;
-    QSplitter* cxSplitter1 = nullptr;
-    QWidget* panright = nullptr;
-    QWidget* cxGridteam = nullptr;
-    QTableView* cgdtvteam = nullptr;
-    QWidget* pantools = nullptr;
-    QPushButton* btnpbshow = nullptr;
-    QPushButton* btnclear = nullptr;
-    QPushButton* btnleadnum = nullptr;
-    QPushButton* btnleaddirect = nullptr;
-    QPushButton* btnpicbatch = nullptr;
-    PictureBox* img_jp = nullptr;
-    // The participant-number builder's panel, shown by btnpbshow.
-    TBuildPanel* panbuild = nullptr;
-
-    // --- the edit panel ---
-    QLineEdit* ctenum = nullptr;
-    QLineEdit* cteverify = nullptr;
-    QLineEdit* ctetel = nullptr;
-    QLineEdit* cteremark = nullptr;
-    PhotoEdit* cdephoto = nullptr;
-    QGroupBox* gb1 = nullptr;
-    PictureBox* imgmd = nullptr;
-
-    // --- the resize panel ---
-    QWidget* panimgbatch = nullptr;
-    QRadioButton* imgsrb1 = nullptr;
-    QRadioButton* imgsrb2 = nullptr;
-    QRadioButton* imgcrb1 = nullptr;
-    QRadioButton* imgcrb2 = nullptr;
-    QSpinBox* pic_wth = nullptr;
-    QSpinBox* pic_hgh = nullptr;
-    QSpinBox* pic_scale = nullptr;
-    QProgressBar* pbimg = nullptr;
-    QPushButton* btnimgok = nullptr;
-    QPushButton* btnimgno = nullptr;
 
     // The key (ct_index) and name of the focused team; empty without a team.
     QString focusedTeam() const;
@@ -115,6 +74,26 @@ private:
     // Reads the names again after the builder stored some; while a row is being edited the
     // reading waits until the edit panel closes.
     void rereadNames();
+
+    // The teams beside the list, with the window's tools and the focused person's photo.
+    Query* qy_psnteam = nullptr;
+    QueryModel* ds_psnteam = nullptr;
+    QTableView* cgdtvteam = nullptr;
+    QPushButton* btnpbshow = nullptr;
+    QPushButton* btnpicbatch = nullptr;
+    PictureBox* img_jp = nullptr;
+    // The participant-number builder's panel, shown by btnpbshow.
+    TBuildPanel* panbuild = nullptr;
+    // The edit panel's photo.
+    PictureBox* imgmd = nullptr;
+    // The resize panel.
+    QWidget* panimgbatch = nullptr;
+    QRadioButton* imgsrb1 = nullptr;
+    QRadioButton* imgcrb2 = nullptr;
+    QSpinBox* pic_wth = nullptr;
+    QSpinBox* pic_hgh = nullptr;
+    QSpinBox* pic_scale = nullptr;
+    QProgressBar* pbimg = nullptr;
 
     QString baseSql_;
     QVariantList baseParams_;

@@ -1,15 +1,18 @@
 #include "Upsnteam.h"
 
 #include "Database.h"
+#include "EditPanel.h"
+#include "ListGrid.h"
 #include "MsgBox.h"
 #include "Prompt.h"
 #include "Session.h"
 #include "Sql.h"
 #include "TeamKeys.h"
-
-#include <QLineEdit>
+#include "WidgetFactory.h"
 
 TFpsnteam* Fpsnteam = nullptr;
+
+using WidgetFactory::edit;
 
 TFpsnteam::TFpsnteam(QWidget* parent) : TListForm(QStringLiteral("Fpsnteam"), parent) {
     bindInstance(&Fpsnteam);
@@ -24,30 +27,29 @@ TFpsnteam::TFpsnteam(QWidget* parent) : TListForm(QStringLiteral("Fpsnteam"), pa
     addField(QStringLiteral("ct_team"), FieldKind::Text, 20, QStringLiteral("組別名稱"), 3);
     addField(QStringLiteral("ct_remark"), FieldKind::Text, 80, QStringLiteral("摘要"));
 
-    addGridColumn(QStringLiteral("ct_sort"), 85, Qt::AlignCenter);
-    addGridColumn(QStringLiteral("ct_team"), 262);
-    addGridColumn(QStringLiteral("ct_remark"), 262);
-    addFooterCount(QStringLiteral("ct_sort"));
+    grid()->addColumn(QStringLiteral("ct_sort"), 85, Qt::AlignCenter);
+    grid()->addColumn(QStringLiteral("ct_team"), 262);
+    grid()->addColumn(QStringLiteral("ct_remark"), 262);
+    grid()->addFooterCount(QStringLiteral("ct_sort"));
 
-    setEditPanelSize(336, 194);
-    ctesort = new QLineEdit;
-    ctesort->setObjectName(QStringLiteral("ctesort"));
+    EditPanel* panel = editPanel();
+    panel->setDesignSize(336, 194);
+    QLineEdit* ctesort = edit(QStringLiteral("ctesort"));
     ctesort->setAlignment(Qt::AlignCenter);
-    addEditor(QStringLiteral("labctesort"), QStringLiteral("組別序號:"), ctesort, QStringLiteral("ct_sort"));
-    ctename = new QLineEdit;
-    ctename->setObjectName(QStringLiteral("ctename"));
-    addEditor(QStringLiteral("labctename"), QStringLiteral("組別名稱:"), ctename, QStringLiteral("ct_team"));
-    ctermk = new QLineEdit;
-    ctermk->setObjectName(QStringLiteral("ctermk"));
-    addEditor(QStringLiteral("labctermk"), QStringLiteral("摘要:"), ctermk, QStringLiteral("ct_remark"));
-    setFirstEditor(ctesort);
+    panel->addEditor(QStringLiteral("labctesort"), QStringLiteral("組別序號:"), ctesort,
+                     QStringLiteral("ct_sort"));
+    panel->addEditor(QStringLiteral("labctename"), QStringLiteral("組別名稱:"),
+                     edit(QStringLiteral("ctename")), QStringLiteral("ct_team"));
+    panel->addEditor(QStringLiteral("labctermk"), QStringLiteral("摘要:"), edit(QStringLiteral("ctermk")),
+                     QStringLiteral("ct_remark"));
+    panel->setFirstEditor(ctesort);
 
     setFindPanelSize(324, 177);
     const QStringList operators = standardOperators() << QStringLiteral("Not Like");
     addFindRow(QStringLiteral("組別:"), QStringLiteral("ct_team"), operators);
     addFindRow(QStringLiteral("摘要:"), QStringLiteral("ct_remark"), operators);
 
-    pastefields = QStringList{QStringLiteral("ct_team")};
+    setPasteFields({QStringLiteral("ct_team")});
     FormCreate();
 }
 

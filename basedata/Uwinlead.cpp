@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "DbReason.h"
+#include "DragMove.h"
 #include "Errors.h"
 #include "LuckyDrawImport.h"
 #include "LuckyDrawSource.h"
@@ -10,8 +11,6 @@
 #include "ui_Uwinlead.h"
 
 #include <QDate>
-#include <QMouseEvent>
-#include <QWindow>
 
 #include <iterator>
 
@@ -63,16 +62,10 @@ TFwinlead::TFwinlead(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui
     ui_->setupUi(this);
     setObjectName(QStringLiteral("Fwinlead"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    ckbteam = ui_->ckbteam;
-    ckbmd = ui_->ckbmd;
-    ckbjx = ui_->ckbjx;
-    ckbwin = ui_->ckbwin;
-    pbtype = ui_->pbtype;
-    pbrec = ui_->pbrec;
-    btnok = ui_->btnok;
-    btnsave = ui_->btnsave;
-    connectGuarded(btnok, &QPushButton::clicked, this, &TFwinlead::btnokClick);
-    connect(btnsave, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(ui_->btnok, &QPushButton::clicked, this, &TFwinlead::btnokClick);
+    connect(ui_->btnsave, &QPushButton::clicked, this, &QDialog::reject);
+    // Dragging the background moves the dialog.
+    enableDragMove(this);
     FormCreate();
 }
 
@@ -83,15 +76,6 @@ TFwinlead::~TFwinlead() {
 
 void TFwinlead::FormCreate() {
     Fdata->LocalizeForm(this);
-}
-
-void TFwinlead::mouseMoveEvent(QMouseEvent* event) {
-    // Dragging the background moves the dialog.
-    if ((event->buttons() & Qt::LeftButton) && windowHandle()) {
-        windowHandle()->startSystemMove();
-        return;
-    }
-    QDialog::mouseMoveEvent(event);
 }
 
 void TFwinlead::btnokClick() {
@@ -128,8 +112,8 @@ void TFwinlead::btnokClick() {
 
     for (int& c : counters)
         c = 0;
-    pbtype->setMaximum(4);
-    pbtype->setValue(1);
+    ui_->pbtype->setMaximum(4);
+    ui_->pbtype->setValue(1);
 
     Target target;
     target.connection = TFdata::ado;
@@ -139,12 +123,12 @@ void TFwinlead::btnokClick() {
     target.today = QDate::currentDate();
     const Progress progress = [this](int row, int rows) {
         if (row == 0) {
-            pbrec->setMaximum(rows);
-            pbrec->setValue(0);
-            pbrec->repaint();
+            ui_->pbrec->setMaximum(rows);
+            ui_->pbrec->setValue(0);
+            ui_->pbrec->repaint();
         } else {
             // The bar repaints itself at once whenever the change shows.
-            pbrec->setValue(row);
+            ui_->pbrec->setValue(row);
         }
     };
     struct Step {
@@ -152,10 +136,10 @@ void TFwinlead::btnokClick() {
         Kind kind;
         const char* failure;
     };
-    const Step steps[] = {{ckbteam, Kind::Teams, "0079"},
-                          {ckbmd, Kind::Names, "0080"},
-                          {ckbjx, Kind::Prizes, "0081"},
-                          {ckbwin, Kind::Winners, "0082"}};
+    const Step steps[] = {{ui_->ckbteam, Kind::Teams, "0079"},
+                          {ui_->ckbmd, Kind::Names, "0080"},
+                          {ui_->ckbjx, Kind::Prizes, "0081"},
+                          {ui_->ckbwin, Kind::Winners, "0082"}};
     for (int k = 0; k < 4; ++k) {
         const Step& step = steps[k];
         if (step.box->isChecked()) {
@@ -168,8 +152,8 @@ void TFwinlead::btnokClick() {
             counters[k] = out.count;
         }
         if (k < 3) {
-            pbtype->setValue(k + 2);
-            pbtype->repaint();
+            ui_->pbtype->setValue(k + 2);
+            ui_->pbtype->repaint();
         }
     }
     Fdata->MsgBox(QStringLiteral("0084"), QStringLiteral("010"), Prompt::InfoOk,

@@ -5,9 +5,6 @@
 #include <memory>
 
 class LuckyDrawSource;
-class QCheckBox;
-class QProgressBar;
-class QPushButton;
 
 namespace Ui {
 class TFwinlead;
@@ -21,23 +18,11 @@ public:
     explicit TFwinlead(QWidget* parent = nullptr);
     ~TFwinlead() override;
 
-    QCheckBox* ckbteam = nullptr;
-    QCheckBox* ckbmd = nullptr;
-    QCheckBox* ckbjx = nullptr;
-    QCheckBox* ckbwin = nullptr;
-    QProgressBar* pbtype = nullptr;
-    QProgressBar* pbrec = nullptr;
-    QPushButton* btnok = nullptr;
-    QPushButton* btnsave = nullptr;
-
     // The counters of the last run: teams, names, prizes, winners added.
     int counters[4] = {0, 0, 0, 0};
 
 public slots:
     void btnokClick();
-
-protected:
-    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void FormCreate();

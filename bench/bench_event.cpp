@@ -119,9 +119,11 @@ void BM_Redemption_Window(benchmark::State& state) {
     // The parts: typing, the number check (first Enter), the recording (second Enter, with
     // its 10 ms pause), the painting.
     std::vector<double> typing, checking, recording, painting;
+    auto* cteno = named<QLineEdit>(Fwdws, "cteno");
+    auto* lbllast = named<QLabel>(Fwdws, "lbllast");
     for (auto _ : state) {
         const QString number = env->unredeemed.at(env->next++);
-        Fwdws->cteno->setFocus();
+        cteno->setFocus();
         const auto t0 = std::chrono::steady_clock::now();
         type(number);
         const auto t1 = std::chrono::steady_clock::now();
@@ -136,7 +138,7 @@ void BM_Redemption_Window(benchmark::State& state) {
         checking.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
         recording.push_back(std::chrono::duration<double, std::milli>(t3 - t2).count());
         painting.push_back(msSince(t3));
-        if (!Fwdws->lbllast->text().contains(number))
+        if (!lbllast->text().contains(number))
             state.SkipWithError("the redemption was not recorded");
     }
     reportPercentiles(state, ms);

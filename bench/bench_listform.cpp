@@ -6,6 +6,8 @@
 #include "Basedata.h"
 #include "Database.h"
 #include "ListForm.h"
+#include "ListGrid.h"
+#include "ListWindowSupport.h"
 #include "Redemption.h"
 #include "Seed.h"
 #include "Sql.h"
@@ -45,11 +47,11 @@ public:
         addField(QStringLiteral("pn_num"), FieldKind::Text, 20, QStringLiteral("Number"), 3);
         addField(QStringLiteral("pn_verify"), FieldKind::Text, 30, QStringLiteral("Verify"));
         addField(QStringLiteral("pn_team"), FieldKind::Text, 6, QStringLiteral("Team"));
-        addGridColumn(QStringLiteral("pn_num"), 120);
-        addGridColumn(QStringLiteral("pn_verify"), 120);
-        addGridColumn(QStringLiteral("pn_team"), 80);
-        addFooterCount(QStringLiteral("pn_num"));
-        pastefields = QStringList{QStringLiteral("pn_num")};
+        grid()->addColumn(QStringLiteral("pn_num"), 120);
+        grid()->addColumn(QStringLiteral("pn_verify"), 120);
+        grid()->addColumn(QStringLiteral("pn_team"), 80);
+        grid()->addFooterCount(QStringLiteral("pn_num"));
+        setPasteFields({QStringLiteral("pn_num")});
         FormCreate();
     }
 };
@@ -115,7 +117,7 @@ void BM_OpenList_Window(benchmark::State& state) {
     for (auto _ : state) {
         TFmain::runOpener(QStringLiteral("at_base_team"));
         QCoreApplication::processEvents();
-        if (!Fpsnteam || Fpsnteam->qy->recordCount() != kRows)
+        if (!Fpsnteam || queryOf(Fpsnteam)->recordCount() != kRows)
             state.SkipWithError("the list was not opened");
         state.PauseTiming();
         closeWindows();
@@ -127,8 +129,9 @@ BENCHMARK(BM_OpenList_Window)->Unit(benchmark::kMillisecond)->Iterations(10);
 void BM_OpenList_Refresh(benchmark::State& state) {
     fillTeams();
     TFmain::runOpener(QStringLiteral("at_base_team"));
+    QAction* refresh = actionOf(Fpsnteam, "at_Refrech");
     for (auto _ : state) {
-        Fpsnteam->at_Refrech->trigger();
+        refresh->trigger();
         QCoreApplication::processEvents();
     }
     closeWindows();
@@ -167,10 +170,11 @@ void BM_Paste_Window(benchmark::State& state) {
         Fbenchlist = new TFbenchlist(Fmain);
         Fmain->childTabs()->ShowChildForm(Fbenchlist);
         QApplication::clipboard()->setText(text);
+        QAction* paste = actionOf(Fbenchlist, "at_Paste");
         state.ResumeTiming();
-        Fbenchlist->at_Paste->trigger();
+        paste->trigger();
         QCoreApplication::processEvents();
-        if (Fbenchlist->qy->recordCount() != kRows)
+        if (queryOf(Fbenchlist)->recordCount() != kRows)
             state.SkipWithError("the rows were not pasted");
         state.PauseTiming();
         Fbenchlist->CloseForm();
@@ -188,10 +192,11 @@ void BM_Paste_Teams(benchmark::State& state) {
         clearRows();
         TFmain::runOpener(QStringLiteral("at_base_team"));
         QApplication::clipboard()->setText(text);
+        QAction* paste = actionOf(Fpsnteam, "at_Paste");
         state.ResumeTiming();
-        Fpsnteam->at_Paste->trigger();
+        paste->trigger();
         QCoreApplication::processEvents();
-        if (Fpsnteam->qy->recordCount() != kRows)
+        if (queryOf(Fpsnteam)->recordCount() != kRows)
             state.SkipWithError("the rows were not pasted");
         state.PauseTiming();
         closeWindows();
@@ -341,9 +346,10 @@ void BM_PasteLarge_Window(benchmark::State& state) {
         // Each pasted row is committed on its own: no transaction is open around the paste.
         if (Sql::inTransaction(Database::ado))
             state.SkipWithError("a transaction is open");
+        QAction* paste = actionOf(form, "at_Paste");
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
-        form->at_Paste->trigger();
+        paste->trigger();
         QCoreApplication::processEvents();
         windowMs[state.range(0)].push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());

@@ -129,10 +129,10 @@ void openNotice() {
     if (!Fnotice)
         qFatal("the notice did not open");
     PaintCounter counter;
-    Fnotice->pannotice->installEventFilter(&counter);
+    named<QFrame>(Fnotice, "pannotice")->installEventFilter(&counter);
     while (counter.paints == 0)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-    Fnotice->pannotice->removeEventFilter(&counter);
+    named<QFrame>(Fnotice, "pannotice")->removeEventFilter(&counter);
 }
 
 void closeNotice() {
@@ -207,8 +207,8 @@ void BM_FullScreenOfNewLabels(benchmark::State& state) {
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         Fnotice->scrolltop = 0;
-        Fnotice->panshow->move(Fnotice->panshow->x(), 0);
-        Fnotice->pannotice->repaint();
+        named<TNoticeBoard>(Fnotice, "panshow")->move(named<TNoticeBoard>(Fnotice, "panshow")->x(), 0);
+        named<QFrame>(Fnotice, "pannotice")->repaint();
         ms.push_back(msSince(t0));
         state.PauseTiming();
         closeNotice();

@@ -1,5 +1,6 @@
 #include "ProjectPanel.h"
 #include "Application.h"
+#include "DragMove.h"
 
 #include "DataLinkDialog.h"
 #include "Errors.h"
@@ -20,64 +21,50 @@
 TProjectPanel::TProjectPanel(QWidget* owner)
     : QWidget(owner), ui_(std::make_unique<Ui::TProjectPanel>()), owner_(owner) {
     ui_->setupUi(this);
-    panitemmain = ui_->panitemmain;
-    edtfile = ui_->edtfile;
-    edtname = ui_->edtname;
-    edtcjport = ui_->edtcjport;
-    edtcjitem = ui_->edtcjitem;
-    edtremark = ui_->edtremark;
-    rbmode1 = ui_->rbmode1;
-    rbmode2 = ui_->rbmode2;
-    ckbitemjp = ui_->ckbitemjp;
-    ckbitemmd = ui_->ckbitemmd;
-    btnstp = ui_->btnstp;
-    btntest = ui_->btntest;
-    btnok = ui_->btnok;
-    btnsave = ui_->btnsave;
 
-    for (QLineEdit* e : {edtfile, edtname, edtcjport, edtcjitem, edtremark})
+    for (QLineEdit* e : {ui_->edtfile, ui_->edtname, ui_->edtcjport, ui_->edtcjitem, ui_->edtremark})
         TextLimit::guard(e);
 
-    connectGuarded(btnok, &QPushButton::clicked, this, &TProjectPanel::btnokClick);
-    connectGuarded(btnsave, &QPushButton::clicked, this, &TProjectPanel::btnsaveClick);
-    connectGuarded(btnstp, &QPushButton::clicked, this, &TProjectPanel::btnstpClick);
-    connectGuarded(btntest, &QPushButton::clicked, this, &TProjectPanel::btntestClick);
+    connectGuarded(ui_->btnok, &QPushButton::clicked, this, &TProjectPanel::btnokClick);
+    connectGuarded(ui_->btnsave, &QPushButton::clicked, this, &TProjectPanel::btnsaveClick);
+    connectGuarded(ui_->btnstp, &QPushButton::clicked, this, &TProjectPanel::btnstpClick);
+    connectGuarded(ui_->btntest, &QPushButton::clicked, this, &TProjectPanel::btntestClick);
 
     // panitemMouseMove: dragging the panel moves the dialog that shows it.
     enableDragMove(this);
-    enableDragMove(panitemmain);
+    enableDragMove(ui_->panitemmain);
     hide();
 }
 
 TProjectPanel::~TProjectPanel() = default;
 
 void TProjectPanel::fillNew(const QString& key) {
-    edtfile->setText(key);
-    edtfile->setEnabled(true);
-    ckbitemjp->show();
-    ckbitemmd->show();
-    edtname->setText(Fdata->GetMsg(QStringLiteral("0006")));
-    edtcjport->setText(QStringLiteral("mvcj.udl"));
-    edtcjitem->setText(key);
-    edtremark->clear();
+    ui_->edtfile->setText(key);
+    ui_->edtfile->setEnabled(true);
+    ui_->ckbitemjp->show();
+    ui_->ckbitemmd->show();
+    ui_->edtname->setText(Fdata->GetMsg(QStringLiteral("0006")));
+    ui_->edtcjport->setText(QStringLiteral("mvcj.udl"));
+    ui_->edtcjitem->setText(key);
+    ui_->edtremark->clear();
     // The draw mode and the copy boxes keep what they showed last.
     tag = 1;
 }
 
 void TProjectPanel::fillEdit() {
     const Query* q = Fdata->qy_dj_item;
-    edtfile->setText(Fdata->itemfile);
-    edtfile->setEnabled(false);
-    ckbitemjp->hide();
-    ckbitemmd->hide();
-    edtname->setText(q->text(QStringLiteral("lt_name")));
-    edtremark->setText(q->text(QStringLiteral("lt_remark")));
-    edtcjport->setText(q->text(QStringLiteral("lt_cjport")));
-    edtcjitem->setText(q->text(QStringLiteral("lt_cjitem")));
+    ui_->edtfile->setText(Fdata->itemfile);
+    ui_->edtfile->setEnabled(false);
+    ui_->ckbitemjp->hide();
+    ui_->ckbitemmd->hide();
+    ui_->edtname->setText(q->text(QStringLiteral("lt_name")));
+    ui_->edtremark->setText(q->text(QStringLiteral("lt_remark")));
+    ui_->edtcjport->setText(q->text(QStringLiteral("lt_cjport")));
+    ui_->edtcjitem->setText(q->text(QStringLiteral("lt_cjitem")));
     if (q->text(QStringLiteral("lt_mode")) == QLatin1String("1"))
-        rbmode1->setChecked(true);
+        ui_->rbmode1->setChecked(true);
     else
-        rbmode2->setChecked(true);
+        ui_->rbmode2->setChecked(true);
     tag = 2;
 }
 
@@ -98,9 +85,9 @@ void TProjectPanel::btnsaveClick() {
 
 void TProjectPanel::btnokClick() {
     // The name is tested as typed: a name of blanks passes and is stored empty.
-    if (edtname->text().isEmpty()) {
+    if (ui_->edtname->text().isEmpty()) {
         Fdata->MsgBox(QStringLiteral("0019"), QStringLiteral("010"), Prompt::WarningOk);
-        edtname->setFocus();
+        ui_->edtname->setFocus();
         return;
     }
     if (tag == 1)
@@ -111,14 +98,14 @@ void TProjectPanel::btnokClick() {
 
 void TProjectPanel::saveNew() {
     Projects::NewProject p;
-    p.key = edtfile->text();
-    p.name = edtname->text().trimmed();
-    p.remark = edtremark->text().trimmed();
-    p.cjport = edtcjport->text().trimmed();
-    p.cjitem = edtcjitem->text().trimmed();
-    p.mode = rbmode1->isChecked() ? QStringLiteral("1") : QStringLiteral("2");
-    p.copyPrizes = ckbitemjp->isChecked();
-    p.copyNames = ckbitemmd->isChecked();
+    p.key = ui_->edtfile->text();
+    p.name = ui_->edtname->text().trimmed();
+    p.remark = ui_->edtremark->text().trimmed();
+    p.cjport = ui_->edtcjport->text().trimmed();
+    p.cjitem = ui_->edtcjitem->text().trimmed();
+    p.mode = ui_->rbmode1->isChecked() ? QStringLiteral("1") : QStringLiteral("2");
+    p.copyPrizes = ui_->ckbitemjp->isChecked();
+    p.copyNames = ui_->ckbitemmd->isChecked();
     p.currentKey = Fdata->itemfile;
     const Query* current = Fdata->qy_dj_item;
     if (current->isActive() && !current->isEmpty()) {
@@ -148,11 +135,12 @@ void TProjectPanel::saveNew() {
 void TProjectPanel::saveEdit() {
     Query* q = Fdata->qy_dj_item;
     q->edit();
-    q->setValue(QStringLiteral("lt_name"), edtname->text().trimmed());
-    q->setValue(QStringLiteral("lt_remark"), edtremark->text().trimmed());
-    q->setValue(QStringLiteral("lt_cjport"), edtcjport->text().trimmed());
-    q->setValue(QStringLiteral("lt_cjitem"), edtcjitem->text().trimmed());
-    q->setValue(QStringLiteral("lt_mode"), rbmode1->isChecked() ? QStringLiteral("1") : QStringLiteral("2"));
+    q->setValue(QStringLiteral("lt_name"), ui_->edtname->text().trimmed());
+    q->setValue(QStringLiteral("lt_remark"), ui_->edtremark->text().trimmed());
+    q->setValue(QStringLiteral("lt_cjport"), ui_->edtcjport->text().trimmed());
+    q->setValue(QStringLiteral("lt_cjitem"), ui_->edtcjitem->text().trimmed());
+    q->setValue(QStringLiteral("lt_mode"),
+                ui_->rbmode1->isChecked() ? QStringLiteral("1") : QStringLiteral("2"));
     q->post();
     // What was not stored does not stay in the cache to be written by a later save.
     q->applyOrCancel();
@@ -167,19 +155,19 @@ void TProjectPanel::btnstpClick() {
         Prompt::openFileName(QString(), Fdata->apppath, QStringLiteral("UDL File (*.UDL *.udl)"));
     if (file.isEmpty())
         return;
-    edtcjport->setText(Fdata->GetRelPath(QLatin1Char('1'), file));
+    ui_->edtcjport->setText(Fdata->GetRelPath(QLatin1Char('1'), file));
 }
 
 void TProjectPanel::btntestClick() {
-    if (edtcjport->text().isEmpty()) {
+    if (ui_->edtcjport->text().isEmpty()) {
         Fdata->MsgBox(QStringLiteral("0024"), QStringLiteral("010"), Prompt::WarningOk);
-        edtcjport->setFocus();
+        ui_->edtcjport->setFocus();
         return;
     }
-    const QString path = Fdata->GetAbsPath(QLatin1Char('1'), edtcjport->text());
+    const QString path = Fdata->GetAbsPath(QLatin1Char('1'), ui_->edtcjport->text());
     if (!QFileInfo(path).isFile()) {
         Fdata->MsgBox(QStringLiteral("0025"), QStringLiteral("010"), Prompt::WarningOk);
-        edtcjport->setFocus();
+        ui_->edtcjport->setFocus();
         return;
     }
     DataLinkDialog::edit(window(), path);

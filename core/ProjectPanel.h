@@ -4,11 +4,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 namespace Ui {
 class TProjectPanel;
 }
@@ -26,21 +21,6 @@ public:
 
     // 1 a new project, 2 the current project's properties.
     int tag = 0;
-
-    QWidget* panitemmain = nullptr;
-    QLineEdit* edtfile = nullptr;
-    QLineEdit* edtname = nullptr;
-    QLineEdit* edtcjport = nullptr;
-    QLineEdit* edtcjitem = nullptr;
-    QLineEdit* edtremark = nullptr;
-    QRadioButton* rbmode1 = nullptr;
-    QRadioButton* rbmode2 = nullptr;
-    QCheckBox* ckbitemjp = nullptr;
-    QCheckBox* ckbitemmd = nullptr;
-    QPushButton* btnstp = nullptr;
-    QPushButton* btntest = nullptr;
-    QPushButton* btnok = nullptr;
-    QPushButton* btnsave = nullptr;
 
     // Fills the fields for a new project with `key`.
     void fillNew(const QString& key);

@@ -2,15 +2,14 @@
 #include "Application.h"
 
 #include "Djstp.h"
+#include "DragMove.h"
 #include "IniFile.h"
 #include "Umain.h"
 #include "Updata.h"
 #include "ui_Ucjhelp.h"
 
 #include <QCheckBox>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QWindow>
 
 TFcjhelp* Fcjhelp = nullptr;
 
@@ -19,9 +18,9 @@ TFcjhelp::TFcjhelp(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TF
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    ckbhint = ui_->ckbhint;
-    btnno = ui_->btnno;
-    connectGuarded(btnno, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    connectGuarded(ui_->btnno, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    // Dragged by the background, as by a title bar.
+    enableDragMove(this);
     FormCreate();
 }
 
@@ -34,14 +33,12 @@ void TFcjhelp::FormCreate() {
     Fdata->LocalizeForm(this);
 }
 
-void TFcjhelp::mouseMoveEvent(QMouseEvent* event) {
-    // Dragged by the background while the left button is held, as by a title bar.
-    if ((event->buttons() & Qt::LeftButton) && windowHandle()) {
-        windowHandle()->startSystemMove();
-        event->accept();
-        return;
-    }
-    QDialog::mouseMoveEvent(event);
+bool TFcjhelp::showsAfterNewProject() const {
+    return ui_->ckbhint->isChecked();
+}
+
+void TFcjhelp::setShowsAfterNewProject(bool show) {
+    ui_->ckbhint->setChecked(show);
 }
 
 void RunHelpWindow(TFmain* main) {
@@ -49,9 +46,9 @@ void RunHelpWindow(TFmain* main) {
         Fcjhelp = new TFcjhelp(main);
     std::unique_ptr<TFcjhelp> dialog(Fcjhelp);
     MainSettings settings = main->settings();
-    dialog->ckbhint->setChecked(settings.hinthelpadd);
+    dialog->setShowsAfterNewProject(settings.hinthelpadd);
     dialog->exec();
-    const bool show = dialog->ckbhint->isChecked();
+    const bool show = dialog->showsAfterNewProject();
     if (show == settings.hinthelpadd)
         return;
     settings.hinthelpadd = show;

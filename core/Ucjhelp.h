@@ -4,8 +4,6 @@
 
 #include <memory>
 
-class QCheckBox;
-class QPushButton;
 class TFmain;
 namespace Ui {
 class TFcjhelp;
@@ -19,11 +17,9 @@ public:
     explicit TFcjhelp(QWidget* owner);
     ~TFcjhelp() override;
 
-    QCheckBox* ckbhint = nullptr;
-    QPushButton* btnno = nullptr;
-
-protected:
-    void mouseMoveEvent(QMouseEvent* event) override;
+    // The switch "show after a new project" (ckbhint).
+    bool showsAfterNewProject() const;
+    void setShowsAfterNewProject(bool show);
 
 private:
     void FormCreate();

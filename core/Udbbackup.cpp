@@ -84,22 +84,15 @@ TFdbbackup::TFdbbackup(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    lbldir = ui_->lbldir;
-    btebackup = ui_->btebackup;
-    btebackupbutton = ui_->btebackupbutton;
-    backpb = ui_->backpb;
-    Label5 = ui_->Label5;
-    btnprior = ui_->btnprior;
-    btnbackup = ui_->btnbackup;
-    btncancel = ui_->btncancel;
     ui_->Image1->setPixmap(
         Pictures::softGradient(QSize(64, 41), QColor(0xEE, 0xF3, 0xFA), QColor(0xC9, 0xD8, 0xEE)));
     ui_->Image1->lower();
 
-    connectGuarded(btebackupbutton, &QToolButton::clicked, this, &TFdbbackup::btebackupPropertiesButtonClick);
-    connectGuarded(btnbackup, &QPushButton::clicked, this, &TFdbbackup::btnbackupClick);
-    connectGuarded(btnprior, &QPushButton::clicked, this, &TFdbbackup::btnpriorClick);
-    connectGuarded(btncancel, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(ui_->btebackupbutton, &QToolButton::clicked, this,
+                   &TFdbbackup::btebackupPropertiesButtonClick);
+    connectGuarded(ui_->btnbackup, &QPushButton::clicked, this, &TFdbbackup::btnbackupClick);
+    connectGuarded(ui_->btnprior, &QPushButton::clicked, this, &TFdbbackup::btnpriorClick);
+    connectGuarded(ui_->btncancel, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
 }
 
@@ -110,8 +103,8 @@ TFdbbackup::~TFdbbackup() {
 
 void TFdbbackup::FormCreate() {
     Fdata->LocalizeForm(this);
-    btebackup->setText(Fdata->apppath + QStringLiteral("backup/"));
-    showRestoreHint(Label5, DbBackup::databaseFile(TFdata::ado));
+    ui_->btebackup->setText(Fdata->apppath + QStringLiteral("backup/"));
+    showRestoreHint(ui_->Label5, DbBackup::databaseFile(TFdata::ado));
 }
 
 void TFdbbackup::reject() {
@@ -131,15 +124,15 @@ void TFdbbackup::closeEvent(QCloseEvent* event) {
 void TFdbbackup::showProgress(qint64 done, qint64 total) {
     if (total < 0) {
         // No measure: the bar shows that work goes on.
-        backpb->setRange(0, 0);
+        ui_->backpb->setRange(0, 0);
         return;
     }
     // The bar counts bytes; a file beyond its range is counted in kilobytes.
     qint64 unit = 1;
     while (total / unit > INT_MAX)
         unit *= 1024;
-    backpb->setRange(0, int(total / unit));
-    backpb->setValue(int(done / unit));
+    ui_->backpb->setRange(0, int(total / unit));
+    ui_->backpb->setValue(int(done / unit));
 }
 
 void TFdbbackup::runWork(const std::function<void(const std::function<void(qint64, qint64)>&)>& work) {
@@ -161,7 +154,7 @@ void TFdbbackup::runWork(const std::function<void(const std::function<void(qint6
     QTimer tick;
     tick.setInterval(50);
     connect(&tick, &QTimer::timeout, this, [&] { showProgress(done, total); });
-    const QList<QWidget*> inputs{btebackupbutton, btnbackup, btnprior, btncancel};
+    const QList<QWidget*> inputs{ui_->btebackupbutton, ui_->btnbackup, ui_->btnprior, ui_->btncancel};
     for (QWidget* w : inputs)
         w->setEnabled(false);
     working_ = true;
@@ -181,8 +174,8 @@ void TFdbbackup::runWork(const std::function<void(const std::function<void(qint6
     for (QWidget* w : inputs)
         w->setEnabled(true);
     if (failure) {
-        backpb->setRange(0, 1);
-        backpb->setValue(0);
+        ui_->backpb->setRange(0, 1);
+        ui_->backpb->setValue(0);
         std::rethrow_exception(failure);
     }
     showProgress(done, total);
@@ -191,13 +184,13 @@ void TFdbbackup::runWork(const std::function<void(const std::function<void(qint6
 void TFdbbackup::btebackupPropertiesButtonClick() {
     const QString start = Fdata->apppath + QStringLiteral("backup");
     const QString chosen =
-        Prompt::existingFolder(lbldir->text(), QFileInfo(start).isDir() ? start : Fdata->apppath);
+        Prompt::existingFolder(ui_->lbldir->text(), QFileInfo(start).isDir() ? start : Fdata->apppath);
     if (!chosen.isEmpty())
-        btebackup->setText(DbBackup::folderText(chosen));
+        ui_->btebackup->setText(DbBackup::folderText(chosen));
 }
 
 void TFdbbackup::btnbackupClick() {
-    const QString folder = btebackup->text();
+    const QString folder = ui_->btebackup->text();
     // Only the last level is made.
     const QString clean = QDir::cleanPath(folder);
     if (!QFileInfo(clean).isDir() && !QDir().mkdir(clean))
@@ -232,8 +225,8 @@ void TFdbbackup::btnpriorClick() {
                                Fdata->FormatMsg(QStringLiteral("0250"), {QDir::toNativeSeparators(e.file)}));
         return;
     }
-    backpb->setRange(0, 1);
-    backpb->setValue(1);
+    ui_->backpb->setRange(0, 1);
+    ui_->backpb->setValue(1);
     // The connection is opened again, and with it the catalogue, the project list and the
     // user list; every other query stays closed until its window opens it.
     QSqlDatabase::database(TFdata::ado, false).close();

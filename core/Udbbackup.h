@@ -7,11 +7,6 @@
 #include <memory>
 
 class QCloseEvent;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QToolButton;
 namespace Ui {
 class TFdbbackup;
 }
@@ -24,15 +19,6 @@ class TFdbbackup : public QDialog {
 public:
     explicit TFdbbackup(QWidget* owner);
     ~TFdbbackup() override;
-
-    QLabel* lbldir = nullptr;
-    QLineEdit* btebackup = nullptr;
-    QToolButton* btebackupbutton = nullptr;
-    QProgressBar* backpb = nullptr;
-    QLabel* Label5 = nullptr;
-    QPushButton* btnprior = nullptr;
-    QPushButton* btnbackup = nullptr;
-    QPushButton* btncancel = nullptr;
 
     // The clock that names the backup files (tests set it).
     static std::function<QDateTime()> clock;

@@ -45,39 +45,32 @@ public:
 
 TFitemmana::TFitemmana(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TFitemmana>()) {
     ui_->setupUi(this);
-    img = ui_->img;
-    Panel3 = ui_->Panel3;
-    cgpsn = ui_->cgpsn;
-    btndefy = ui_->btndefy;
-    btndefn = ui_->btndefn;
-    btndel = ui_->btndel;
-    btnopenitem = ui_->btnopenitem;
-    BitBtn3 = ui_->BitBtn3;
 
-    img->setPixmap(Pictures::softGradient(QSize(64, 64), QColor(0xEE, 0xF3, 0xFA), QColor(0xC9, 0xD8, 0xEE)));
+    ui_->img->setPixmap(
+        Pictures::softGradient(QSize(64, 64), QColor(0xEE, 0xF3, 0xFA), QColor(0xC9, 0xD8, 0xEE)));
 
     Query* q = Fdata->qy_itemmana;
     model_ = new ItemListModel(q, this);
     model_->setColumns({QStringLiteral("lt_file"), QStringLiteral("lt_name"), QStringLiteral("lt_title"),
                         QStringLiteral("lt_remark"), QStringLiteral("lt_currflag")});
-    cgpsn->setModel(model_);
+    ui_->cgpsn->setModel(model_);
     // The header settings a .ui file cannot hold.
-    cgpsn->horizontalHeader()->setSectionsMovable(false);
-    cgpsn->horizontalHeader()->setFixedHeight(21);
-    cgpsn->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ui_->cgpsn->horizontalHeader()->setSectionsMovable(false);
+    ui_->cgpsn->horizontalHeader()->setFixedHeight(21);
+    ui_->cgpsn->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     // The row indicator: a narrow header without numbers.
-    cgpsn->verticalHeader()->setFixedWidth(12);
+    ui_->cgpsn->verticalHeader()->setFixedWidth(12);
     int column = 0;
     for (int width : {70, 153, 104, 91, 39})
-        cgpsn->setColumnWidth(column++, width);
+        ui_->cgpsn->setColumnWidth(column++, width);
 
-    connectGuarded(btndefy, &QPushButton::clicked, this, &TFitemmana::btndefyClick);
-    connectGuarded(btndefn, &QPushButton::clicked, this, &TFitemmana::btndefnClick);
-    connectGuarded(btndel, &QPushButton::clicked, this, &TFitemmana::btndelClick);
-    connectGuarded(btnopenitem, &QPushButton::clicked, this, &TFitemmana::btnopenitemClick);
-    connectGuarded(BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(ui_->btndefy, &QPushButton::clicked, this, &TFitemmana::btndefyClick);
+    connectGuarded(ui_->btndefn, &QPushButton::clicked, this, &TFitemmana::btndefnClick);
+    connectGuarded(ui_->btndel, &QPushButton::clicked, this, &TFitemmana::btndelClick);
+    connectGuarded(ui_->btnopenitem, &QPushButton::clicked, this, &TFitemmana::btnopenitemClick);
+    connectGuarded(ui_->BitBtn3, &QPushButton::clicked, this, &QDialog::reject);
     // The grid's selected row is the list's current row.
-    connectGuarded(cgpsn->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connectGuarded(ui_->cgpsn->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                    [q](const QModelIndex& current) {
                        if (current.isValid() && q->isActive())
                            q->setRecNo(current.row());
@@ -93,11 +86,11 @@ TFitemmana::~TFitemmana() {
 
 void TFitemmana::FormCreate() {
     Fdata->LocalizeForm(this);
-    img->setGeometry(rect());
-    img->lower();
+    ui_->img->setGeometry(rect());
+    ui_->img->lower();
     const Query* q = Fdata->qy_itemmana;
     if (q->isActive() && q->recNo() >= 0)
-        cgpsn->setCurrentIndex(model_->index(q->recNo(), 0));
+        ui_->cgpsn->setCurrentIndex(model_->index(q->recNo(), 0));
 }
 
 bool TFitemmana::selectCurrent() {
@@ -155,5 +148,5 @@ void TFitemmana::btndelClick() {
     Projects::remove(TFdata::ado, key);
     q->refresh();
     if (q->recNo() >= 0)
-        cgpsn->setCurrentIndex(model_->index(q->recNo(), 0));
+        ui_->cgpsn->setCurrentIndex(model_->index(q->recNo(), 0));
 }

@@ -4,9 +4,6 @@
 
 #include <memory>
 
-class QLabel;
-class QPushButton;
-class QTableView;
 class QWidget;
 class QueryModel;
 namespace Ui {
@@ -20,15 +17,6 @@ class TFitemmana : public QDialog {
 public:
     explicit TFitemmana(QWidget* owner);
     ~TFitemmana() override;
-
-    QLabel* img = nullptr;
-    QWidget* Panel3 = nullptr;
-    QTableView* cgpsn = nullptr;
-    QPushButton* btndefy = nullptr;
-    QPushButton* btndefn = nullptr;
-    QPushButton* btndel = nullptr;
-    QPushButton* btnopenitem = nullptr;
-    QPushButton* BitBtn3 = nullptr;
 
 public slots:
     void btnopenitemClick();

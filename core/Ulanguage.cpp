@@ -21,11 +21,8 @@ TFlanguage::TFlanguage(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    cicbtype = ui_->cicbtype;
-    btnOk = ui_->btnOk;
-    BtnCancel = ui_->BtnCancel;
-    connectGuarded(btnOk, &QPushButton::clicked, this, &TFlanguage::btnOkClick);
-    connectGuarded(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(ui_->btnOk, &QPushButton::clicked, this, &TFlanguage::btnOkClick);
+    connectGuarded(ui_->BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
 }
 
@@ -36,10 +33,10 @@ TFlanguage::~TFlanguage() {
 
 void TFlanguage::FormCreate() {
     Fdata->LocalizeForm(this);
-    cicbtype->clear();
-    cicbtype->addItem(Fdata->GetMsg(QStringLiteral("0003")), QStringLiteral("gb"));
-    cicbtype->addItem(Fdata->GetMsg(QStringLiteral("0004")), QStringLiteral("big5"));
-    cicbtype->setCurrentIndex(0);
+    ui_->cicbtype->clear();
+    ui_->cicbtype->addItem(Fdata->GetMsg(QStringLiteral("0003")), QStringLiteral("gb"));
+    ui_->cicbtype->addItem(Fdata->GetMsg(QStringLiteral("0004")), QStringLiteral("big5"));
+    ui_->cicbtype->setCurrentIndex(0);
 }
 
 void TFlanguage::showEvent(QShowEvent* event) {
@@ -49,12 +46,12 @@ void TFlanguage::showEvent(QShowEvent* event) {
 
 void TFlanguage::FormShow() {
     const QString stored = Fdata->cntdj().readString(kSetup, kLanguage, QStringLiteral("gb"));
-    const int index = cicbtype->findData(stored);
-    cicbtype->setCurrentIndex(index >= 0 ? index : 0);
+    const int index = ui_->cicbtype->findData(stored);
+    ui_->cicbtype->setCurrentIndex(index >= 0 ? index : 0);
 }
 
 void TFlanguage::btnOkClick() {
-    Fdata->cntdj().writeString(kSetup, kLanguage, cicbtype->currentData().toString());
+    Fdata->cntdj().writeString(kSetup, kLanguage, ui_->cicbtype->currentData().toString());
     Fdata->MsgBox(QStringLiteral("0002"), QStringLiteral("010"), Prompt::InfoOk);
     accept();
 }

@@ -4,8 +4,6 @@
 
 #include <memory>
 
-class QComboBox;
-class QPushButton;
 namespace Ui {
 class TFlanguage;
 }
@@ -17,10 +15,6 @@ class TFlanguage : public QDialog {
 public:
     explicit TFlanguage(QWidget* owner);
     ~TFlanguage() override;
-
-    QComboBox* cicbtype = nullptr;
-    QPushButton* btnOk = nullptr;
-    QPushButton* BtnCancel = nullptr;
 
 public slots:
     void FormShow();

@@ -33,33 +33,26 @@ const QString kSetup = QStringLiteral("Setup");
 TFlogin::TFlogin(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TFlogin>()) {
     ui_->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    ckbuser = ui_->ckbuser;
-    ctepw = ui_->ctepw;
-    cbcbzt = ui_->cbcbzt;
-    btnok = ui_->btnok;
-    BtnCancel = ui_->BtnCancel;
-    rbl1 = ui_->rbl1;
-    rbl2 = ui_->rbl2;
 
     // The banner picture, stretched under the two titles.
     ui_->imgbanner->setPixmap(Pictures::loginBanner(ui_->imgbanner->size()));
     // The user box shows its text in upper case, typed or chosen.
-    connectGuarded(ckbuser->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
+    connectGuarded(ui_->ckbuser->lineEdit(), &QLineEdit::textChanged, this, [this](const QString& text) {
         const QString upper = text.toUpper();
         if (upper == text)
             return;
-        QLineEdit* edit = ckbuser->lineEdit();
+        QLineEdit* edit = ui_->ckbuser->lineEdit();
         const int cursor = edit->cursorPosition();
         edit->setText(upper);
         edit->setCursorPosition(cursor);
     });
 
-    connectGuarded(btnok, &QPushButton::clicked, this, &TFlogin::btnokClick);
-    connectGuarded(BtnCancel, &QPushButton::clicked, this, &TFlogin::BtnCancelClick);
-    connectGuarded(rbl1, &QRadioButton::clicked, this, &TFlogin::rbl1Click);
-    connectGuarded(rbl2, &QRadioButton::clicked, this, &TFlogin::rbl2Click);
-    ckbuser->installEventFilter(this);
-    ctepw->installEventFilter(this);
+    connectGuarded(ui_->btnok, &QPushButton::clicked, this, &TFlogin::btnokClick);
+    connectGuarded(ui_->BtnCancel, &QPushButton::clicked, this, &TFlogin::BtnCancelClick);
+    connectGuarded(ui_->rbl1, &QRadioButton::clicked, this, &TFlogin::rbl1Click);
+    connectGuarded(ui_->rbl2, &QRadioButton::clicked, this, &TFlogin::rbl2Click);
+    ui_->ckbuser->installEventFilter(this);
+    ui_->ctepw->installEventFilter(this);
 
     FormCreate();
 }
@@ -75,18 +68,18 @@ void TFlogin::FormCreate() {
         title->adjustSize();
     // The version radios name the installed version and show only when the system's
     // language is the other Chinese.
-    rbl1->hide();
-    rbl2->hide();
+    ui_->rbl1->hide();
+    ui_->rbl2->hide();
     const QString& language = Fdata->language;
     if (language == QLatin1String("gb"))
-        rbl1->setChecked(true);
+        ui_->rbl1->setChecked(true);
     else
-        rbl2->setChecked(true);
+        ui_->rbl2->setChecked(true);
     const int system = SystemLanguage::id();
     if ((system == SystemLanguage::Traditional && language == QLatin1String("gb")) ||
         (system == SystemLanguage::Simplified && language == QLatin1String("big5"))) {
-        rbl1->show();
-        rbl2->show();
+        ui_->rbl1->show();
+        ui_->rbl2->show();
     }
 }
 
@@ -96,7 +89,7 @@ void TFlogin::showEvent(QShowEvent* event) {
         return;
     shown_ = true;
     FormShow();
-    ctepw->setFocus();
+    ui_->ctepw->setFocus();
 }
 
 void TFlogin::FormShow() {
@@ -105,10 +98,10 @@ void TFlogin::FormShow() {
     users->close();
     users->setSql(QStringLiteral("select * from sys_user order by ur_no"));
     users->open();
-    ckbuser->clear();
+    ui_->ckbuser->clear();
     for (users->first(); !users->eof(); users->next())
-        ckbuser->addItem(users->field(QStringLiteral("ur_no"))->asString() + QStringLiteral("--") +
-                         users->field(QStringLiteral("ur_name"))->asString());
+        ui_->ckbuser->addItem(users->field(QStringLiteral("ur_no"))->asString() + QStringLiteral("--") +
+                              users->field(QStringLiteral("ur_name"))->asString());
     users->first();
 
     // 2: the projects, newest key first; the flag rides along for the check after login.
@@ -116,27 +109,28 @@ void TFlogin::FormShow() {
     items->close();
     items->setSql(QStringLiteral("select * from dj_item order by lt_file desc"));
     items->open();
-    cbcbzt->clear();
+    ui_->cbcbzt->clear();
     for (items->first(); !items->eof(); items->next()) {
         const QString key = items->field(QStringLiteral("lt_file"))->asString();
         const bool flag = items->field(QStringLiteral("lt_currflag"))->asBoolean();
-        cbcbzt->addItem(key + (flag ? QStringLiteral("+") : QStringLiteral("-")) +
-                            items->field(QStringLiteral("lt_name"))->asString() +
-                            items->field(QStringLiteral("lt_remark"))->asString(),
-                        key);
-        cbcbzt->setItemData(cbcbzt->count() - 1, flag, Qt::UserRole + 1);
+        ui_->cbcbzt->addItem(key + (flag ? QStringLiteral("+") : QStringLiteral("-")) +
+                                 items->field(QStringLiteral("lt_name"))->asString() +
+                                 items->field(QStringLiteral("lt_remark"))->asString(),
+                             key);
+        ui_->cbcbzt->setItemData(ui_->cbcbzt->count() - 1, flag, Qt::UserRole + 1);
     }
     items->first();
 
     // 3: the last choices.
-    ckbuser->setEditText(Fdata->cntdj().readString(kLogin, QStringLiteral("User"), QStringLiteral("ADMIN")));
+    ui_->ckbuser->setEditText(
+        Fdata->cntdj().readString(kLogin, QStringLiteral("User"), QStringLiteral("ADMIN")));
     const int account = Fdata->cntdj().readInteger(kLogin, QStringLiteral("Account"), 1);
-    if (account <= 0 || cbcbzt->count() == 0)
-        cbcbzt->setCurrentIndex(-1);
-    else if (account > cbcbzt->count())
-        cbcbzt->setCurrentIndex(0);
+    if (account <= 0 || ui_->cbcbzt->count() == 0)
+        ui_->cbcbzt->setCurrentIndex(-1);
+    else if (account > ui_->cbcbzt->count())
+        ui_->cbcbzt->setCurrentIndex(0);
     else
-        cbcbzt->setCurrentIndex(account - 1);
+        ui_->cbcbzt->setCurrentIndex(account - 1);
 }
 
 void TFlogin::refuse(const QString& code, QWidget* focus) {
@@ -157,8 +151,8 @@ void TFlogin::btnokClick() {
 
     // 1: switching to the other character version ends the program; it starts in that
     // version next time.
-    const bool toBig5 = language == QLatin1String("gb") && rbl2->isChecked();
-    const bool toGb = language == QLatin1String("big5") && rbl1->isChecked();
+    const bool toBig5 = language == QLatin1String("gb") && ui_->rbl2->isChecked();
+    const bool toGb = language == QLatin1String("big5") && ui_->rbl1->isChecked();
     if (toBig5 || toGb) {
         const int answer =
             Prompt::messageBox(QStringLiteral("Different language versions, whether to login again?"),
@@ -172,11 +166,11 @@ void TFlogin::btnokClick() {
     }
 
     // 2: the user number is the text before the first "-" of a list item.
-    const QString text = ckbuser->currentText();
+    const QString text = ui_->ckbuser->currentText();
     QString number = text.contains(QLatin1Char('-')) ? text.section(QLatin1Char('-'), 0, 0).trimmed() : text;
     number = TextLimit::left(number, 50);
     if (number.isEmpty()) {
-        refuse(QStringLiteral("0010"), ckbuser);
+        refuse(QStringLiteral("0010"), ui_->ckbuser);
         return;
     }
 
@@ -188,34 +182,34 @@ void TFlogin::btnokClick() {
         {number});
     q->open();
     if (q->isEmpty()) {
-        refuse(QStringLiteral("0011"), ckbuser);
+        refuse(QStringLiteral("0011"), ui_->ckbuser);
         return;
     }
 
     // 4: a stopped user cannot log in; the administrator always can.
     if (q->field(QStringLiteral("ur_stop"))->asBoolean() && number != QLatin1String("ADMIN")) {
-        refuse(QStringLiteral("0012"), ctepw);
+        refuse(QStringLiteral("0012"), ui_->ctepw);
         return;
     }
 
     // 5: the password, compared exactly against the stored hash.
     const QString stored = q->field(QStringLiteral("ur_pw"))->asString();
-    if (!Password::matches(stored, ctepw->text())) {
-        refuse(QStringLiteral("0013"), ctepw);
+    if (!Password::matches(stored, ui_->ctepw->text())) {
+        refuse(QStringLiteral("0013"), ui_->ctepw);
         return;
     }
     // A password carried over in the clear from an older database is stored hashed now.
     if (Password::needsUpgrade(stored))
         Sql::exec(TFdata::ado, QStringLiteral("update sys_user set ur_pw = ? where ur_no = ?"),
-                  {Password::hash(ctepw->text()), q->field(QStringLiteral("ur_no"))->asString()});
+                  {Password::hash(ui_->ctepw->text()), q->field(QStringLiteral("ur_no"))->asString()});
 
     // 6: the login state.
     d->userno = TextLimit::left(q->field(QStringLiteral("ur_no"))->asString(), 20);
     d->username = TextLimit::left(q->field(QStringLiteral("ur_name"))->asString(), 20);
     d->flagdj = q->field(QStringLiteral("ur_flagdj"))->asBoolean();
     d->flagjk = q->field(QStringLiteral("ur_flagjk"))->asBoolean();
-    const int item = cbcbzt->currentIndex();
-    d->itemfile = item >= 0 ? TextLimit::left(cbcbzt->itemData(item).toString(), 20) : QString();
+    const int item = ui_->cbcbzt->currentIndex();
+    d->itemfile = item >= 0 ? TextLimit::left(ui_->cbcbzt->itemData(item).toString(), 20) : QString();
     if (d->qy_itemmana->isActive())
         d->qy_itemmana->locate(QStringLiteral("lt_file"), d->itemfile);
 
@@ -233,7 +227,7 @@ void TFlogin::btnokClick() {
     d->cntdj().writeInteger(kLogin, QStringLiteral("Account"), item + 1);
 
     // 9: a project whose flag is not set is worth a second look; the login still completes.
-    if (item >= 0 && !cbcbzt->itemData(item, Qt::UserRole + 1).toBool())
+    if (item >= 0 && !ui_->cbcbzt->itemData(item, Qt::UserRole + 1).toBool())
         d->MsgBox(QStringLiteral("0014"), QStringLiteral("010"), Prompt::InfoOk);
 
     // The login is done: the window closes and the main window shows.
@@ -254,16 +248,16 @@ void TFlogin::reject() {
 }
 
 bool TFlogin::ckbuserKeyDown(int key) {
-    if (ckbuser->view()->isVisible())
+    if (ui_->ckbuser->view()->isVisible())
         return false;
     switch (key) {
     case Qt::Key_Down:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        ctepw->setFocus();
+        ui_->ctepw->setFocus();
         return true;
     case Qt::Key_PageDown:
-        ckbuser->showPopup();
+        ui_->ckbuser->showPopup();
         return true;
     default:
         return false;
@@ -281,9 +275,9 @@ bool TFlogin::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* ke = static_cast<QKeyEvent*>(event);
         const bool plain = (ke->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-        if (plain && watched == ckbuser)
+        if (plain && watched == ui_->ckbuser)
             return ckbuserKeyDown(ke->key());
-        if (plain && watched == ctepw)
+        if (plain && watched == ui_->ctepw)
             return ctepwKeyDown(ke->key());
     }
     return QDialog::eventFilter(watched, event);

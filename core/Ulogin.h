@@ -4,10 +4,6 @@
 
 #include <memory>
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 namespace Ui {
 class TFlogin;
 }
@@ -19,14 +15,6 @@ class TFlogin : public QDialog {
 public:
     explicit TFlogin(QWidget* parent = nullptr);
     ~TFlogin() override;
-
-    QComboBox* ckbuser = nullptr;
-    QLineEdit* ctepw = nullptr;
-    QComboBox* cbcbzt = nullptr;
-    QPushButton* btnok = nullptr;
-    QPushButton* BtnCancel = nullptr;
-    QRadioButton* rbl1 = nullptr;
-    QRadioButton* rbl2 = nullptr;
 
     // True once the dialog has ended the program (cancel or a version switch): the main
     // window has been freed then and the program's start must not run the message loop.

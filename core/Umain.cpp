@@ -51,10 +51,8 @@ bool isModifierKey(int key) {
 
 TFmain::TFmain(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::TFmain>()) {
     ui_->setupUi(this);
-    mdi_ = ui_->mdi;
-    cpcform_ = ui_->cpcform;
     subtitles_ = new SubtitleStrip(ui_->panwin, ui_->lblwinhint, this);
-    childTabs_ = new ChildTabs(mdi_, cpcform_, QStringLiteral(" 軟件導航"), this);
+    childTabs_ = new ChildTabs(ui_->mdi, ui_->cpcform, QStringLiteral(" 軟件導航"), this);
 
     // The status panels go into the bar in order, the last one taking the room left. They carry
     // no name: their texts are set at run time, never read from the window texts.
@@ -82,15 +80,23 @@ TFmain::~TFmain() {
         Fmain = nullptr;
 }
 
+QMdiArea* TFmain::mdi() const {
+    return ui_->mdi;
+}
+
+QTabBar* TFmain::cpcform() const {
+    return ui_->cpcform;
+}
+
 void TFmain::FormCreate() {
     // 1: window texts; the navigator's tab is a tab sheet of the strip.
     const bool listed = Fdata->HasFormCaptions(objectName());
     Fdata->LocalizeForm(this);
     const QString tabKey = kNavigatorTab + QStringLiteral("_cap");
     if (listed && Fdata->inilang->valueExists(objectName(), tabKey))
-        cpcform_->setTabText(0, Fdata->inilang->readString(objectName(), tabKey));
+        ui_->cpcform->setTabText(0, Fdata->inilang->readString(objectName(), tabKey));
     else
-        Fdata->inilang->writeString(objectName(), tabKey, cpcform_->tabText(0));
+        Fdata->inilang->writeString(objectName(), tabKey, ui_->cpcform->tabText(0));
 
     // 2: the screen's size, maximised.
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -259,8 +265,8 @@ void TFmain::FormShow() {
         Fmenu->bindInstance(&Fmenu);
         // A system menu and a maximise box, no minimise box.
         QMdiSubWindow* sub =
-            mdi_->addSubWindow(Fmenu, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+            ui_->mdi->addSubWindow(Fmenu, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                              Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowIcon(QApplication::windowIcon()); // not Qt's own logo
     }
@@ -372,7 +378,7 @@ QAction* TFmain::routedAction(QWidget* target, const QKeyEvent* key) const {
         return nullptr;
     }
     // The active child window's own action comes first.
-    if (QMdiSubWindow* sub = mdi_->activeSubWindow()) {
+    if (QMdiSubWindow* sub = ui_->mdi->activeSubWindow()) {
         if (QWidget* child = sub->widget()) {
             for (QAction* a : child->findChildren<QAction*>())
                 if (takes(a))

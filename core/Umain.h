@@ -46,8 +46,8 @@ public:
     static constexpr const char* kMainKeysOnly = "mainKeysOnly";
 
     // --- child windows and their tabs ---
-    QMdiArea* mdi() const { return mdi_; }
-    QTabBar* cpcform() const { return cpcform_; }
+    QMdiArea* mdi() const;
+    QTabBar* cpcform() const;
     ChildTabs* childTabs() const { return childTabs_; }
 
     // The project panel `panitem`, hidden here and shown in the modal host for a new project
@@ -123,8 +123,6 @@ private:
     QAction* routedAction(QWidget* target, const QKeyEvent* key) const;
 
     std::unique_ptr<Ui::TFmain> ui_;
-    QMdiArea* mdi_ = nullptr;
-    QTabBar* cpcform_ = nullptr;
     ChildTabs* childTabs_ = nullptr;
     SubtitleStrip* subtitles_ = nullptr;
     TProjectPanel* panitem_ = nullptr;

@@ -16,10 +16,6 @@ TFmenu* Fmenu = nullptr;
 TFmenu::TFmenu(QWidget* parent)
     : TChildForm(QStringLiteral("Fmenu"), parent), ui_(std::make_unique<Ui::TFmenu>()) {
     ui_->setupUi(this);
-    panmain = ui_->panmain;
-    panshow = ui_->panshow;
-    btndjwdsw = ui_->btndjwdsw;
-    title_ = ui_->lbltitle;
 
     // The banner's pictures, painted at the banner's height.
     const int bannerHeight = ui_->panbanner->maximumHeight();
@@ -31,7 +27,7 @@ TFmenu::TFmenu(QWidget* parent)
     QFont font = this->font();
     font.setBold(true);
     font.setPixelSize(19);
-    title_->setFont(font);
+    ui_->lbltitle->setFont(font);
     // Each button shows its picture and runs its action of the main window.
     for (const MainActionRow& row : MainActions::rows()) {
         if (!row.button)
@@ -44,7 +40,7 @@ TFmenu::TFmenu(QWidget* parent)
         });
     }
 
-    panmain->installEventFilter(this);
+    ui_->panmain->installEventFilter(this);
     FormCreate();
 }
 
@@ -55,22 +51,23 @@ TFmenu::~TFmenu() {
 
 void TFmenu::FormCreate() {
     Fdata->LocalizeForm(this);
-    title_->adjustSize();
+    ui_->lbltitle->adjustSize();
     if (Fmain)
         resize(Fmain->size());
 }
 
 void TFmenu::FormResize() {
     // Halves rounded toward zero, as integer division does.
-    panshow->move((panmain->width() - panshow->width()) / 2, (panmain->height() - panshow->height()) / 2);
+    ui_->panshow->move((ui_->panmain->width() - ui_->panshow->width()) / 2,
+                       (ui_->panmain->height() - ui_->panshow->height()) / 2);
 }
 
 void TFmenu::FormShow() {
-    btndjwdsw->setFocus();
+    ui_->btndjwdsw->setFocus();
 }
 
 bool TFmenu::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == panmain && event->type() == QEvent::Resize)
+    if (watched == ui_->panmain && event->type() == QEvent::Resize)
         FormResize();
     return TChildForm::eventFilter(watched, event);
 }

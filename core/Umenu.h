@@ -4,8 +4,6 @@
 
 #include <memory>
 
-class QLabel;
-class QToolButton;
 namespace Ui {
 class TFmenu;
 }
@@ -18,11 +16,6 @@ class TFmenu : public TChildForm {
 public:
     explicit TFmenu(QWidget* parent = nullptr);
     ~TFmenu() override;
-
-    QWidget* panmain = nullptr;
-    QWidget* panshow = nullptr;
-    // The redemption window's button, which has the focus when the navigator shows.
-    QToolButton* btndjwdsw = nullptr;
 
 public slots:
     void FormResize();
@@ -37,7 +30,6 @@ private:
     void FormCreate();
 
     std::unique_ptr<Ui::TFmenu> ui_;
-    QLabel* title_ = nullptr;
 };
 
 extern TFmenu* Fmenu;

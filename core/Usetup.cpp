@@ -1,6 +1,7 @@
 #include "Usetup.h"
 #include "Application.h"
 
+#include "DragMove.h"
 #include "Errors.h"
 #include "Prompt.h"
 #include "Sound.h"
@@ -15,13 +16,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSpinBox>
-#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -140,7 +140,8 @@ TFsetup::TFsetup(QWidget* owner) : QDialog(owner), ui(new Ui::TFsetup) {
     connectGuarded(ui->win_num_color, &QComboBox::currentIndexChanged, this,
                    [this] { numfont.color = colorOf(ui->win_num_color); });
 
-    ui->Panel1->installEventFilter(this);
+    // The bottom bar drags the dialog.
+    enableDragMove(ui->Panel1);
     FormCreate();
 }
 
@@ -423,17 +424,6 @@ void TFsetup::win_lvl_eftClick() {
 
 void TFsetup::win_num_eftClick() {
     chooseEffect(&numeffect, numfont);
-}
-
-bool TFsetup::eventFilter(QObject* watched, QEvent* event) {
-    // The bottom bar drags the dialog.
-    if (watched == ui->Panel1 && event->type() == QEvent::MouseMove &&
-        (static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton)) {
-        if (QWindow* window = windowHandle())
-            window->startSystemMove();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TFsetup::done(int result) {

@@ -69,7 +69,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
     // Every close (OK, cancel, the close box) stops the sound test.

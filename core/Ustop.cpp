@@ -18,12 +18,10 @@ TFstop::TFstop(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TFst
     ui_->setupUi(this);
     // A single border with a title and no border icons: no close box, no system menu.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    edtpw = ui_->edtpw;
-    btnok = ui_->btnok;
 
-    connectGuarded(btnok, &QPushButton::clicked, this, &TFstop::btnokClick);
-    edtpw->installEventFilter(this);
-    edtpw->setFocus();
+    connectGuarded(ui_->btnok, &QPushButton::clicked, this, &TFstop::btnokClick);
+    ui_->edtpw->installEventFilter(this);
+    ui_->edtpw->setFocus();
     FormCreate();
 }
 
@@ -42,9 +40,9 @@ void TFstop::btnokClick() {
     q->setSql(QStringLiteral("select ur_pw from sys_user where ur_no=?"), {Fdata->userno.trimmed()});
     q->open();
     const QString stored = q->isEmpty() ? QString() : q->field(QStringLiteral("ur_pw"))->asString();
-    if (!Password::matches(stored, edtpw->text())) {
+    if (!Password::matches(stored, ui_->edtpw->text())) {
         Fdata->MsgBox(QStringLiteral("0013"), QStringLiteral("010"), Prompt::WarningOk);
-        edtpw->setFocus();
+        ui_->edtpw->setFocus();
         return;
     }
     unlocked_ = true;
@@ -60,7 +58,7 @@ bool TFstop::edtpwKeyDown(int key) {
 }
 
 bool TFstop::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edtpw && event->type() == QEvent::KeyPress)
+    if (watched == ui_->edtpw && event->type() == QEvent::KeyPress)
         return edtpwKeyDown(static_cast<QKeyEvent*>(event)->key());
     return QDialog::eventFilter(watched, event);
 }

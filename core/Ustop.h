@@ -4,8 +4,6 @@
 
 #include <memory>
 
-class QLineEdit;
-class QPushButton;
 namespace Ui {
 class TFstop;
 }
@@ -18,9 +16,6 @@ class TFstop : public QDialog {
 public:
     explicit TFstop(QWidget* parent = nullptr);
     ~TFstop() override;
-
-    QLineEdit* edtpw = nullptr;
-    QPushButton* btnok = nullptr;
 
 public slots:
     void btnokClick();

@@ -24,29 +24,19 @@ TFsubtitle::TFsubtitle(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    cpctitle = ui_->cpctitle;
-    mm1 = ui_->mm1;
-    mm2 = ui_->mm2;
-    mm3 = ui_->mm3;
-    ckbs1 = ui_->ckbs1;
-    ckbs2 = ui_->ckbs2;
-    ckbs3 = ui_->ckbs3;
-    lblcount = ui_->lblcount;
-    btnok = ui_->btnok;
-    btnno = ui_->btnno;
 
     for (int page = 0; page < 3; ++page) {
         QPlainTextEdit* m = memo(page);
         // Tab moves on to the next control; a subtitle holds no tab characters.
         m->setTabChangesFocus(true);
         connectGuarded(m, &QPlainTextEdit::textChanged, this, [this, page] {
-            if (cpctitle->currentIndex() == page)
+            if (ui_->cpctitle->currentIndex() == page)
                 showCount();
         });
     }
-    connectGuarded(cpctitle, &QTabWidget::currentChanged, this, [this] { showCount(); });
-    connectGuarded(btnok, &QPushButton::clicked, this, &TFsubtitle::btnokClick);
-    connectGuarded(btnno, &QPushButton::clicked, this, &TFsubtitle::btnnoClick);
+    connectGuarded(ui_->cpctitle, &QTabWidget::currentChanged, this, [this] { showCount(); });
+    connectGuarded(ui_->btnok, &QPushButton::clicked, this, &TFsubtitle::btnokClick);
+    connectGuarded(ui_->btnno, &QPushButton::clicked, this, &TFsubtitle::btnnoClick);
     FormCreate();
 }
 
@@ -57,24 +47,24 @@ TFsubtitle::~TFsubtitle() {
 
 void TFsubtitle::FormCreate() {
     Fdata->LocalizeForm(this);
-    cpctitle->setCurrentIndex(0);
+    ui_->cpctitle->setCurrentIndex(0);
 }
 
 QPlainTextEdit* TFsubtitle::memo(int page) const {
     switch (page) {
     case 0:
-        return mm1;
+        return ui_->mm1;
     case 1:
-        return mm2;
+        return ui_->mm2;
     default:
-        return mm3;
+        return ui_->mm3;
     }
 }
 
 void TFsubtitle::showCount() {
-    const int page = cpctitle->currentIndex();
+    const int page = ui_->cpctitle->currentIndex();
     const int lines = page < 0 ? 0 : Subtitles::lineCount(memo(page)->toPlainText());
-    lblcount->setText(QStringLiteral("Count:") + QString::number(lines));
+    ui_->lblcount->setText(QStringLiteral("Count:") + QString::number(lines));
 }
 
 void TFsubtitle::showEvent(QShowEvent* event) {
@@ -87,15 +77,15 @@ void TFsubtitle::showEvent(QShowEvent* event) {
 
 void TFsubtitle::FormShow() {
     const Query* q = Fdata->qy_dj_item;
-    QPlainTextEdit* memos[] = {mm1, mm2, mm3};
-    QCheckBox* switches[] = {ckbs1, ckbs2, ckbs3};
+    QPlainTextEdit* memos[] = {ui_->mm1, ui_->mm2, ui_->mm3};
+    QCheckBox* switches[] = {ui_->ckbs1, ui_->ckbs2, ui_->ckbs3};
     for (int i = 0; i < 3; ++i) {
         const QString n = QString::number(i + 1);
         memos[i]->setPlainText(Subtitles::toMemo(q->text(QStringLiteral("lt_subtitle") + n)));
         switches[i]->setChecked(q->field(QStringLiteral("lt_subckb") + n)->asBoolean());
     }
     showCount();
-    mm1->setFocus();
+    ui_->mm1->setFocus();
 }
 
 void TFsubtitle::keyPressEvent(QKeyEvent* event) {
@@ -109,8 +99,8 @@ void TFsubtitle::keyPressEvent(QKeyEvent* event) {
 
 void TFsubtitle::btnokClick() {
     Query* q = Fdata->qy_dj_item;
-    const QPlainTextEdit* memos[] = {mm1, mm2, mm3};
-    const QCheckBox* switches[] = {ckbs1, ckbs2, ckbs3};
+    const QPlainTextEdit* memos[] = {ui_->mm1, ui_->mm2, ui_->mm3};
+    const QCheckBox* switches[] = {ui_->ckbs1, ui_->ckbs2, ui_->ckbs3};
     q->edit();
     for (int i = 0; i < 3; ++i) {
         const QString n = QString::number(i + 1);

@@ -4,11 +4,7 @@
 
 #include <memory>
 
-class QCheckBox;
-class QLabel;
 class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
 class TFmain;
 namespace Ui {
 class TFsubtitle;
@@ -21,17 +17,6 @@ class TFsubtitle : public QDialog {
 public:
     explicit TFsubtitle(QWidget* owner);
     ~TFsubtitle() override;
-
-    QTabWidget* cpctitle = nullptr;
-    QPlainTextEdit* mm1 = nullptr;
-    QPlainTextEdit* mm2 = nullptr;
-    QPlainTextEdit* mm3 = nullptr;
-    QCheckBox* ckbs1 = nullptr;
-    QCheckBox* ckbs2 = nullptr;
-    QCheckBox* ckbs3 = nullptr;
-    QLabel* lblcount = nullptr;
-    QPushButton* btnok = nullptr;
-    QPushButton* btnno = nullptr;
 
 public slots:
     void FormShow();

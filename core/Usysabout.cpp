@@ -13,8 +13,7 @@ TFsysabout::TFsysabout(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    BtnCancel = ui_->BtnCancel;
-    connectGuarded(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connectGuarded(ui_->BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
 }
 

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-class QPushButton;
 namespace Ui {
 class TFsysabout;
 }
@@ -15,8 +14,6 @@ class TFsysabout : public QDialog {
 public:
     explicit TFsysabout(QWidget* owner);
     ~TFsysabout() override;
-
-    QPushButton* BtnCancel = nullptr;
 
 private:
     void FormCreate();

@@ -134,26 +134,3 @@ int TFtemp::Host(QWidget* owner, QWidget* panel, const QString& caption, QSize e
     delete host;
     return result;
 }
-
-namespace {
-class DragMover : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseMove) {
-            auto* me = static_cast<QMouseEvent*>(event);
-            if (me->buttons() & Qt::LeftButton) {
-                auto* w = static_cast<QWidget*>(watched);
-                if (QWindow* handle = w->window()->windowHandle())
-                    handle->startSystemMove();
-                return true;
-            }
-        }
-        return false;
-    }
-};
-} // namespace
-
-void enableDragMove(QWidget* handle) {
-    handle->installEventFilter(new DragMover(handle));
-}

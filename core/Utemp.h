@@ -44,6 +44,3 @@ private:
 };
 
 extern TFtemp* Ftemp;
-
-// Lets a dialog follow the mouse when it is dragged by `handle` (a panel or the background).
-void enableDragMove(QWidget* handle);

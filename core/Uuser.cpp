@@ -236,11 +236,6 @@ TFuser::TFuser(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TFuser
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    cguser = ui_->cguser;
-    btnok = ui_->btnok;
-    btnno = ui_->btnno;
-    btnadd = ui_->btnadd;
-    btndel = ui_->btndel;
 
     Query* q = Fdata->qy_user;
     auto* model = new UserModel(q, this);
@@ -248,44 +243,44 @@ TFuser::TFuser(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::TFuser
     model_ = model;
     delegate_ = new UserDelegate(
         model, [this](const QModelIndex& cell, bool forward) { return leaveGrid(cell, forward); }, this);
-    cguser->setModel(model_);
-    cguser->setItemDelegate(delegate_);
-    cguser->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    cguser->setSelectionBehavior(QAbstractItemView::SelectItems);
-    cguser->setSelectionMode(QAbstractItemView::SingleSelection);
-    cguser->setTabKeyNavigation(true);
-    cguser->setSortingEnabled(false);
-    cguser->horizontalHeader()->setSectionsMovable(false);
-    cguser->horizontalHeader()->setHighlightSections(false);
-    cguser->horizontalHeader()->setStretchLastSection(true);
-    cguser->verticalHeader()->setDefaultSectionSize(21);
-    cguser->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    cguser->verticalHeader()->setFixedWidth(18);
+    ui_->cguser->setModel(model_);
+    ui_->cguser->setItemDelegate(delegate_);
+    ui_->cguser->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    ui_->cguser->setSelectionBehavior(QAbstractItemView::SelectItems);
+    ui_->cguser->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui_->cguser->setTabKeyNavigation(true);
+    ui_->cguser->setSortingEnabled(false);
+    ui_->cguser->horizontalHeader()->setSectionsMovable(false);
+    ui_->cguser->horizontalHeader()->setHighlightSections(false);
+    ui_->cguser->horizontalHeader()->setStretchLastSection(true);
+    ui_->cguser->verticalHeader()->setDefaultSectionSize(21);
+    ui_->cguser->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    ui_->cguser->verticalHeader()->setFixedWidth(18);
     int column = 0;
     for (int width : {80, 100, 90, 46, 46, 140})
-        cguser->setColumnWidth(column++, width);
+        ui_->cguser->setColumnWidth(column++, width);
     // The selection is hidden while the grid has no focus.
-    QPalette palette = cguser->palette();
+    QPalette palette = ui_->cguser->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight,
                      palette.color(QPalette::Active, QPalette::Base));
     palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      palette.color(QPalette::Active, QPalette::Text));
-    cguser->setPalette(palette);
+    ui_->cguser->setPalette(palette);
 
     // The grid's current row is the query's current row. The cell editor opens on every
     // change of the current cell (the edit trigger CurrentChanged).
-    connectGuarded(cguser->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connectGuarded(ui_->cguser->selectionModel(), &QItemSelectionModel::currentChanged, this,
                    [q](const QModelIndex& current) {
                        if (current.isValid() && q->isActive() && current.row() != q->recNo())
                            q->setRecNo(current.row());
                    });
 
-    cguser->installEventFilter(this);
+    ui_->cguser->installEventFilter(this);
 
-    connectGuarded(btnadd, &QPushButton::clicked, this, &TFuser::btnaddClick);
-    connectGuarded(btndel, &QPushButton::clicked, this, &TFuser::btndelClick);
-    connectGuarded(btnok, &QPushButton::clicked, this, &TFuser::btnokClick);
-    connectGuarded(btnno, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    connectGuarded(ui_->btnadd, &QPushButton::clicked, this, &TFuser::btnaddClick);
+    connectGuarded(ui_->btndel, &QPushButton::clicked, this, &TFuser::btndelClick);
+    connectGuarded(ui_->btnok, &QPushButton::clicked, this, &TFuser::btnokClick);
+    connectGuarded(ui_->btnno, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 
     FormCreate();
 }
@@ -299,7 +294,7 @@ void TFuser::FormCreate() {
     Fdata->LocalizeForm(this);
     const Query* q = Fdata->qy_user;
     if (q->isActive() && q->recNo() >= 0)
-        cguser->setCurrentIndex(model_->index(q->recNo(), 0));
+        ui_->cguser->setCurrentIndex(model_->index(q->recNo(), 0));
 }
 
 void TFuser::commitEditor() {
@@ -321,9 +316,9 @@ bool TFuser::leaveGrid(const QModelIndex& cell, bool forward) {
 
 bool TFuser::eventFilter(QObject* watched, QEvent* event) {
     // Tab on the grid itself, with no cell editor open.
-    if (watched == cguser && event->type() == QEvent::KeyPress) {
+    if (watched == ui_->cguser && event->type() == QEvent::KeyPress) {
         const int tab = tabDirection(static_cast<QKeyEvent*>(event));
-        if (tab != 0 && leaveGrid(cguser->currentIndex(), tab > 0))
+        if (tab != 0 && leaveGrid(ui_->cguser->currentIndex(), tab > 0))
             return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -360,18 +355,18 @@ void TFuser::escapeClick() {
 
 void TFuser::btnaddClick() {
     commitEditor();
-    cguser->setFocus();
+    ui_->cguser->setFocus();
     Query* q = Fdata->qy_user;
     q->append();
     q->setValue(QStringLiteral("ur_flagdj"), true);
     q->setValue(QStringLiteral("ur_flagjk"), false);
     q->post();
-    cguser->setCurrentIndex(model_->index(q->recNo(), 0));
+    ui_->cguser->setCurrentIndex(model_->index(q->recNo(), 0));
 }
 
 void TFuser::btndelClick() {
     commitEditor();
-    cguser->setFocus();
+    ui_->cguser->setFocus();
     Query* q = Fdata->qy_user;
     if (!q->isActive() || q->isEmpty() || q->recNo() < 0)
         return;
@@ -394,8 +389,8 @@ bool TFuser::numbersUsable() {
         const QString number = q->value(r, column).toString().trimmed();
         auto refuse = [&](const QString& code, const QStringList& args) {
             Fdata->MsgBox(code, QStringLiteral("010"), Prompt::WarningOk, args);
-            cguser->setFocus();
-            cguser->setCurrentIndex(model_->index(r, 0));
+            ui_->cguser->setFocus();
+            ui_->cguser->setCurrentIndex(model_->index(r, 0));
             return false;
         };
         if (number.isEmpty())

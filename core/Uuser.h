@@ -6,8 +6,6 @@
 
 class QKeyEvent;
 class QModelIndex;
-class QPushButton;
-class QTableView;
 class QueryModel;
 class QWidget;
 class UserDelegate;
@@ -23,12 +21,6 @@ class TFuser : public QDialog {
 public:
     explicit TFuser(QWidget* owner);
     ~TFuser() override;
-
-    QTableView* cguser = nullptr;
-    QPushButton* btnok = nullptr;
-    QPushButton* btnno = nullptr;
-    QPushButton* btnadd = nullptr;
-    QPushButton* btndel = nullptr;
 
     // The grid's columns, in order.
     static const QStringList columns;

@@ -20,28 +20,23 @@ DataLinkDialog::DataLinkDialog(QWidget* parent, const QString& path)
     ui_->setupUi(this);
     PlatformText::localizeForm(this);
     setWindowTitle(QFileInfo(path).fileName());
-    cbxprovider = ui_->cbxprovider;
-    edtsource = ui_->edtsource;
-    btnsource = ui_->btnsource;
-    edtpassword = ui_->edtpassword;
-    lblproblem = ui_->lblproblem;
     // The problem line shows only when there is one.
-    lblproblem->hide();
+    ui_->lblproblem->hide();
 
     connectGuarded(ui_->buttons, &QDialogButtonBox::accepted, this, &DataLinkDialog::accept);
     connectGuarded(ui_->buttons, &QDialogButtonBox::rejected, this, &DataLinkDialog::reject);
-    connectGuarded(btnsource, &QPushButton::clicked, this, &DataLinkDialog::chooseSource);
+    connectGuarded(ui_->btnsource, &QPushButton::clicked, this, &DataLinkDialog::chooseSource);
 
     DataLink link;
     QString why;
     if (DataLink::read(path, &link, &why)) {
-        cbxprovider->setCurrentText(link.provider);
-        edtsource->setText(link.dataSource);
-        edtpassword->setText(link.password);
+        ui_->cbxprovider->setCurrentText(link.provider);
+        ui_->edtsource->setText(link.dataSource);
+        ui_->edtpassword->setText(link.password);
     } else {
-        lblproblem->setText(
+        ui_->lblproblem->setText(
             PlatformText::text("0224", QStringLiteral("The data-link file cannot be read: %1"), {why}));
-        lblproblem->show();
+        ui_->lblproblem->show();
     }
     fitHeight();
 }
@@ -60,10 +55,11 @@ bool DataLinkDialog::edit(QWidget* parent, const QString& path) {
 }
 
 void DataLinkDialog::chooseSource() {
-    const QString start = edtsource->text().isEmpty() ? QFileInfo(path_).absolutePath() : edtsource->text();
+    const QString start =
+        ui_->edtsource->text().isEmpty() ? QFileInfo(path_).absolutePath() : ui_->edtsource->text();
     const QString file = Prompt::openFileName(QString(), start, QString());
     if (!file.isEmpty())
-        edtsource->setText(file);
+        ui_->edtsource->setText(file);
 }
 
 void DataLinkDialog::save() {
@@ -71,18 +67,18 @@ void DataLinkDialog::save() {
     DataLink link;
     QString ignored;
     DataLink::read(path_, &link, &ignored);
-    link.provider = cbxprovider->currentText().trimmed();
-    link.dataSource = edtsource->text();
-    link.password = edtpassword->text();
+    link.provider = ui_->cbxprovider->currentText().trimmed();
+    link.dataSource = ui_->edtsource->text();
+    link.password = ui_->edtpassword->text();
     DataLink::write(path_, link);
 }
 
 void DataLinkDialog::accept() {
-    if (cbxprovider->currentText().trimmed().isEmpty()) {
-        lblproblem->setText(PlatformText::text("0223", QStringLiteral("A data link needs a provider.")));
-        lblproblem->show();
+    if (ui_->cbxprovider->currentText().trimmed().isEmpty()) {
+        ui_->lblproblem->setText(PlatformText::text("0223", QStringLiteral("A data link needs a provider.")));
+        ui_->lblproblem->show();
         fitHeight();
-        cbxprovider->setFocus();
+        ui_->cbxprovider->setFocus();
         return;
     }
     save();

@@ -4,10 +4,6 @@
 
 #include <memory>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 namespace Ui {
 class DataLinkDialog;
 }
@@ -23,12 +19,6 @@ public:
 
     // Shows the dialog for `path` modally; true when the file was written.
     static bool edit(QWidget* parent, const QString& path);
-
-    QComboBox* cbxprovider = nullptr;
-    QLineEdit* edtsource = nullptr;
-    QPushButton* btnsource = nullptr;
-    QLineEdit* edtpassword = nullptr;
-    QLabel* lblproblem = nullptr;
 
     // Writes the file from the fields (IoError when it cannot be written).
     void save();

@@ -47,7 +47,7 @@ bool chooseWinners() {
     Fnoticefilter = new TFnoticefilter(Fmain);
     std::unique_ptr<TFnoticefilter> dialog(Fnoticefilter);
     const bool ok = dialog->exec() == QDialog::Accepted;
-    const bool byLevel = dialog->rb1->isChecked();
+    const bool byLevel = dialog->byLevel();
     const QString level = dialog->levelValue();
     const QString batch = dialog->batchValue();
     dialog.reset();

@@ -1,13 +1,11 @@
 #include "StateList.h"
 
 #include "Application.h"
-#include "GridView.h"
 #include "ImageListTools.h"
+#include "ListGrid.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QHeaderView>
-#include <QTableView>
 
 namespace {
 
@@ -48,17 +46,17 @@ TStateList::TStateList(const QString& name, const QString& winCaption, const QSt
     // refresh | export | all, won, not | find | column filter | exit
     setOwnToolGroup({at_all, at_win, at_no});
 
-    gridProxy()->setRowFilter([this](int row) { return rowShown(row); });
+    grid()->setRowFilter([this](int row) { return rowShown(row); });
 }
 
 void TStateList::addStateFooter(const QString& countField) {
-    addFooterCount(countField);
-    gridFooter()->addSummary(gridColumn(kState), GridFooter::Count, QStringLiteral("0"),
-                             [](const QVariant& state) { return StateFilters::isWon(state); });
+    grid()->addFooterCount(countField);
+    grid()->addFooterCount(kState, QStringLiteral("0"),
+                           [](const QVariant& state) { return StateFilters::isWon(state); });
 }
 
 void TStateList::finishLayout() {
-    cgdtv->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grid()->centreHeaders();
     setFindPanelSize(356, 205);
 }
 
@@ -73,11 +71,9 @@ void TStateList::setStateFilter(StateFilter filter) {
     at_all->setChecked(filter == StateFilter::All);
     at_win->setChecked(filter == StateFilter::Won);
     at_no->setChecked(filter == StateFilter::Not);
-    // The proxy lists the rows again; its filter function reads filter_.
-    gridProxy()->setRowFilter([this](int row) { return rowShown(row); });
-    // The focused row may have been filtered out: focus the first row shown.
-    if (!cgdtv->currentIndex().isValid() && gridProxy()->rowCount() > 0)
-        cgdtv->setCurrentIndex(gridProxy()->index(0, 0));
+    // The grid lists the rows again; its filter function reads filter_. The focused row may
+    // have been filtered out: the first row shown takes the focus.
+    grid()->setRowFilter([this](int row) { return rowShown(row); });
 }
 
 void TStateList::at_allExecute() {

@@ -14,10 +14,6 @@ class QAction;
 class TStateList : public TListForm {
     Q_OBJECT
 public:
-    QAction* at_all = nullptr;
-    QAction* at_win = nullptr;
-    QAction* at_no = nullptr;
-
     StateFilter stateFilter() const { return filter_; }
 
 public slots:
@@ -39,5 +35,8 @@ private:
     void setStateFilter(StateFilter filter);
     bool rowShown(int row) const;
 
+    QAction* at_all = nullptr;
+    QAction* at_win = nullptr;
+    QAction* at_no = nullptr;
     StateFilter filter_ = StateFilter::All;
 };

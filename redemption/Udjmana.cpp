@@ -2,13 +2,16 @@
 
 #include "Application.h"
 #include "Database.h"
+#include "EditPanel.h"
 #include "Errors.h"
+#include "ListGrid.h"
 #include "MsgBox.h"
 #include "Prompt.h"
 #include "RecordFields.h"
 #include "RecordRules.h"
 #include "Redeem.h"
 #include "Session.h"
+#include "WidgetFactory.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -46,52 +49,48 @@ TFdjmana::TFdjmana(QWidget* parent) : TListForm(QStringLiteral("Fdjmana"), paren
     for (const RecordFields::Field& f : RecordFields::all())
         addField(f.column, f.kind, f.size, f.label, f.tag);
 
-    addGridColumn(kIndex, 81);
-    addGridColumn(kNum, 120);
-    addGridColumn(QStringLiteral("dr_verify"), 120);
-    addGridColumn(kLevel, 120);
-    addGridColumn(QStringLiteral("dr_createname"), 110);
-    addGridColumn(QStringLiteral("dr_createdate"));
-    addGridColumn(QStringLiteral("dr_createtime"), 62);
-    addFooterCount(kIndex);
+    grid()->addColumn(kIndex, 81);
+    grid()->addColumn(kNum, 120);
+    grid()->addColumn(QStringLiteral("dr_verify"), 120);
+    grid()->addColumn(kLevel, 120);
+    grid()->addColumn(QStringLiteral("dr_createname"), 110);
+    grid()->addColumn(QStringLiteral("dr_createdate"));
+    grid()->addColumn(QStringLiteral("dr_createtime"), 62);
+    grid()->addFooterCount(kIndex);
 
     // Edit panel: the group "兌獎:" with the number and the verify code, the prize group "獎項:".
-    setEditPanelSize(370, 270);
-    PanTmp->setAutoFillBackground(true);
-    QPalette grey = PanTmp->palette();
+    EditPanel* panel = editPanel();
+    panel->setDesignSize(370, 270);
+    panel->setAutoFillBackground(true);
+    QPalette grey = panel->palette();
     grey.setColor(QPalette::Window, QColor(0xD4, 0xD0, 0xC8));
-    PanTmp->setPalette(grey);
-    ctenum = new QLineEdit;
-    ctenum->setObjectName(QStringLiteral("ctenum"));
-    addEditor(QStringLiteral("labctenum"), QStringLiteral("兌獎號碼:"), ctenum, kNum);
-    cteverify = new QLineEdit;
-    cteverify->setObjectName(QStringLiteral("cteverify"));
-    addEditor(QStringLiteral("labcteverify"), QStringLiteral("檢驗碼:"), cteverify,
-              QStringLiteral("dr_verify"));
-    setFirstEditor(ctenum);
+    panel->setPalette(grey);
+    ctenum = WidgetFactory::edit(QStringLiteral("ctenum"));
+    panel->addEditor(QStringLiteral("labctenum"), QStringLiteral("兌獎號碼:"), ctenum, kNum);
+    panel->addEditor(QStringLiteral("labcteverify"), QStringLiteral("檢驗碼:"),
+                     WidgetFactory::edit(QStringLiteral("cteverify")), QStringLiteral("dr_verify"));
+    panel->setFirstEditor(ctenum);
 
-    gb1 = new QGroupBox(QStringLiteral("兌獎:"), PanTmp);
-    gb1->setObjectName(QStringLiteral("gb1"));
-    gb2 = new QGroupBox(QStringLiteral("獎項:"), PanTmp);
-    gb2->setObjectName(QStringLiteral("gb2"));
+    QGroupBox* gb1 = WidgetFactory::group(QStringLiteral("gb1"), QStringLiteral("兌獎:"), panel);
+    QGroupBox* gb2 = WidgetFactory::group(QStringLiteral("gb2"), QStringLiteral("獎項:"), panel);
     auto* prizes = new QGridLayout(gb2);
     prizes->setColumnStretch(1, 1);
     prizes->setContentsMargins(10, 6, 10, 8);
     prizes->setVerticalSpacing(4);
-    ctejxlevel = prizeBox("ctejxlevel", QStringLiteral("獎項等級:"), 0);
-    ctejxcaption = prizeBox("ctejxcaption", QStringLiteral("獎項名稱:"), 1);
-    ctejxqty = prizeBox("ctejxqty", QStringLiteral("獎品數量:"), 2);
-    ctejxrmk = prizeBox("ctejxrmk", QStringLiteral("獎項摘要:"), 3);
+    ctejxlevel = prizeBox(gb2, "ctejxlevel", QStringLiteral("獎項等級:"), 0);
+    ctejxcaption = prizeBox(gb2, "ctejxcaption", QStringLiteral("獎項名稱:"), 1);
+    ctejxqty = prizeBox(gb2, "ctejxqty", QStringLiteral("獎品數量:"), 2);
+    ctejxrmk = prizeBox(gb2, "ctejxrmk", QStringLiteral("獎項摘要:"), 3);
     // The panel's editors move into the group "兌獎:", the prize group stands below.
-    putEditorsInGroup(gb1, QMargins(10, 6, 10, 8));
-    if (auto* grid = qobject_cast<QGridLayout*>(gb1->layout()->itemAt(0)->layout()))
-        grid->setVerticalSpacing(4);
-    addEditPanelGroup(gb2);
+    panel->putEditorsInGroup(gb1, QMargins(10, 6, 10, 8));
+    if (auto* editors = qobject_cast<QGridLayout*>(gb1->layout()->itemAt(0)->layout()))
+        editors->setVerticalSpacing(4);
+    panel->addGroup(gb2);
     // The panel keeps its design width; it grows in height where the fonts need more room
     // than the design's 270 pixels, so that no box of the two groups is squashed.
-    setEditPanelSize(370, qMax(270, PanTmp->layout()->minimumSize().height()));
+    panel->setDesignSize(370, qMax(270, panel->layout()->minimumSize().height()));
     ctenum->installEventFilter(this);
-    PanTmp->installEventFilter(this);
+    panel->installEventFilter(this);
     connect(ctenum, &QLineEdit::textEdited, this, [this] { numEdited_ = true; });
     connect(qy, &Query::currentChanged, this, [this] { numEdited_ = false; });
     connect(qy, &Query::rowsReset, this, [this] { numEdited_ = false; });
@@ -102,16 +101,14 @@ TFdjmana::TFdjmana(QWidget* parent) : TListForm(QStringLiteral("Fdjmana"), paren
     addFindRow(QStringLiteral("獎項等級:"), kLevel, standardOperators());
     addFindRow(QStringLiteral("制表:"), QStringLiteral("dr_createname"), standardOperators());
 
-    pastefields = QStringList{kNum};
+    setPasteFields({kNum});
     FormCreate();
 }
 
-QLineEdit* TFdjmana::prizeBox(const char* name, const QString& caption, int row) {
-    auto* layout = static_cast<QGridLayout*>(gb2->layout());
-    auto* label = new QLabel(caption, gb2);
-    label->setObjectName(QStringLiteral("lab") + QString::fromLatin1(name));
-    auto* box = new QLineEdit(gb2);
-    box->setObjectName(QString::fromLatin1(name));
+QLineEdit* TFdjmana::prizeBox(QGroupBox* group, const char* name, const QString& caption, int row) {
+    auto* layout = static_cast<QGridLayout*>(group->layout());
+    QLabel* label = WidgetFactory::label(QStringLiteral("lab") + QString::fromLatin1(name), caption, group);
+    QLineEdit* box = WidgetFactory::edit(QString::fromLatin1(name), QString(), group);
     box->setReadOnly(true);
     box->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignVCenter);
@@ -145,7 +142,7 @@ bool TFdjmana::eventFilter(QObject* watched, QEvent* event) {
             runGuarded([this] { ctenumPropertiesValidate(); });
     }
     // Edit: the prize group shows the focused record's prize when the panel is shown.
-    if (watched == PanTmp && event->type() == QEvent::Show && qy->isActive() && !qy->isEmpty() &&
+    if (watched == editPanel() && event->type() == QEvent::Show && qy->isActive() && !qy->isEmpty() &&
         qy->state() != Query::State::Insert) {
         runGuarded([this] {
             const RecordRules::Prize p =

@@ -16,16 +16,6 @@ class TFdjmana : public TListForm {
 public:
     explicit TFdjmana(QWidget* parent = nullptr);
 
-    QGroupBox* gb1 = nullptr;
-    QGroupBox* gb2 = nullptr;
-    QLineEdit* ctenum = nullptr;
-    QLineEdit* cteverify = nullptr;
-    // The prize group: read-only, not bound to the record.
-    QLineEdit* ctejxlevel = nullptr;
-    QLineEdit* ctejxcaption = nullptr;
-    QLineEdit* ctejxqty = nullptr;
-    QLineEdit* ctejxrmk = nullptr;
-
 public slots:
     // The number check, run when the focus leaves ctenum after its text was edited.
     void ctenumPropertiesValidate();
@@ -43,12 +33,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QLineEdit* prizeBox(const char* name, const QString& caption, int row);
+    QLineEdit* prizeBox(QGroupBox* group, const char* name, const QString& caption, int row);
     void showPrize(const QString& level, const QString& caption, const QString& qty, const QString& remark);
     void clearPrize();
     // The running number of another stored record of `number`, or a null variant.
     QVariant recordedIndex(const QString& number) const;
 
+    QLineEdit* ctenum = nullptr;
+    // The prize group: read-only, not bound to the record.
+    QLineEdit* ctejxlevel = nullptr;
+    QLineEdit* ctejxcaption = nullptr;
+    QLineEdit* ctejxqty = nullptr;
+    QLineEdit* ctejxrmk = nullptr;
     bool numEdited_ = false;
     int refusedCells_ = 0;
     QStringList recordedCells_;

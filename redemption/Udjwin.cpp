@@ -1,13 +1,16 @@
 #include "Udjwin.h"
 
 #include "CalcEdit.h"
+#include "EditPanel.h"
 #include "EditorCheck.h"
 #include "Errors.h"
+#include "ListGrid.h"
 #include "Prompt.h"
 #include "Redeem.h"
 #include "Sql.h"
 #include "Updata.h"
 #include "Utemp.h"
+#include "WidgetFactory.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -51,46 +54,42 @@ TFdjwin::TFdjwin(QWidget* parent) : TListForm(QStringLiteral("Fdjwin"), parent) 
     addField(QStringLiteral("jw_createdate"), FieldKind::DateTime, 0, QStringLiteral("制表日期"));
     addField(QStringLiteral("jw_invalid"), FieldKind::Text, 1, QStringLiteral("無效"));
 
-    addGridColumn(kLvidx, 70, Qt::AlignCenter);
-    addGridColumn(kLevel, 130);
-    addGridColumn(kNum, 130);
-    addGridColumn(QStringLiteral("jw_idxtime"), 60);
-    addGridColumn(QStringLiteral("jw_idxsort"), 60);
-    addGridColumn(QStringLiteral("jw_remark"), 200);
-    addGridColumn(QStringLiteral("jw_createname"), 80);
-    addGridColumn(QStringLiteral("jw_createdate"), 90);
-    addGridColumn(QStringLiteral("jw_invalid"), 50, Qt::AlignCenter);
-    addFooterCount(kLevel);
+    grid()->addColumn(kLvidx, 70, Qt::AlignCenter);
+    grid()->addColumn(kLevel, 130);
+    grid()->addColumn(kNum, 130);
+    grid()->addColumn(QStringLiteral("jw_idxtime"), 60);
+    grid()->addColumn(QStringLiteral("jw_idxsort"), 60);
+    grid()->addColumn(QStringLiteral("jw_remark"), 200);
+    grid()->addColumn(QStringLiteral("jw_createname"), 80);
+    grid()->addColumn(QStringLiteral("jw_createdate"), 90);
+    grid()->addColumn(QStringLiteral("jw_invalid"), 50, Qt::AlignCenter);
+    grid()->addFooterCount(kLevel);
 
-    setEditPanelSize(340, 286);
-    ctejxlevel = new QLineEdit;
-    ctejxlevel->setObjectName(QStringLiteral("ctejxlevel"));
-    addEditor(QStringLiteral("labctejxlevel"), QStringLiteral("獎項等級:"), ctejxlevel, kLevel);
-    ctejwnum = new QLineEdit;
-    ctejwnum->setObjectName(QStringLiteral("ctejwnum"));
-    addEditor(QStringLiteral("labctejwnum"), QStringLiteral("中獎號碼:"), ctejwnum, kNum);
-    cceidxtime = new CalcEdit;
-    cceidxtime->setObjectName(QStringLiteral("cceidxtime"));
-    addEditor(QStringLiteral("labcceidxtime"), QStringLiteral("中獎批次:"), cceidxtime,
-              QStringLiteral("jw_idxtime"));
-    cceidxsort = new CalcEdit;
-    cceidxsort->setObjectName(QStringLiteral("cceidxsort"));
-    addEditor(QStringLiteral("labcceidxsort"), QStringLiteral("中獎次序:"), cceidxsort,
-              QStringLiteral("jw_idxsort"));
-    cicbinvalid = new QComboBox;
-    cicbinvalid->setObjectName(QStringLiteral("cicbinvalid"));
+    EditPanel* panel = editPanel();
+    panel->setDesignSize(340, 286);
+    ctejxlevel = WidgetFactory::edit(QStringLiteral("ctejxlevel"));
+    panel->addEditor(QStringLiteral("labctejxlevel"), QStringLiteral("獎項等級:"), ctejxlevel, kLevel);
+    ctejwnum = WidgetFactory::edit(QStringLiteral("ctejwnum"));
+    panel->addEditor(QStringLiteral("labctejwnum"), QStringLiteral("中獎號碼:"), ctejwnum, kNum);
+    cceidxtime = WidgetFactory::make<CalcEdit>(QStringLiteral("cceidxtime"));
+    panel->addEditor(QStringLiteral("labcceidxtime"), QStringLiteral("中獎批次:"), cceidxtime,
+                     QStringLiteral("jw_idxtime"));
+    cceidxsort = WidgetFactory::make<CalcEdit>(QStringLiteral("cceidxsort"));
+    panel->addEditor(QStringLiteral("labcceidxsort"), QStringLiteral("中獎次序:"), cceidxsort,
+                     QStringLiteral("jw_idxsort"));
+    cicbinvalid = WidgetFactory::combo(QStringLiteral("cicbinvalid"));
     cicbinvalid->addItem(QString(), QStringLiteral(""));
     cicbinvalid->addItem(QStringLiteral("Y"), QStringLiteral("Y"));
     cicbinvalid->setMaxVisibleItems(20);
-    addEditor(QStringLiteral("labcicbinvalid"), QStringLiteral("無效:"), cicbinvalid,
-              QStringLiteral("jw_invalid"));
+    panel->addEditor(QStringLiteral("labcicbinvalid"), QStringLiteral("無效:"), cicbinvalid,
+                     QStringLiteral("jw_invalid"));
     // An image combo box: the host dialog leaves its Enter, Down and Up alone; its own
     // key handler moves the focus instead.
     cicbinvalid->setProperty("dataBound", false);
-    ctermk = new QLineEdit;
-    ctermk->setObjectName(QStringLiteral("ctermk"));
-    addEditor(QStringLiteral("labctermk"), QStringLiteral("摘要:"), ctermk, QStringLiteral("jw_remark"));
-    setFirstEditor(ctejxlevel);
+    ctermk = WidgetFactory::edit(QStringLiteral("ctermk"));
+    panel->addEditor(QStringLiteral("labctermk"), QStringLiteral("摘要:"), ctermk,
+                     QStringLiteral("jw_remark"));
+    panel->setFirstEditor(ctejxlevel);
 
     // After the editors' links, so that a check runs before its link writes the text.
     levelCheck_ = new EditorCheck(
@@ -109,7 +108,7 @@ TFdjwin::TFdjwin(QWidget* parent) : TListForm(QStringLiteral("Fdjwin"), parent) 
     addFindRow(QStringLiteral("中獎批次:"), QStringLiteral("jw_idxtime"), compare, QStringLiteral("="), true);
     addFindRow(QStringLiteral("摘要:"), QStringLiteral("jw_remark"), standardOperators());
 
-    pastefields = QStringList{kLevel, kNum};
+    setPasteFields({kLevel, kNum});
     FormCreate();
 }
 
@@ -185,7 +184,7 @@ QString TFdjwin::ctejwnumPropertiesValidate(const QString& typed) {
 // ---------------------------------------------------------------- checks before saving
 
 void TFdjwin::focusInPanel(QWidget* editor) {
-    if (Ftemp && PanTmp->isVisible())
+    if (Ftemp && editPanel()->isVisible())
         editor->setFocus();
 }
 

@@ -19,13 +19,6 @@ class TFdjwin : public TListForm {
 public:
     explicit TFdjwin(QWidget* parent = nullptr);
 
-    QLineEdit* ctejxlevel = nullptr;
-    QLineEdit* ctejwnum = nullptr;
-    CalcEdit* cceidxtime = nullptr;
-    CalcEdit* cceidxsort = nullptr;
-    QComboBox* cicbinvalid = nullptr;
-    QLineEdit* ctermk = nullptr;
-
     // The pattern's required fields, then: the level is a prize level of the project
     // ("0070"), the number is in its name list ("0071") and no other winner of the
     // project holds it ("0096").
@@ -60,6 +53,12 @@ private:
     // Whether another winner row of the project holds the number.
     bool numberTaken(const QString& number) const;
 
+    QLineEdit* ctejxlevel = nullptr;
+    QLineEdit* ctejwnum = nullptr;
+    CalcEdit* cceidxtime = nullptr;
+    CalcEdit* cceidxsort = nullptr;
+    QComboBox* cicbinvalid = nullptr;
+    QLineEdit* ctermk = nullptr;
     EditorCheck* levelCheck_ = nullptr;
     EditorCheck* numberCheck_ = nullptr;
     int pasteBatch_ = 0;

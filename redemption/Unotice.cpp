@@ -80,26 +80,20 @@ QVector<NoticeWinner> readWinners(Query* q, bool photoMode) {
 
 TFnotice::TFnotice(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFnotice>()) {
     ui_->setupUi(this);
-    pantop = ui_->pantop;
-    imgtop = ui_->imgtop;
-    notetitle = ui_->notetitle;
-    pannotice = ui_->pannotice;
-    imgnote = ui_->imgnote;
-    panshow = ui_->panshow;
     timenotice = new QTimer(this);
     timenotice->setObjectName(QStringLiteral("timenotice"));
     connect(timenotice, &QTimer::timeout, this, &TFnotice::timenoticeTimer);
     setAttribute(Qt::WA_DeleteOnClose);
     // The program ends with its main window, whether or not a notice is still up.
     setAttribute(Qt::WA_QuitOnClose, false);
-    setPanelColour(pantop, TNoticeBoard::cream());
-    setPanelColour(pannotice, TNoticeBoard::cream());
+    setPanelColour(ui_->pantop, TNoticeBoard::cream());
+    setPanelColour(ui_->pannotice, TNoticeBoard::cream());
     // The title's design: red bold Kai, 35 points, transparent, centred.
     const IniFont title = NoticeSettings::designTitleFont();
-    notetitle->setCaption(NoticeSettings::designTitle());
-    notetitle->setTextFont(title.toFont());
-    notetitle->setTextColor(title.color.toColor());
-    notetitle->setTransparent(true);
+    ui_->notetitle->setCaption(NoticeSettings::designTitle());
+    ui_->notetitle->setTextFont(title.toFont());
+    ui_->notetitle->setTextColor(title.color.toColor());
+    ui_->notetitle->setTransparent(true);
     FormCreate();
 }
 
@@ -108,10 +102,18 @@ TFnotice::~TFnotice() {
         Fnotice = nullptr;
 }
 
+const QVector<NoticeHeader>& TFnotice::levellabels() const {
+    return ui_->panshow->levellabels();
+}
+
+const QVector<NoticeNumber>& TFnotice::numberlabels() const {
+    return ui_->panshow->numberlabels();
+}
+
 void TFnotice::FormCreate() {
     Fdata->LocalizeForm(this);
     timenotice->stop();
-    panshow->setGeometry(panshow->x(), panshow->y(), screenWidth(), panshow->height());
+    ui_->panshow->setGeometry(ui_->panshow->x(), ui_->panshow->y(), screenWidth(), ui_->panshow->height());
     // Anything the build throws is shown; the window still opens with what was built.
     runGuarded([this] { build(); });
 }
@@ -123,11 +125,11 @@ void TFnotice::build() {
                  item->value(QStringLiteral("lt_mode")).toString() == QLatin1String("2");
     settings_ = NoticeSettings::read(ini, Fdata->language);
 
-    notetitle->setCaption(settings_.note_title);
-    notetitle->setTextFont(settings_.note.toFont());
-    notetitle->setTextColor(settings_.note.color.toColor());
-    notetitle->setEffect(settings_.noteEffect);
-    pantop->setFixedHeight(settings_.height_note);
+    ui_->notetitle->setCaption(settings_.note_title);
+    ui_->notetitle->setTextFont(settings_.note.toFont());
+    ui_->notetitle->setTextColor(settings_.note.color.toColor());
+    ui_->notetitle->setEffect(settings_.noteEffect);
+    ui_->pantop->setFixedHeight(settings_.height_note);
 
     const QVector<NoticeWinner> winners = readWinners(Fdata->qy_win_qry, photoMode_);
     const QVector<NoticePrize> prizes = readPrizes(Fdata->qy_jianpin);
@@ -144,8 +146,8 @@ void TFnotice::build() {
     look.levelBackground = settings_.bg_level;
     look.transparent = settings_.bg_trant;
     look.photoMode = photoMode_;
-    panshow->setLabels(layout, look);
-    panshow->resize(layout.width, layout.height);
+    ui_->panshow->setLabels(layout, look);
+    ui_->panshow->resize(layout.width, layout.height);
 }
 
 void TFnotice::showEvent(QShowEvent* event) {
@@ -155,28 +157,28 @@ void TFnotice::showEvent(QShowEvent* event) {
 }
 
 void TFnotice::FormShow() {
-    panshow->setGeometry(0, panshow->y(), screenWidth(), panshow->height());
-    imgnote->setGeometry(pannotice->rect());
-    panshow->repaint();
+    ui_->panshow->setGeometry(0, ui_->panshow->y(), screenWidth(), ui_->panshow->height());
+    ui_->imgnote->setGeometry(ui_->pannotice->rect());
+    ui_->panshow->repaint();
     timenotice->stop();
     timenotice->start();
-    scrolltop = pannotice->height() + 100;
-    panshow->move(panshow->x(), scrolltop);
+    scrolltop = ui_->pannotice->height() + 100;
+    ui_->panshow->move(ui_->panshow->x(), scrolltop);
 }
 
 void TFnotice::timenoticeTimer() {
     scrolltop -= 8;
-    if (scrolltop < -panshow->height())
-        scrolltop = pannotice->height();
-    panshow->move(panshow->x(), scrolltop);
+    if (scrolltop < -ui_->panshow->height())
+        scrolltop = ui_->pannotice->height();
+    ui_->panshow->move(ui_->panshow->x(), scrolltop);
 }
 
 void TFnotice::FormResize() {
     // Centred on the notice's own width (the screen's), which the main window's width
     // equals only while that window is maximised. A half rounds to the even neighbour.
-    const int left = static_cast<int>(std::nearbyint((width() - panshow->width()) / 2.0));
-    panshow->move(left, panshow->y());
-    imgnote->setGeometry(pannotice->rect());
+    const int left = static_cast<int>(std::nearbyint((width() - ui_->panshow->width()) / 2.0));
+    ui_->panshow->move(left, ui_->panshow->y());
+    ui_->imgnote->setGeometry(ui_->pannotice->rect());
 }
 
 void TFnotice::resizeEvent(QResizeEvent* event) {
@@ -196,7 +198,7 @@ void TFnotice::closeEvent(QCloseEvent* event) {
     if (Fnotice == this)
         NoticeControl::noticeClosed();
     timenotice->stop();
-    panshow->clearLabels();
+    ui_->panshow->clearLabels();
     if (Fnotice == this)
         Fnotice = nullptr;
     event->accept();

@@ -7,10 +7,7 @@
 
 #include <memory>
 
-class QFrame;
-class QLabel;
 class QTimer;
-class TAALabel;
 namespace Ui {
 class TFnotice;
 }
@@ -27,19 +24,13 @@ public:
     explicit TFnotice(QWidget* parent = nullptr);
     ~TFnotice() override;
 
-    QFrame* pantop = nullptr;
-    QLabel* imgtop = nullptr;
-    TAALabel* notetitle = nullptr;
-    QFrame* pannotice = nullptr;
-    QLabel* imgnote = nullptr;
-    TNoticeBoard* panshow = nullptr;
     QTimer* timenotice = nullptr;
 
     // The current top of panshow within pannotice.
     int scrolltop = 0;
 
-    const QVector<NoticeHeader>& levellabels() const { return panshow->levellabels(); }
-    const QVector<NoticeNumber>& numberlabels() const { return panshow->numberlabels(); }
+    const QVector<NoticeHeader>& levellabels() const;
+    const QVector<NoticeNumber>& numberlabels() const;
     const NoticeSettings& settings() const { return settings_; }
     bool photoMode() const { return photoMode_; }
 

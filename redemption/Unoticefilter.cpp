@@ -1,13 +1,12 @@
 #include "Unoticefilter.h"
 
+#include "DragMove.h"
 #include "Pictures.h"
 #include "Query.h"
 #include "Updata.h"
 #include "ui_Unoticefilter.h"
 
-#include <QMouseEvent>
 #include <QScreen>
-#include <QWindow>
 
 TFnoticefilter* Fnoticefilter = nullptr;
 
@@ -20,25 +19,19 @@ const QString kAll = QStringLiteral("--");
 TFnoticefilter::TFnoticefilter(QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::TFnoticefilter>()) {
     ui_->setupUi(this);
-    Image3 = ui_->Image3;
-    rb1 = ui_->rb1;
-    cbcblevel = ui_->cbcblevel;
-    rb2 = ui_->rb2;
-    cbcbtime = ui_->cbcbtime;
-    btnnf = ui_->btnnf;
-    btnexit = ui_->btnexit;
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    Image3->setPixmap(
+    ui_->Image3->setPixmap(
         Pictures::softGradient(QSize(64, 64), QColor(0xFF, 0xFB, 0xF0), QColor(0xF3, 0xE2, 0xC0)));
-    Image3->installEventFilter(this);
-    connect(btnnf, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnexit, &QPushButton::clicked, this, &QDialog::reject);
+    // The picture drags the dialog.
+    enableDragMove(ui_->Image3);
+    connect(ui_->btnnf, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui_->btnexit, &QPushButton::clicked, this, &QDialog::reject);
     // Both lists drop down at most 15 rows, scrolling, in every style (some styles
     // otherwise drop down a menu as tall as the screen).
     setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     FormCreate();
-    connect(cbcblevel, &QComboBox::currentIndexChanged, this, [this] { rb1->setChecked(true); });
-    connect(cbcbtime, &QComboBox::currentIndexChanged, this, [this] { rb2->setChecked(true); });
+    connect(ui_->cbcblevel, &QComboBox::currentIndexChanged, this, [this] { ui_->rb1->setChecked(true); });
+    connect(ui_->cbcbtime, &QComboBox::currentIndexChanged, this, [this] { ui_->rb2->setChecked(true); });
 }
 
 TFnoticefilter::~TFnoticefilter() {
@@ -49,8 +42,8 @@ TFnoticefilter::~TFnoticefilter() {
 void TFnoticefilter::FormCreate() {
     Fdata->LocalizeForm(this);
 
-    cbcbtime->clear();
-    cbcbtime->addItem(kAll, kAll);
+    ui_->cbcbtime->clear();
+    ui_->cbcbtime->addItem(kAll, kAll);
     Query* tmp = Fdata->qy_tmp;
     tmp->close();
     tmp->setSql(QStringLiteral("select jw_idxtime from win_rut where jw_file=? group by jw_idxtime "
@@ -59,29 +52,33 @@ void TFnoticefilter::FormCreate() {
     tmp->open();
     for (int r = 0; r < tmp->recordCount(); ++r) {
         const QString batch = tmp->value(r, 0).toString();
-        cbcbtime->addItem(batch, batch);
+        ui_->cbcbtime->addItem(batch, batch);
     }
-    cbcbtime->setCurrentIndex(0);
+    ui_->cbcbtime->setCurrentIndex(0);
 
-    cbcblevel->clear();
-    cbcblevel->addItem(kAll, kAll);
+    ui_->cbcblevel->clear();
+    ui_->cbcblevel->addItem(kAll, kAll);
     Query* prizes = Fdata->qy_jianpin;
     if (prizes->isActive()) {
         const int level = prizes->columnIndex(QStringLiteral("jx_level"));
         const int index = prizes->columnIndex(QStringLiteral("jx_index"));
         for (int r = 0; r < prizes->recordCount(); ++r)
-            cbcblevel->addItem(prizes->value(r, level).toString(), prizes->value(r, index).toString());
+            ui_->cbcblevel->addItem(prizes->value(r, level).toString(), prizes->value(r, index).toString());
     }
-    cbcblevel->setCurrentIndex(0);
-    rb1->setChecked(true);
+    ui_->cbcblevel->setCurrentIndex(0);
+    ui_->rb1->setChecked(true);
+}
+
+bool TFnoticefilter::byLevel() const {
+    return ui_->rb1->isChecked();
 }
 
 QString TFnoticefilter::levelValue() const {
-    return cbcblevel->currentData().toString();
+    return ui_->cbcblevel->currentData().toString();
 }
 
 QString TFnoticefilter::batchValue() const {
-    return cbcbtime->currentData().toString();
+    return ui_->cbcbtime->currentData().toString();
 }
 
 void TFnoticefilter::showEvent(QShowEvent* event) {
@@ -90,15 +87,4 @@ void TFnoticefilter::showEvent(QShowEvent* event) {
     // not on the main window.
     if (QScreen* screen = this->screen())
         move(pos() + screen->geometry().center() - frameGeometry().center());
-}
-
-bool TFnoticefilter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Image3 && event->type() == QEvent::MouseMove) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if ((mouse->buttons() & Qt::LeftButton) && windowHandle()) {
-            windowHandle()->startSystemMove();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

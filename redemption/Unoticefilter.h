@@ -4,10 +4,6 @@
 
 #include <memory>
 
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QRadioButton;
 namespace Ui {
 class TFnoticefilter;
 }
@@ -23,21 +19,14 @@ public:
     explicit TFnoticefilter(QWidget* parent = nullptr);
     ~TFnoticefilter() override;
 
-    QLabel* Image3 = nullptr;
-    QRadioButton* rb1 = nullptr;
-    QComboBox* cbcblevel = nullptr;
-    QRadioButton* rb2 = nullptr;
-    QComboBox* cbcbtime = nullptr;
-    QPushButton* btnnf = nullptr;
-    QPushButton* btnexit = nullptr;
-
+    // Whether the winners are chosen by prize level (rb1) rather than by draw batch (rb2).
+    bool byLevel() const;
     // The value of the selected item of each list ("--" for all winners).
     QString levelValue() const;
     QString batchValue() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();

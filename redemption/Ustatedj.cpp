@@ -1,5 +1,7 @@
 #include "Ustatedj.h"
 
+#include "ListGrid.h"
+
 TFstatedj* Fstatedj = nullptr;
 
 TFstatedj::TFstatedj(QWidget* parent)
@@ -21,14 +23,14 @@ TFstatedj::TFstatedj(QWidget* parent)
     addField(QStringLiteral("jw_invalid"), FieldKind::Text, 1, QStringLiteral("無效"));
     addField(QStringLiteral("state"), FieldKind::Text, 1, QStringLiteral("已兌"));
 
-    addGridColumn(QStringLiteral("jw_level"), 118);
-    addGridColumn(QStringLiteral("jw_num"), 115);
-    addGridColumn(QStringLiteral("jw_idxtime"), 75);
-    addGridColumn(QStringLiteral("jw_idxsort"));
-    addGridColumn(QStringLiteral("jw_createname"));
-    addGridColumn(QStringLiteral("jw_remark"), 142);
-    addGridColumn(QStringLiteral("jw_invalid"), 50, Qt::AlignCenter);
-    addGridColumn(QStringLiteral("state"), 50, Qt::AlignCenter);
+    grid()->addColumn(QStringLiteral("jw_level"), 118);
+    grid()->addColumn(QStringLiteral("jw_num"), 115);
+    grid()->addColumn(QStringLiteral("jw_idxtime"), 75);
+    grid()->addColumn(QStringLiteral("jw_idxsort"));
+    grid()->addColumn(QStringLiteral("jw_createname"));
+    grid()->addColumn(QStringLiteral("jw_remark"), 142);
+    grid()->addColumn(QStringLiteral("jw_invalid"), 50, Qt::AlignCenter);
+    grid()->addColumn(QStringLiteral("state"), 50, Qt::AlignCenter);
     addStateFooter(QStringLiteral("jw_level"));
 
     // The batch is compared as a number.

@@ -1,6 +1,7 @@
 #include "Ustatezj.h"
 
 #include "Database.h"
+#include "ListGrid.h"
 #include "Session.h"
 #include "StateZjSql.h"
 
@@ -24,12 +25,12 @@ TFstatezj::TFstatezj(QWidget* parent)
     addField(QStringLiteral("state"), FieldKind::Text, 1, QStringLiteral("中獎"));
     addField(QStringLiteral("ct_sort"), FieldKind::Text, 3)->setVisible(false);
 
-    addGridColumn(QStringLiteral("pn_num"), 109);
-    addGridColumn(QStringLiteral("ct_team"), 110);
-    addGridColumn(QStringLiteral("pn_verify"), 146);
-    addGridColumn(QStringLiteral("pn_tel"));
-    addGridColumn(QStringLiteral("pn_remark"));
-    addGridColumn(QStringLiteral("state"), 48, Qt::AlignCenter);
+    grid()->addColumn(QStringLiteral("pn_num"), 109);
+    grid()->addColumn(QStringLiteral("ct_team"), 110);
+    grid()->addColumn(QStringLiteral("pn_verify"), 146);
+    grid()->addColumn(QStringLiteral("pn_tel"));
+    grid()->addColumn(QStringLiteral("pn_remark"));
+    grid()->addColumn(QStringLiteral("state"), 48, Qt::AlignCenter);
     addStateFooter(QStringLiteral("pn_num"));
 
     addFindRow(QStringLiteral("組別:"), QStringLiteral("ct_team"), standardOperators());

@@ -2,17 +2,22 @@
 
 #include "Application.h"
 #include "Errors.h"
-#include "GridView.h"
+#include "FindPanel.h"
+#include "GridFooter.h"
+#include "GridScrollBar.h"
+#include "ListGrid.h"
 #include "MainSettings.h"
 #include "Prompt.h"
 #include "QueryModel.h"
 #include "RecordFields.h"
 #include "Redeem.h"
+#include "RowIndicator.h"
 #include "ShownText.h"
 #include "Sound.h"
 #include "TextLimit.h"
 #include "Umain.h"
 #include "Updata.h"
+#include "WidgetFactory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -115,14 +120,14 @@ TFwdws::TFwdws(QWidget* parent) : TListForm(QStringLiteral("Fwdws"), parent) {
     for (const RecordFields::Field& f : RecordFields::all())
         addField(f.column, f.kind, f.size, f.label, f.tag);
 
-    addGridColumn(QStringLiteral("dr_num"), 120);
-    addGridColumn(QStringLiteral("dr_verify"), 120);
-    addGridColumn(QStringLiteral("dr_level"), 110);
-    addGridColumn(QStringLiteral("dr_createname"), 80);
-    addGridColumn(QStringLiteral("dr_createdate"), 90);
-    addGridColumn(QStringLiteral("dr_createtime"), 60);
-    addGridColumn(QStringLiteral("dr_index"), 60);
-    addFooterCount(QStringLiteral("dr_num"));
+    grid()->addColumn(QStringLiteral("dr_num"), 120);
+    grid()->addColumn(QStringLiteral("dr_verify"), 120);
+    grid()->addColumn(QStringLiteral("dr_level"), 110);
+    grid()->addColumn(QStringLiteral("dr_createname"), 80);
+    grid()->addColumn(QStringLiteral("dr_createdate"), 90);
+    grid()->addColumn(QStringLiteral("dr_createtime"), 60);
+    grid()->addColumn(QStringLiteral("dr_index"), 60);
+    grid()->addFooterCount(QStringLiteral("dr_num"));
     setEditing(false);
 
     setFindPanelSize(324, 200);
@@ -143,11 +148,11 @@ TFwdws::TFwdws(QWidget* parent) : TListForm(QStringLiteral("Fwdws"), parent) {
     buildRedemptionPanel();
     buildCountGrid();
     // Top to bottom: the tool bar, the redemption panel, then the counts beside the records.
-    cxSplitter2 = addSidePanel(cgstate, QStringLiteral("cxSplitter2"));
+    QSplitter* cxSplitter2 = addSidePanel(cgstate, QStringLiteral("cxSplitter2"));
     cxSplitter2->setChildrenCollapsible(false);
     // The counts take the width of their four columns.
     cxSplitter2->setSizes({360, 640});
-    cxSplitter1 = addTopPanel(pandj, QStringLiteral("cxSplitter1"));
+    QSplitter* cxSplitter1 = addTopPanel(pandj, QStringLiteral("cxSplitter1"));
     cxSplitter1->setChildrenCollapsible(false);
 
     setFocusProxy(cteno);
@@ -169,23 +174,19 @@ QAction* TFwdws::makeOwnAction(const char* name, const QString& text, const QKey
 // ---------------------------------------------------------------- building
 
 void TFwdws::buildRedemptionPanel() {
-    pandj = new QWidget(this);
-    pandj->setObjectName(QStringLiteral("pandj"));
+    pandj = WidgetFactory::make<QWidget>(QStringLiteral("pandj"), this);
     auto* box = new QVBoxLayout(pandj);
     box->setContentsMargins(6, 4, 6, 4);
     box->setSpacing(4);
 
-    gb1 = new QGroupBox(QStringLiteral("兌獎資料:"), pandj);
-    gb1->setObjectName(QStringLiteral("gb1"));
+    gb1 = WidgetFactory::group(QStringLiteral("gb1"), QStringLiteral("兌獎資料:"), pandj);
     auto* g1 = new QGridLayout(gb1);
     QFont boxFont = font();
     boxFont.setBold(true);
     boxFont.setPointSize(16);
     auto makeBox = [&](const char* name, const char* labelName, const QString& caption, int column) {
-        auto* label = new QLabel(caption, gb1);
-        label->setObjectName(QString::fromLatin1(labelName));
-        auto* edit = new QLineEdit(gb1);
-        edit->setObjectName(QString::fromLatin1(name));
+        QLabel* label = WidgetFactory::label(QString::fromLatin1(labelName), caption, gb1);
+        QLineEdit* edit = WidgetFactory::edit(QString::fromLatin1(name), QString(), gb1);
         edit->setMaxLength(kBoxLength);
         TextLimit::guard(edit);
         edit->setFont(boxFont);
@@ -204,10 +205,8 @@ void TFwdws::buildRedemptionPanel() {
     windowColour_ = cteno->palette().color(QPalette::Base);
     connect(cteno, &QLineEdit::textEdited, this, [this] { numberTyped_ = true; });
 
-    btnadd = new QPushButton(at_ok->text(), gb1);
-    btnadd->setObjectName(QStringLiteral("btnadd"));
-    btnclear = new QPushButton(at_clear->text(), gb1);
-    btnclear->setObjectName(QStringLiteral("btnclear"));
+    btnadd = WidgetFactory::button(QStringLiteral("btnadd"), at_ok->text(), gb1);
+    btnclear = WidgetFactory::button(QStringLiteral("btnclear"), at_clear->text(), gb1);
     for (QPushButton* b : {btnadd, btnclear}) {
         // Enter on a focused button presses it.
         b->setAutoDefault(true);
@@ -221,8 +220,7 @@ void TFwdws::buildRedemptionPanel() {
     g1->addWidget(btnclear, 0, 5);
     g1->setColumnStretch(6, 1);
 
-    lblhint = new QLabel(gb1);
-    lblhint->setObjectName(QStringLiteral("lblhint"));
+    lblhint = WidgetFactory::make<QLabel>(QStringLiteral("lblhint"), gb1);
     QFont hintFont = font();
     hintFont.setPointSize(14);
     lblhint->setFont(hintFont);
@@ -234,8 +232,7 @@ void TFwdws::buildRedemptionPanel() {
     setTabOrder(cteverify, btnadd);
     setTabOrder(btnadd, btnclear);
 
-    gb2 = new QGroupBox(QStringLiteral("獎項資料:"), pandj);
-    gb2->setObjectName(QStringLiteral("gb2"));
+    gb2 = WidgetFactory::group(QStringLiteral("gb2"), QStringLiteral("獎項資料:"), pandj);
     auto* g2 = new QGridLayout(gb2);
     ctejxlevel = addPrizeBox(g2, 0, 0, "ctejxlevel", QStringLiteral("獎項等級:"));
     ctejxname = addPrizeBox(g2, 0, 2, "ctejxname", QStringLiteral("獎項名稱:"));
@@ -247,23 +244,19 @@ void TFwdws::buildRedemptionPanel() {
         g2->setColumnStretch(c, 1);
     box->addWidget(gb2);
 
-    auto* strip = new QFrame(pandj);
-    strip->setObjectName(QStringLiteral("panlast"));
+    auto* strip = WidgetFactory::make<QFrame>(QStringLiteral("panlast"), pandj);
     strip->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     auto* stripLayout = new QHBoxLayout(strip);
     stripLayout->setContentsMargins(6, 2, 6, 2);
-    lbllast = new QLabel(strip);
-    lbllast->setObjectName(QStringLiteral("lbllast"));
+    lbllast = WidgetFactory::make<QLabel>(QStringLiteral("lbllast"), strip);
     stripLayout->addWidget(new LabelHolder(lbllast, lbllast->fontMetrics().height() + 4, strip), 1);
     box->addWidget(strip);
 }
 
 QLineEdit* TFwdws::addPrizeBox(QGridLayout* grid, int row, int column, const char* name,
                                const QString& caption) {
-    auto* label = new QLabel(caption, gb2);
-    label->setObjectName(QStringLiteral("lab") + QString::fromLatin1(name));
-    auto* edit = new QLineEdit(gb2);
-    edit->setObjectName(QString::fromLatin1(name));
+    QLabel* label = WidgetFactory::label(QStringLiteral("lab") + QString::fromLatin1(name), caption, gb2);
+    QLineEdit* edit = WidgetFactory::edit(QString::fromLatin1(name), QString(), gb2);
     edit->setReadOnly(true);
     // Not a tab stop.
     edit->setFocusPolicy(Qt::ClickFocus);
@@ -274,8 +267,7 @@ QLineEdit* TFwdws::addPrizeBox(QGridLayout* grid, int row, int column, const cha
 }
 
 void TFwdws::buildCountGrid() {
-    cgstate = new QWidget(this);
-    cgstate->setObjectName(QStringLiteral("cgstate"));
+    cgstate = WidgetFactory::make<QWidget>(QStringLiteral("cgstate"), this);
     auto* box = new QVBoxLayout(cgstate);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
@@ -283,8 +275,7 @@ void TFwdws::buildCountGrid() {
     ds_state->setObjectName(QStringLiteral("ds_state"));
     ds_state->setColumns({QStringLiteral("jx_level"), QStringLiteral("jx_qty"), QStringLiteral("cntwin"),
                           QStringLiteral("cntdj")});
-    cgdtvstate = new QTableView(cgstate);
-    cgdtvstate->setObjectName(QStringLiteral("cgdtvstate"));
+    cgdtvstate = WidgetFactory::make<QTableView>(QStringLiteral("cgdtvstate"), cgstate);
     cgdtvstate->setModel(ds_state);
     cgdtvstate->setVerticalHeader(new RowIndicator(cgdtvstate));
     GridScrollBar::fit(cgdtvstate);
@@ -328,7 +319,7 @@ void TFwdws::FormCreate() {
     lblhint->clear();
     lbllast->clear();
     // A find lists the user's own redemptions unless the fourth row is changed.
-    qryv[3]->setText(Fdata->username);
+    findPanel()->setValue(4, Fdata->username);
     loadPrizes();
     ShowPrizeInfo(QString());
     // The list opens empty: every stored redemption has a running number of 1 or more.

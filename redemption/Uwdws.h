@@ -14,7 +14,6 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSplitter;
 class QTableView;
 class QueryModel;
 class Redeem;
@@ -31,32 +30,6 @@ class TFwdws : public TListForm {
 public:
     explicit TFwdws(QWidget* parent = nullptr);
     ~TFwdws() override;
-
-    QWidget* pandj = nullptr;
-    QGroupBox* gb1 = nullptr;
-    QLineEdit* cteno = nullptr;
-    QLineEdit* cteverify = nullptr;
-    QPushButton* btnadd = nullptr;
-    QPushButton* btnclear = nullptr;
-    QLabel* lblhint = nullptr;
-    QGroupBox* gb2 = nullptr;
-    QLineEdit* ctejxlevel = nullptr;
-    QLineEdit* ctejxname = nullptr;
-    QLineEdit* ctejxqty = nullptr;
-    QLineEdit* ctejxper = nullptr;
-    QLineEdit* ctejiabin = nullptr;
-    QLineEdit* ctermk = nullptr;
-    QLabel* lbllast = nullptr;
-    QSplitter* cxSplitter1 = nullptr;
-    QSplitter* cxSplitter2 = nullptr;
-    QWidget* cgstate = nullptr;
-    QTableView* cgdtvstate = nullptr;
-    QueryModel* ds_state = nullptr;
-
-    QAction* at_ok = nullptr;
-    QAction* at_clear = nullptr;
-    QAction* at_fsnum = nullptr;
-    QAction* at_fsvfy = nullptr;
 
     // The prize level of the last number that the number check found among the valid
     // winners (the hint and the prize boxes show it).
@@ -120,6 +93,32 @@ private:
     void cteverifyKeyDown();
 
     enum class LastCheck { None, Empty, NotFound, Found, AlreadyRedeemed };
+
+    // The redemption panel above the lists: the number and verify boxes with their buttons and
+    // the hint line, the prize boxes and the last operation.
+    QWidget* pandj = nullptr;
+    QGroupBox* gb1 = nullptr;
+    QLineEdit* cteno = nullptr;
+    QLineEdit* cteverify = nullptr;
+    QPushButton* btnadd = nullptr;
+    QPushButton* btnclear = nullptr;
+    QLabel* lblhint = nullptr;
+    QGroupBox* gb2 = nullptr;
+    QLineEdit* ctejxlevel = nullptr;
+    QLineEdit* ctejxname = nullptr;
+    QLineEdit* ctejxqty = nullptr;
+    QLineEdit* ctejxper = nullptr;
+    QLineEdit* ctejiabin = nullptr;
+    QLineEdit* ctermk = nullptr;
+    QLabel* lbllast = nullptr;
+    // The per-level counts beside the records.
+    QWidget* cgstate = nullptr;
+    QTableView* cgdtvstate = nullptr;
+    QueryModel* ds_state = nullptr;
+    QAction* at_ok = nullptr;
+    QAction* at_clear = nullptr;
+    QAction* at_fsnum = nullptr;
+    QAction* at_fsvfy = nullptr;
 
     CommandCollector reader_;
     std::unique_ptr<Redeem> rules_;

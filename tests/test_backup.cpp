@@ -179,10 +179,10 @@ class TestBackup : public QObject {
         QTimer::singleShot(0, [] {
             if (!Fdbbackup)
                 return;
-            if (!Fdbbackup->btncancel->isEnabled())
+            if (!named<QPushButton>(Fdbbackup, "btncancel")->isEnabled())
                 closeDialogWhenIdle();
             else
-                Fdbbackup->btncancel->click();
+                named<QPushButton>(Fdbbackup, "btncancel")->click();
         });
     }
 
@@ -227,9 +227,9 @@ private slots:
         QString text, title;
         Prompt::setNextFileName(answer);
         runDialog([&](TFdbbackup* d) {
-            d->btebackupbutton->click();
-            text = d->btebackup->text();
-            title = d->lbldir->text();
+            named<QToolButton>(d, "btebackupbutton")->click();
+            text = named<QLineEdit>(d, "btebackup")->text();
+            title = named<QLabel>(d, "lbldir")->text();
         });
         QCOMPARE(text, shown.isEmpty() ? folder->path() + QStringLiteral("backup/") : shown);
         QCOMPARE(Prompt::asked().at(0).kind, QStringLiteral("folder"));
@@ -245,10 +245,10 @@ private slots:
         int maximum = -1, value = -1;
         QString hint;
         runDialog([&](TFdbbackup* d) {
-            hint = d->Label5->text();
-            d->btnbackup->click();
-            maximum = d->backpb->maximum();
-            value = d->backpb->value();
+            hint = named<QLabel>(d, "Label5")->text();
+            named<QPushButton>(d, "btnbackup")->click();
+            maximum = named<QProgressBar>(d, "backpb")->maximum();
+            value = named<QProgressBar>(d, "backpb")->value();
         });
         QVERIFY2(hint.endsWith(QString::fromUtf8(":\nmvdj.db、mvdj.db-wal、mvdj.db-shm")), qPrintable(hint));
         const QString bak = folder->file(QStringLiteral("backup/20240305-0709.bak"));
@@ -280,9 +280,9 @@ private slots:
     void sameMinuteAndMissingParent() {
         addProjects(0, 5);
         runDialog([&](TFdbbackup* d) {
-            d->btnbackup->click();
+            named<QPushButton>(d, "btnbackup")->click();
             addProjects(5, 7);
-            d->btnbackup->click();
+            named<QPushButton>(d, "btnbackup")->click();
         });
         const QString bak = folder->file(QStringLiteral("backup/20240305-0709.bak"));
         QCOMPARE(QDir(folder->file(QStringLiteral("backup"))).entryList(QDir::Files),
@@ -301,8 +301,8 @@ private slots:
         Prompt::clearAsked();
         const QString missing = folder->path() + QStringLiteral("no/such/");
         runDialog([&](TFdbbackup* d) {
-            d->btebackup->setText(missing);
-            d->btnbackup->click();
+            named<QLineEdit>(d, "btebackup")->setText(missing);
+            named<QPushButton>(d, "btnbackup")->click();
         });
         QCOMPARE(Prompt::asked().size(), 1);
         QCOMPARE(Prompt::asked().at(0).kind, QStringLiteral("error"));
@@ -321,7 +321,7 @@ private slots:
         Fdata->qy_user->open();
         Fdata->qy_itemmana->open();
         Prompt::setNextAnswer(Prompt::IdYes);
-        runDialog([&](TFdbbackup* d) { d->btnprior->click(); });
+        runDialog([&](TFdbbackup* d) { named<QPushButton>(d, "btnprior")->click(); });
         QCOMPARE(Prompt::askedTexts(),
                  (QStringList{Fdata->GetMsg(QStringLiteral("0056")), Fdata->GetMsg(QStringLiteral("0054"))}));
         QCOMPARE(Prompt::asked().at(0).flags, int(Prompt::QuestionYesNo));
@@ -349,7 +349,7 @@ private slots:
         const QString temp = folder->file(QStringLiteral("mvdjtmp.db"));
         folder->writeFile(QStringLiteral("mvdjtmp.db"), QByteArray("left"));
         Prompt::setNextAnswer(Prompt::IdYes);
-        runDialog([&](TFdbbackup* d) { d->btnprior->click(); });
+        runDialog([&](TFdbbackup* d) { named<QPushButton>(d, "btnprior")->click(); });
         QCOMPARE(Prompt::askedTexts(),
                  (QStringList{Fdata->GetMsg(QStringLiteral("0056")), Fdata->GetMsg(QStringLiteral("0054"))}));
         QVERIFY(!QFileInfo::exists(temp));
@@ -358,7 +358,7 @@ private slots:
         Prompt::clearAsked();
         Prompt::setNextAnswer(Prompt::IdNo);
         const QDateTime modified = QFileInfo(database()).lastModified();
-        runDialog([&](TFdbbackup* d) { d->btnprior->click(); });
+        runDialog([&](TFdbbackup* d) { named<QPushButton>(d, "btnprior")->click(); });
         QCOMPARE(Prompt::asked().size(), 1);
         QCOMPARE(QFileInfo(database()).lastModified(), modified);
         QVERIFY(QSqlDatabase::database(TFdata::ado, false).isOpen());
@@ -376,7 +376,7 @@ private slots:
         // An idle system: the log copied into the file and emptied.
         Sql::exec(TFdata::ado, QStringLiteral("pragma wal_checkpoint(truncate)"));
         Prompt::setNextAnswer(Prompt::IdYes);
-        runDialog([&](TFdbbackup* d) { d->btnprior->click(); });
+        runDialog([&](TFdbbackup* d) { named<QPushButton>(d, "btnprior")->click(); });
         QCOMPARE(Prompt::askedTexts().last(), Fdata->GetMsg(QStringLiteral("0054")));
         Sql::exec(QStringLiteral("station"),
                   QStringLiteral("insert into dj_item (lt_file, lt_name) values ('S1', 'station')"));
@@ -400,7 +400,7 @@ private slots:
         int during = 0;
         runDialog([&](TFdbbackup* d) {
             const int before = station.committed();
-            d->btnprior->click();
+            named<QPushButton>(d, "btnprior")->click();
             during = station.committed() - before;
         });
         const int after = station.committed();
@@ -428,7 +428,7 @@ private slots:
         QTimer tick;
         tick.setInterval(5);
         connect(&tick, &QTimer::timeout, this, [&] {
-            if (Fdbbackup && !Fdbbackup->btnbackup->isEnabled())
+            if (Fdbbackup && !named<QPushButton>(Fdbbackup, "btnbackup")->isEnabled())
                 ++ticksWhileWorking;
         });
         tick.start();
@@ -436,7 +436,7 @@ private slots:
         bool stationWrote = false;
         runDialog([&](TFdbbackup* d) {
             before = station.committed();
-            d->btnbackup->click();
+            named<QPushButton>(d, "btnbackup")->click();
             stationWrote = station.running();
         });
         station.stop();
@@ -501,7 +501,7 @@ private slots:
         Fmain = new TFmain;
         Prompt::clearAsked();
         Prompt::setNextAnswer(Prompt::IdYes);
-        runDialog([&](TFdbbackup* d) { d->btnprior->click(); });
+        runDialog([&](TFdbbackup* d) { named<QPushButton>(d, "btnprior")->click(); });
         QCOMPARE(Prompt::askedTexts().last(), Fdata->GetMsg(QStringLiteral("0054")));
         QCOMPARE(count(QStringLiteral("select count(*) from dj_item")), projects);
         QVERIFY(!QFileInfo::exists(folder->file(QStringLiteral("mvdjtmp.db"))));
@@ -515,7 +515,7 @@ private slots:
         Sql::openSqlite(QStringLiteral("station"), database());
         Sql::exec(QStringLiteral("station"), QStringLiteral("begin immediate"));
         Prompt::setNextAnswer(Prompt::IdYes);
-        runDialog([&](TFdbbackup* d) { d->btnprior->click(); });
+        runDialog([&](TFdbbackup* d) { named<QPushButton>(d, "btnprior")->click(); });
         DbBackup::busyWaitMs = wait;
         Sql::exec(QStringLiteral("station"), QStringLiteral("rollback"));
         closeStation();
@@ -541,7 +541,7 @@ private slots:
         holder.start(QCoreApplication::applicationFilePath(),
                      {QStringLiteral("--hold"), dir + QStringLiteral("20240101-0001.bak.part")});
         QVERIFY(holder.waitForReadyRead(30000));
-        runDialog([&](TFdbbackup* d) { d->btnbackup->click(); });
+        runDialog([&](TFdbbackup* d) { named<QPushButton>(d, "btnbackup")->click(); });
         holder.kill();
         holder.waitForFinished();
         QCOMPARE(Prompt::askedTexts(), QStringList{Fdata->GetMsg(QStringLiteral("0057"))});
@@ -578,11 +578,13 @@ private slots:
         QString tip;
         bool fits = false;
         runDialog([&](TFdbbackup* d) {
-            hint = d->Label5->text();
-            tip = d->Label5->toolTip();
-            const QRect needed = d->Label5->fontMetrics().boundingRect(QRect(0, 0, d->Label5->width(), 1000),
-                                                                       Qt::TextWordWrap, hint);
-            fits = needed.height() <= d->Label5->height();
+            hint = named<QLabel>(d, "Label5")->text();
+            tip = named<QLabel>(d, "Label5")->toolTip();
+            const QRect needed = named<QLabel>(d, "Label5")
+                                     ->fontMetrics()
+                                     .boundingRect(QRect(0, 0, named<QLabel>(d, "Label5")->width(), 1000),
+                                                   Qt::TextWordWrap, hint);
+            fits = needed.height() <= named<QLabel>(d, "Label5")->height();
         });
         QVERIFY2(fits, qPrintable(hint));
         QVERIFY2(hint.contains(QStringLiteral("-wal")) && hint.endsWith(QStringLiteral("-shm")),
@@ -599,7 +601,7 @@ private slots:
         addProjects(0, 4);
         const QString database = folder->file(QStringLiteral("backup/20240305-0709.bak"));
         QCOMPARE(DbBackup::databaseFile(TFdata::ado), database);
-        runDialog([&](TFdbbackup* d) { d->btnbackup->click(); });
+        runDialog([&](TFdbbackup* d) { named<QPushButton>(d, "btnbackup")->click(); });
         QCOMPARE(Prompt::asked().size(), 1);
         QCOMPARE(Prompt::asked().at(0).kind, QStringLiteral("error"));
         QVERIFY(Prompt::asked().at(0).text.contains(QDir::toNativeSeparators(database)));
@@ -621,10 +623,10 @@ private slots:
         QString tip;
         Prompt::setNextAnswer(Prompt::IdYes);
         runDialog([&](TFdbbackup* d) {
-            hint = d->Label5->text();
-            tip = d->Label5->toolTip();
-            d->btnbackup->click();
-            d->btnprior->click();
+            hint = named<QLabel>(d, "Label5")->text();
+            tip = named<QLabel>(d, "Label5")->toolTip();
+            named<QPushButton>(d, "btnbackup")->click();
+            named<QPushButton>(d, "btnprior")->click();
         });
         QCOMPARE(hint, QString::fromUtf8("3.刪除根目錄文件:\nshop.sqlite、shop.sqlite-wal、shop.sqlite-shm"));
         const QString path = QDir::toNativeSeparators(shop);

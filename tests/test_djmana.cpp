@@ -85,32 +85,32 @@ void click(QPushButton* button) {
 
 // Types a number into the edit panel's number box and leaves it, as a user tabbing on.
 void typeNumber(TFdjmana* form, const QString& number) {
-    form->ctenum->setFocus();
-    form->ctenum->selectAll();
+    named<QLineEdit>(form, "ctenum")->setFocus();
+    named<QLineEdit>(form, "ctenum")->selectAll();
     if (number.isEmpty())
-        QTest::keyClick(form->ctenum, Qt::Key_Delete);
+        QTest::keyClick(named<QLineEdit>(form, "ctenum"), Qt::Key_Delete);
     else
-        QTest::keyClicks(form->ctenum, number);
-    form->cteverify->setFocus();
+        QTest::keyClicks(named<QLineEdit>(form, "ctenum"), number);
+    named<QLineEdit>(form, "cteverify")->setFocus();
 }
 
 QStringList prizeGroup(TFdjmana* form) {
-    return {form->ctejxlevel->text(), form->ctejxcaption->text(), form->ctejxqty->text(),
-            form->ctejxrmk->text()};
+    return {named<QLineEdit>(form, "ctejxlevel")->text(), named<QLineEdit>(form, "ctejxcaption")->text(),
+            named<QLineEdit>(form, "ctejxqty")->text(), named<QLineEdit>(form, "ctejxrmk")->text()};
 }
 
 // Adds one record through the edit panel.
 void addByHand(TFdjmana* form, const QString& number) {
     whileHosted([form, number] {
         typeNumber(form, number);
-        click(form->btnSave);
+        click(named<QPushButton>(form, "btnSave"));
     });
-    form->at_new->trigger();
+    actionOf(form, "at_new")->trigger();
 }
 
 void paste(TFdjmana* form, const QString& text) {
     QApplication::clipboard()->setText(text);
-    form->at_Paste->trigger(); // the question "0069" is answered Yes
+    actionOf(form, "at_Paste")->trigger(); // the question "0069" is answered Yes
 }
 
 } // namespace
@@ -135,31 +135,33 @@ private slots:
         addRecord(1, QStringLiteral("W01"));
         TFdjmana* form = openRecords();
         QCOMPARE(form->windowTitle(), s("兌獎資料"));
-        QCOMPARE(form->qy->sql(), s("select * from dj_rut where dr_file=? order by dr_index"));
-        QCOMPARE(form->ds->columnCount(), 7);
-        QCOMPARE(form->cgdtv->columnWidth(0), 81);
+        QCOMPARE(queryOf(form)->sql(), s("select * from dj_rut where dr_file=? order by dr_index"));
+        QCOMPARE(named<QueryModel>(form, "ds")->columnCount(), 7);
+        QCOMPARE(gridOf(form)->columnWidth(0), 81);
         QCOMPARE(form->footerText(QStringLiteral("dr_index")), s("Count:1"));
-        QCOMPARE(form->pastehint, s("1.兌獎號碼"));
+        QCOMPARE(form->pasteHint(), s("1.兌獎號碼"));
         // The design's width; the height grows where the fonts need it. Every box of the panel
         // keeps its full height, one below the other.
-        QCOMPARE(form->PanTmp->width(), 370);
-        QVERIFY(form->PanTmp->height() >= 270);
+        QCOMPARE(named<QWidget>(form, "PanTmp")->width(), 370);
+        QVERIFY(named<QWidget>(form, "PanTmp")->height() >= 270);
         whileHosted([form] {
             int bottom = -1;
-            for (QLineEdit* box : {form->ctenum, form->cteverify, form->ctejxlevel, form->ctejxcaption,
-                                   form->ctejxqty, form->ctejxrmk}) {
-                const QRect r(box->mapTo(form->PanTmp, QPoint(0, 0)), box->size());
+            for (QLineEdit* box :
+                 {named<QLineEdit>(form, "ctenum"), named<QLineEdit>(form, "cteverify"),
+                  named<QLineEdit>(form, "ctejxlevel"), named<QLineEdit>(form, "ctejxcaption"),
+                  named<QLineEdit>(form, "ctejxqty"), named<QLineEdit>(form, "ctejxrmk")}) {
+                const QRect r(box->mapTo(named<QWidget>(form, "PanTmp"), QPoint(0, 0)), box->size());
                 QVERIFY2(r.height() >= box->minimumSizeHint().height(), qPrintable(box->objectName()));
                 QVERIFY2(r.top() > bottom, qPrintable(box->objectName()));
                 bottom = r.bottom();
             }
             Ftemp->done(QDialog::Rejected);
         });
-        form->at_edit->trigger();
-        QCOMPARE(form->qryf.size(), 4);
-        QVERIFY(form->gb1->isAncestorOf(form->ctenum));
-        QVERIFY(form->gb2->isAncestorOf(form->ctejxlevel));
-        QCOMPARE(form->ctejxlevel->focusPolicy(), Qt::NoFocus);
+        actionOf(form, "at_edit")->trigger();
+        QCOMPARE(findRowCount(form), 4);
+        QVERIFY(named<QGroupBox>(form, "gb1")->isAncestorOf(named<QLineEdit>(form, "ctenum")));
+        QVERIFY(named<QGroupBox>(form, "gb2")->isAncestorOf(named<QLineEdit>(form, "ctejxlevel")));
+        QCOMPARE(named<QLineEdit>(form, "ctejxlevel")->focusPolicy(), Qt::NoFocus);
     }
 
     // The running number is the project's highest stored number + 1: 1 for the first record,
@@ -174,16 +176,16 @@ private slots:
         exec(QStringLiteral("delete from dj_rut where dr_file=?"), {kItem});
         for (int i = 1; i <= 5; ++i)
             addRecord(i, QStringLiteral("R%1").arg(i));
-        form->at_Refrech->trigger();
-        QVERIFY(form->qy->locate(QStringLiteral("dr_index"), 5));
+        actionOf(form, "at_Refrech")->trigger();
+        QVERIFY(queryOf(form)->locate(QStringLiteral("dr_index"), 5));
         Prompt::setNextAnswer(Prompt::IdYes);
-        form->at_delete->trigger();
+        actionOf(form, "at_delete")->trigger();
         addByHand(form, QStringLiteral("W02"));
         QCOMPARE(records(), L({"1/R1/A", "2/R2/A", "3/R3/A", "4/R4/A", "5/W02/A"}));
 
-        QVERIFY(form->qy->locate(QStringLiteral("dr_index"), 3));
+        QVERIFY(queryOf(form)->locate(QStringLiteral("dr_index"), 3));
         Prompt::setNextAnswer(Prompt::IdYes);
-        form->at_delete->trigger();
+        actionOf(form, "at_delete")->trigger();
         paste(form, QStringLiteral("W03"));
         QCOMPARE(records(), L({"1/R1/A", "2/R2/A", "4/R4/A", "5/W02/A", "6/W03/B"}));
     }
@@ -196,19 +198,19 @@ private slots:
         QString stampedTime;
         QTime before;
         whileHosted([&] {
-            QCOMPARE(form->qy->state(), Query::State::Insert);
-            stampedTime = form->qy->text(QStringLiteral("dr_createtime"));
-            QCOMPARE(form->qy->text(QStringLiteral("dr_createname")), s("Admin Name"));
-            QVERIFY(form->qy->value(QStringLiteral("dr_index")).isNull());
+            QCOMPARE(queryOf(form)->state(), Query::State::Insert);
+            stampedTime = queryOf(form)->text(QStringLiteral("dr_createtime"));
+            QCOMPARE(queryOf(form)->text(QStringLiteral("dr_createname")), s("Admin Name"));
+            QVERIFY(queryOf(form)->value(QStringLiteral("dr_index")).isNull());
             QCOMPARE(prizeGroup(form), L({"", "", "", ""}));
             typeNumber(form, QStringLiteral(" w02 "));
-            QCOMPARE(form->ctenum->text(), s("W02"));
+            QCOMPARE(named<QLineEdit>(form, "ctenum")->text(), s("W02"));
             QCOMPARE(prizeGroup(form), L({"A", "TV", "2", "big"}));
-            QTest::keyClicks(form->cteverify, QStringLiteral("v-1"));
-            click(form->btnSave);
+            QTest::keyClicks(named<QLineEdit>(form, "cteverify"), QStringLiteral("v-1"));
+            click(named<QPushButton>(form, "btnSave"));
         });
         before = QTime::currentTime();
-        form->at_new->trigger();
+        actionOf(form, "at_new")->trigger();
         QCOMPARE(records(), L({"1/W02/A"}));
         QSqlQuery q = Sql::run(Database::ado,
                                QStringLiteral("select dr_createname, dr_createdate, dr_createtime, dr_verify "
@@ -245,17 +247,17 @@ private slots:
             QCOMPARE(Prompt::asked().size(), 1);
             QCOMPARE(Prompt::asked().at(0).text, CatalogueText(QStringLiteral("0072"), {typed}));
             QCOMPARE(Prompt::asked().at(0).caption, CatalogueText(QStringLiteral("010")));
-            QCOMPARE(form->ctenum->text(), QString());
-            QCOMPARE(form->qy->text(QStringLiteral("dr_num")), QString());
-            QCOMPARE(form->qy->text(QStringLiteral("dr_level")), QString());
+            QCOMPARE(named<QLineEdit>(form, "ctenum")->text(), QString());
+            QCOMPARE(queryOf(form)->text(QStringLiteral("dr_num")), QString());
+            QCOMPARE(queryOf(form)->text(QStringLiteral("dr_level")), QString());
             QCOMPARE(prizeGroup(form), L({"", "", "", ""}));
-            click(form->btnSave);
+            click(named<QPushButton>(form, "btnSave"));
             QVERIFY(Ftemp->isVisible());
             QCOMPARE(Prompt::asked().last().text, CatalogueText(QStringLiteral("0064"), {s("兌獎號碼")}));
             Prompt::setNextAnswer(Prompt::IdNo);
-            click(form->BtnCancel);
+            click(named<QPushButton>(form, "BtnCancel"));
         });
-        form->at_new->trigger();
+        actionOf(form, "at_new")->trigger();
         QCOMPARE(records(), QStringList());
     }
 
@@ -270,11 +272,11 @@ private slots:
             QCOMPARE(Prompt::asked().size(), 1);
             QCOMPARE(Prompt::asked().at(0).text, CatalogueText(QStringLiteral("0094"), {s("W01"), s("7")}));
             QVERIFY(Prompt::asked().at(0).text.contains(QStringLiteral("W01")));
-            QCOMPARE(form->ctenum->text(), QString());
+            QCOMPARE(named<QLineEdit>(form, "ctenum")->text(), QString());
             Prompt::setNextAnswer(Prompt::IdNo);
-            click(form->BtnCancel);
+            click(named<QPushButton>(form, "BtnCancel"));
         });
-        form->at_new->trigger();
+        actionOf(form, "at_new")->trigger();
 
         Prompt::clearAsked();
         paste(form, QStringLiteral("W01\r\nW02\r\nW02\r\n"));
@@ -283,14 +285,14 @@ private slots:
         QVERIFY(!Prompt::askedTexts().contains(CatalogueText(QStringLiteral("0073"))));
 
         // Editing the record of W01 and typing its own number again is no second record.
-        QVERIFY(form->qy->locate(QStringLiteral("dr_index"), 7));
+        QVERIFY(queryOf(form)->locate(QStringLiteral("dr_index"), 7));
         Prompt::clearAsked();
         whileHosted([&] {
             typeNumber(form, QStringLiteral("W01"));
-            QTest::keyClicks(form->cteverify, QStringLiteral("c"));
-            click(form->btnSave);
+            QTest::keyClicks(named<QLineEdit>(form, "cteverify"), QStringLiteral("c"));
+            click(named<QPushButton>(form, "btnSave"));
         });
-        form->at_edit->trigger();
+        actionOf(form, "at_edit")->trigger();
         QCOMPARE(Prompt::asked().size(), 0);
         QCOMPARE(Sql::scalar(Database::ado, QStringLiteral("select dr_verify from dj_rut where dr_index=7"))
                      .toString(),
@@ -304,13 +306,13 @@ private slots:
         whileHosted([&] {
             typeNumber(form, QStringLiteral("W03"));
             addRecord(1, QStringLiteral("W03"), QStringLiteral("B"));
-            click(form->btnSave);
+            click(named<QPushButton>(form, "btnSave"));
             QVERIFY(Ftemp->isVisible());
             QCOMPARE(Prompt::asked().last().text, CatalogueText(QStringLiteral("0094"), {s("W03"), s("1")}));
             Prompt::setNextAnswer(Prompt::IdNo);
-            click(form->BtnCancel);
+            click(named<QPushButton>(form, "BtnCancel"));
         });
-        form->at_new->trigger();
+        actionOf(form, "at_new")->trigger();
         QCOMPARE(records(), L({"1/W03/B"}));
     }
 
@@ -323,9 +325,9 @@ private slots:
             QCOMPARE(prizeGroup(form), L({"A", "TV", "2", "big"}));
             typeNumber(form, QStringLiteral("W03"));
             QCOMPARE(prizeGroup(form), L({"B", "Pen", "10", "small"}));
-            click(form->btnSave);
+            click(named<QPushButton>(form, "btnSave"));
         });
-        form->at_edit->trigger();
+        actionOf(form, "at_edit")->trigger();
         QCOMPARE(records(), L({"3/W03/B"}));
         QCOMPARE(Sql::scalar(Database::ado,
                              QStringLiteral("select dr_createdate || ' ' || dr_createtime from dj_rut"))
@@ -362,8 +364,8 @@ private slots:
         if (refused)
             QCOMPARE(Prompt::asked().last().caption, CatalogueText(QStringLiteral("010")));
         // The grid lists the stored rows (nothing dropped lingers in the cache).
-        QVERIFY(!form->qy->hasPendingChanges());
-        QCOMPARE(form->qy->recordCount(), 1 + stored.size());
+        QVERIFY(!queryOf(form)->hasPendingChanges());
+        QCOMPARE(queryOf(form)->recordCount(), 1 + stored.size());
     }
 
     // Find row 4 with "=" lists exactly the records of that user.
@@ -372,13 +374,13 @@ private slots:
         addRecord(2, QStringLiteral("W02"), QStringLiteral("A"), QStringLiteral("Anne"));
         TFdjmana* form = openRecords();
         whileHosted([form] {
-            form->qryf[3]->setCurrentText(QStringLiteral("="));
-            form->qryv[3]->setText(QStringLiteral("Ann"));
-            click(form->btnfindok);
+            named<QComboBox>(form, "qryf4")->setCurrentText(QStringLiteral("="));
+            named<QLineEdit>(form, "qryv4")->setText(QStringLiteral("Ann"));
+            click(named<QPushButton>(form, "btnfindok"));
         });
-        form->at_find->trigger();
-        QCOMPARE(form->qy->recordCount(), 1);
-        QCOMPARE(form->qy->text(QStringLiteral("dr_num")), s("W01"));
+        actionOf(form, "at_find")->trigger();
+        QCOMPARE(queryOf(form)->recordCount(), 1);
+        QCOMPARE(queryOf(form)->text(QStringLiteral("dr_num")), s("W01"));
     }
 };
 

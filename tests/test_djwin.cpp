@@ -64,7 +64,7 @@ void paste(const QString& text) {
     QApplication::clipboard()->setText(text);
     Prompt::setNextAnswer(Prompt::IdYes);
     // As from the tool bar: an error ends in the event loop's error box.
-    runGuarded([] { Fdjwin->at_Paste->trigger(); });
+    runGuarded([] { actionOf(Fdjwin, "at_Paste")->trigger(); });
 }
 
 void click(QPushButton* button) {
@@ -139,8 +139,8 @@ private slots:
         QCOMPARE(pasted,
                  QStringList({s("02/Silver/A002/") + b + s("/1/"), s("<null>/Tin/Z77/") + b + s("/2/"),
                               s("01/Gold/A001/") + b + s("/3/")}));
-        QCOMPARE(form->qy->recordCount(), static_cast<int>(existing.size()) + 3);
-        QVERIFY(!form->qy->hasPendingChanges());
+        QCOMPARE(queryOf(form)->recordCount(), static_cast<int>(existing.size()) + 3);
+        QVERIFY(!queryOf(form)->hasPendingChanges());
         // A new winner is valid for the redemption window (an empty jw_invalid, not NULL).
         QVERIFY(Redeem(Database::ado, kItem).findValidWinner(s("A002"), nullptr, nullptr));
     }
@@ -154,31 +154,31 @@ private slots:
         QCOMPARE(Prompt::asked().last().kind, s("error"));
         QCOMPARE(Prompt::asked().last().text, CatalogueText(QStringLiteral("0096"), {s("a001")}));
         QCOMPARE(winners(), QStringList({s("01/Gold/A001/1/1/"), s("01/Gold/A002/2/1/")}));
-        QCOMPARE(form->qy->recordCount(), 2);
+        QCOMPARE(queryOf(form)->recordCount(), 2);
 
         Prompt::clearAsked();
         whileHosted([form] {
-            QTest::keyClicks(form->ctejxlevel, QStringLiteral("Gold"));
-            form->ctejwnum->setFocus();
-            QTest::keyClicks(form->ctejwnum, QStringLiteral("A002"));
-            click(form->btnSave);
+            QTest::keyClicks(named<QLineEdit>(form, "ctejxlevel"), QStringLiteral("Gold"));
+            named<QLineEdit>(form, "ctejwnum")->setFocus();
+            QTest::keyClicks(named<QLineEdit>(form, "ctejwnum"), QStringLiteral("A002"));
+            click(named<QPushButton>(form, "btnSave"));
             QCOMPARE(Prompt::asked().size(), 1);
             QCOMPARE(box(Prompt::asked().at(0)), box(QStringLiteral("0096"), {s("A002")}));
-            QCOMPARE(focused(), form->ctejwnum);
+            QCOMPARE(focused(), named<QLineEdit>(form, "ctejwnum"));
             Prompt::setNextAnswer(Prompt::IdNo);
-            click(form->BtnCancel);
+            click(named<QPushButton>(form, "BtnCancel"));
         });
-        form->at_new->trigger();
+        actionOf(form, "at_new")->trigger();
         QCOMPARE(winners().size(), 2);
 
         // Editing a winner keeps its own number: no refusal.
-        QVERIFY(form->qy->locate(QStringLiteral("jw_num"), s("A002")));
+        QVERIFY(queryOf(form)->locate(QStringLiteral("jw_num"), s("A002")));
         Prompt::clearAsked();
         whileHosted([form] {
-            QTest::keyClicks(form->ctermk, QStringLiteral("note"));
-            click(form->btnSave);
+            QTest::keyClicks(named<QLineEdit>(form, "ctermk"), QStringLiteral("note"));
+            click(named<QPushButton>(form, "btnSave"));
         });
-        form->at_edit->trigger();
+        actionOf(form, "at_edit")->trigger();
         QVERIFY(Prompt::asked().isEmpty());
         QCOMPARE(
             Sql::scalar(Database::ado, QStringLiteral("select jw_remark from win_rut where jw_num='A002'"))
@@ -240,8 +240,8 @@ private slots:
             QTest::keyClick(edit, Qt::Key_Return); // the host moves on
             QCOMPARE(edit->text(), shown);
             const QString field = editor == QLatin1String("ctejxlevel") ? s("jw_level") : s("jw_num");
-            QCOMPARE(form->qy->text(field), shown);
-            QCOMPARE(form->qy->text(s("jw_lvidx")), lvidx);
+            QCOMPARE(queryOf(form)->text(field), shown);
+            QCOMPARE(queryOf(form)->text(s("jw_lvidx")), lvidx);
             if (refusal.isEmpty()) {
                 QVERIFY(Prompt::asked().isEmpty());
                 QVERIFY(focused() != edit);
@@ -251,9 +251,9 @@ private slots:
                 QCOMPARE(focused(), edit);
             }
             Prompt::setNextAnswer(Prompt::IdNo);
-            click(form->BtnCancel);
+            click(named<QPushButton>(form, "BtnCancel"));
         });
-        form->at_new->trigger();
+        actionOf(form, "at_new")->trigger();
         QVERIFY(winners().isEmpty());
     }
 
@@ -262,15 +262,15 @@ private slots:
     void newWinnerByHand() {
         TFdjwin* form = openWinners();
         whileHosted([form] {
-            QCOMPARE(focused(), form->ctejxlevel);
-            QTest::keyClicks(form->ctejxlevel, QStringLiteral("gold"));
-            QTest::keyClick(form->ctejxlevel, Qt::Key_Return);
-            QTest::keyClicks(form->ctejwnum, QStringLiteral("a001"));
-            QTest::keyClick(form->ctejwnum, Qt::Key_Return);
-            QCOMPARE(focused(), form->cceidxtime);
-            click(form->btnSave);
+            QCOMPARE(focused(), named<QLineEdit>(form, "ctejxlevel"));
+            QTest::keyClicks(named<QLineEdit>(form, "ctejxlevel"), QStringLiteral("gold"));
+            QTest::keyClick(named<QLineEdit>(form, "ctejxlevel"), Qt::Key_Return);
+            QTest::keyClicks(named<QLineEdit>(form, "ctejwnum"), QStringLiteral("a001"));
+            QTest::keyClick(named<QLineEdit>(form, "ctejwnum"), Qt::Key_Return);
+            QCOMPARE(focused(), named<CalcEdit>(form, "cceidxtime"));
+            click(named<QPushButton>(form, "btnSave"));
         });
-        form->at_new->trigger();
+        actionOf(form, "at_new")->trigger();
         QVERIFY(Prompt::asked().isEmpty());
         QCOMPARE(winners(), QStringList{s("01/Gold/A001///")});
         QSqlQuery q =
@@ -310,16 +310,16 @@ private slots:
         addWinner(number, level, 1, 1);
         TFdjwin* form = openWinners();
         whileHosted([=] {
-            QTest::keyClicks(form->ctermk, QStringLiteral("x"));
-            click(form->btnSave);
+            QTest::keyClicks(named<QLineEdit>(form, "ctermk"), QStringLiteral("x"));
+            click(named<QPushButton>(form, "btnSave"));
             QCOMPARE(Prompt::asked().size(), 1);
             QCOMPARE(box(Prompt::asked().at(0)), box(code, {arg}));
             QCOMPARE(focused()->objectName(), editor);
             QVERIFY(Ftemp->isVisible());
             Prompt::setNextAnswer(Prompt::IdNo);
-            click(form->BtnCancel);
+            click(named<QPushButton>(form, "BtnCancel"));
         });
-        form->at_edit->trigger();
+        actionOf(form, "at_edit")->trigger();
         QCOMPARE(winners(), QStringList{s("01/") + level + QLatin1Char('/') + number + s("/1/1/")});
     }
 
@@ -328,20 +328,21 @@ private slots:
     void refusedEditorValueStopsTheSave() {
         TFdjwin* form = openWinners();
         whileHosted([form] {
-            QTest::keyClicks(form->ctejxlevel, QStringLiteral("Copper"));
-            click(form->btnSave);
+            QTest::keyClicks(named<QLineEdit>(form, "ctejxlevel"), QStringLiteral("Copper"));
+            click(named<QPushButton>(form, "btnSave"));
             QCOMPARE(Prompt::asked().size(), 1);
             QCOMPARE(box(Prompt::asked().at(0)), box(QStringLiteral("0070"), {s("Copper")}));
-            QCOMPARE(focused(), form->ctejxlevel);
+            QCOMPARE(focused(), named<QLineEdit>(form, "ctejxlevel"));
             QTest::qWait(1); // the event loop goes on
-            click(form->btnSave);
+            click(named<QPushButton>(form, "btnSave"));
             QCOMPARE(Prompt::asked().size(), 2);
-            QCOMPARE(Prompt::asked().at(1).text,
-                     CatalogueText(QStringLiteral("0064"), {form->qy->field(s("jw_level"))->displayLabel()}));
+            QCOMPARE(
+                Prompt::asked().at(1).text,
+                CatalogueText(QStringLiteral("0064"), {queryOf(form)->field(s("jw_level"))->displayLabel()}));
             Prompt::setNextAnswer(Prompt::IdNo);
-            click(form->BtnCancel);
+            click(named<QPushButton>(form, "BtnCancel"));
         });
-        form->at_new->trigger();
+        actionOf(form, "at_new")->trigger();
         QVERIFY(winners().isEmpty());
     }
 
@@ -350,16 +351,16 @@ private slots:
         addWinner(s("A001"), s("Gold"), 1, 1);
         TFdjwin* form = openWinners();
         whileHosted([form] {
-            form->ctejxlevel->setFocus();
-            form->ctejxlevel->selectAll();
-            QTest::keyClick(form->ctejxlevel, Qt::Key_Delete);
-            QTest::keyClick(form->ctejxlevel, Qt::Key_Return);
-            QCOMPARE(form->qy->text(s("jw_level")), QString());
-            QVERIFY(form->qy->value(s("jw_lvidx")).isNull());
+            named<QLineEdit>(form, "ctejxlevel")->setFocus();
+            named<QLineEdit>(form, "ctejxlevel")->selectAll();
+            QTest::keyClick(named<QLineEdit>(form, "ctejxlevel"), Qt::Key_Delete);
+            QTest::keyClick(named<QLineEdit>(form, "ctejxlevel"), Qt::Key_Return);
+            QCOMPARE(queryOf(form)->text(s("jw_level")), QString());
+            QVERIFY(queryOf(form)->value(s("jw_lvidx")).isNull());
             Prompt::setNextAnswer(Prompt::IdNo);
-            click(form->BtnCancel);
+            click(named<QPushButton>(form, "BtnCancel"));
         });
-        form->at_edit->trigger();
+        actionOf(form, "at_edit")->trigger();
         QVERIFY(Prompt::asked().size() == 1); // the cancel question only
     }
 
@@ -369,39 +370,40 @@ private slots:
     void editPanelKeys() {
         TFdjwin* form = openWinners();
         whileHosted([form] {
-            QComboBox* combo = form->cicbinvalid;
+            QComboBox* combo = named<QComboBox>(form, "cicbinvalid");
             for (const Qt::Key k : {Qt::Key_Up, Qt::Key_Down, Qt::Key_Return}) {
                 combo->setFocus();
                 QTest::keyClick(combo, k);
                 QCOMPARE(combo->currentIndex(), 0);
-                QCOMPARE(focused(), k == Qt::Key_Up ? static_cast<QWidget*>(form->cceidxsort)
-                                                    : static_cast<QWidget*>(form->ctermk));
+                QCOMPARE(focused(), k == Qt::Key_Up
+                                        ? static_cast<QWidget*>(named<CalcEdit>(form, "cceidxsort"))
+                                        : static_cast<QWidget*>(named<QLineEdit>(form, "ctermk")));
             }
             combo->setFocus();
             QTest::keyClick(combo, Qt::Key_PageDown);
             QVERIFY(combo->view()->isVisible());
             combo->hidePopup();
 
-            form->cceidxtime->setFocus();
-            QTest::keyClicks(form->cceidxtime, QStringLiteral("3"));
-            QTest::keyClick(form->cceidxtime, Qt::Key_PageDown);
-            QWidget* calculator = form->cceidxtime->calculator();
+            named<CalcEdit>(form, "cceidxtime")->setFocus();
+            QTest::keyClicks(named<CalcEdit>(form, "cceidxtime"), QStringLiteral("3"));
+            QTest::keyClick(named<CalcEdit>(form, "cceidxtime"), Qt::Key_PageDown);
+            QWidget* calculator = named<CalcEdit>(form, "cceidxtime")->calculator();
             QVERIFY(calculator);
             QTest::keyClicks(calculator, QStringLiteral("*4+2"));
             QTest::keyClick(calculator, Qt::Key_Return);
-            QCOMPARE(form->cceidxtime->text(), s("14"));
-            form->ctejxlevel->setFocus();
-            QTest::keyClicks(form->ctejxlevel, QStringLiteral("Gold"));
-            form->ctejwnum->setFocus();
-            QTest::keyClicks(form->ctejwnum, QStringLiteral("A001"));
-            form->cicbinvalid->setFocus();
-            QTest::keyClick(form->cicbinvalid, Qt::Key_PageDown);
-            form->cicbinvalid->hidePopup();
-            form->cicbinvalid->setCurrentIndex(1);
-            emit form->cicbinvalid->activated(1);
-            click(form->btnSave);
+            QCOMPARE(named<CalcEdit>(form, "cceidxtime")->text(), s("14"));
+            named<QLineEdit>(form, "ctejxlevel")->setFocus();
+            QTest::keyClicks(named<QLineEdit>(form, "ctejxlevel"), QStringLiteral("Gold"));
+            named<QLineEdit>(form, "ctejwnum")->setFocus();
+            QTest::keyClicks(named<QLineEdit>(form, "ctejwnum"), QStringLiteral("A001"));
+            named<QComboBox>(form, "cicbinvalid")->setFocus();
+            QTest::keyClick(named<QComboBox>(form, "cicbinvalid"), Qt::Key_PageDown);
+            named<QComboBox>(form, "cicbinvalid")->hidePopup();
+            named<QComboBox>(form, "cicbinvalid")->setCurrentIndex(1);
+            emit named<QComboBox>(form, "cicbinvalid")->activated(1);
+            click(named<QPushButton>(form, "btnSave"));
         });
-        form->at_new->trigger();
+        actionOf(form, "at_new")->trigger();
         QCOMPARE(winners(), QStringList{s("01/Gold/A001/14//Y")});
     }
 
@@ -414,15 +416,15 @@ private slots:
         TFdjwin* form = openWinners();
         auto find = [form](const QString& op, const QString& value) {
             whileHosted([=] {
-                form->qryf[2]->setCurrentText(op);
-                form->qryv[2]->setText(value);
-                click(form->btnfindok);
+                named<QComboBox>(form, "qryf3")->setCurrentText(op);
+                named<QLineEdit>(form, "qryv3")->setText(value);
+                click(named<QPushButton>(form, "btnfindok"));
             });
-            form->at_find->trigger();
+            actionOf(form, "at_find")->trigger();
             QStringList found;
-            for (int r = 0; r < form->qy->recordCount(); ++r) {
-                form->qy->setRecNo(r);
-                found << form->qy->text(s("jw_num"));
+            for (int r = 0; r < queryOf(form)->recordCount(); ++r) {
+                queryOf(form)->setRecNo(r);
+                found << queryOf(form)->text(s("jw_num"));
             }
             return found;
         };

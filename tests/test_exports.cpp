@@ -190,7 +190,7 @@ private slots:
         for (const QString& chosen : {QStringLiteral("teams.xls"), QStringLiteral("*")}) {
             Prompt::clearAsked();
             Prompt::setNextFileName(app(chosen));
-            Fpsnteam->at_Export->trigger();
+            actionOf(Fpsnteam, "at_Export")->trigger();
             QCOMPARE(Prompt::asked().size(), 2);
             QCOMPARE(Prompt::asked().at(1).kind, QStringLiteral("error"));
             const QString shown = Prompt::asked().at(1).text;

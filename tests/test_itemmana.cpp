@@ -63,13 +63,14 @@ const QList<int> kNone{0, 0, 0, 0, 0, 0};
 // Selects the row of `key` in the dialog's grid, as a click on it does.
 void select(TFitemmana* dialog, const QString& key) {
     const int row = [&] {
-        for (int r = 0; r < dialog->cgpsn->model()->rowCount(); ++r)
-            if (dialog->cgpsn->model()->index(r, 0).data().toString() == key)
+        for (int r = 0; r < named<QTableView>(dialog, "cgpsn")->model()->rowCount(); ++r)
+            if (named<QTableView>(dialog, "cgpsn")->model()->index(r, 0).data().toString() == key)
                 return r;
         return -1;
     }();
     QVERIFY(row >= 0);
-    dialog->cgpsn->setCurrentIndex(dialog->cgpsn->model()->index(row, 0));
+    named<QTableView>(dialog, "cgpsn")
+        ->setCurrentIndex(named<QTableView>(dialog, "cgpsn")->model()->index(row, 0));
 }
 
 // Runs `fn` with the management dialog once it is shown; closes it with Exit afterwards
@@ -79,7 +80,7 @@ void whenShown(std::function<void(TFitemmana*)> fn) {
         if (Fitemmana)
             fn(Fitemmana);
         if (Fitemmana && Fitemmana->isVisible())
-            Fitemmana->BitBtn3->click();
+            named<QPushButton>(Fitemmana, "BitBtn3")->click();
     });
 }
 
@@ -141,9 +142,9 @@ private slots:
         QString shown;
         whenShown([&](TFitemmana* dialog) {
             select(dialog, QStringLiteral("2024002"));
-            dialog->btndefy->click();
-            const int row = dialog->cgpsn->currentIndex().row();
-            shown = dialog->cgpsn->model()->index(row, 4).data().toString();
+            named<QPushButton>(dialog, "btndefy")->click();
+            const int row = named<QTableView>(dialog, "cgpsn")->currentIndex().row();
+            shown = named<QTableView>(dialog, "cgpsn")->model()->index(row, 4).data().toString();
         });
         at_file_itemmagExecute(Fmain);
         QCOMPARE(shown, QStringLiteral("Y"));
@@ -153,8 +154,12 @@ private slots:
 
         whenShown([&](TFitemmana* dialog) {
             select(dialog, QStringLiteral("2024002"));
-            dialog->btndefn->click();
-            shown = dialog->cgpsn->model()->index(dialog->cgpsn->currentIndex().row(), 4).data().toString();
+            named<QPushButton>(dialog, "btndefn")->click();
+            shown = named<QTableView>(dialog, "cgpsn")
+                        ->model()
+                        ->index(named<QTableView>(dialog, "cgpsn")->currentIndex().row(), 4)
+                        .data()
+                        .toString();
         });
         at_file_itemmagExecute(Fmain);
         QCOMPARE(shown, QString());
@@ -177,7 +182,7 @@ private slots:
         Fmain->childTabs()->ShowChildForm(Flist);
         whenShown([&](TFitemmana* dialog) {
             select(dialog, key);
-            dialog->btnopenitem->click();
+            named<QPushButton>(dialog, "btnopenitem")->click();
         });
         at_file_itemmagExecute(Fmain);
         QCOMPARE(Prompt::askedTexts(), QStringList{Fdata->FormatMsg(QStringLiteral("0031"), {key})});
@@ -192,7 +197,7 @@ private slots:
         Prompt::setNextAnswer(Prompt::IdNo);
         whenShown([&](TFitemmana* dialog) {
             select(dialog, QStringLiteral("2024002"));
-            dialog->btnopenitem->click();
+            named<QPushButton>(dialog, "btnopenitem")->click();
         });
         at_file_itemmagExecute(Fmain);
         QCOMPARE(Fdata->itemfile, QStringLiteral("2024001"));
@@ -216,7 +221,7 @@ private slots:
         QCOMPARE(rowsOf(QStringLiteral("2024001")), kAll);
         QVERIFY(QDir(folder->path() + QStringLiteral("2024002/number")).exists());
         QCOMPARE(Fdata->qy_itemmana->recordCount(), 1);
-        QCOMPARE(dialog.cgpsn->model()->rowCount(), 1);
+        QCOMPARE(named<QTableView>(&dialog, "cgpsn")->model()->rowCount(), 1);
 
         // One project left: the button does nothing at all.
         Prompt::clearAsked();
@@ -337,7 +342,7 @@ private slots:
         QVERIFY(Fdata->HasFormCaptions(QStringLiteral("Fitemmana")));
         TFitemmana dialog(Fmain);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("項目管理"));
-        QCOMPARE(dialog.btnopenitem->text(), QStringLiteral("打開(&X)"));
+        QCOMPARE(named<QPushButton>(&dialog, "btnopenitem")->text(), QStringLiteral("打開(&X)"));
     }
 };
 

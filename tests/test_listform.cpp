@@ -1,9 +1,13 @@
 #include "AppTestMain.h"
 #include "Application.h"
+#include "FilterHeader.h"
 #include "FindSql.h"
-#include "GridView.h"
+#include "GridFilterProxy.h"
+#include "GridFooter.h"
+#include "GridScrollBar.h"
 #include "IniFile.h"
 #include "ListForm.h"
+#include "ListGrid.h"
 #include "ListWindowSupport.h"
 #include "Prompt.h"
 #include "QueryModel.h"
@@ -51,7 +55,7 @@ QStringList dbTeams() {
 // The teams the grid lists, in its order.
 QStringList gridTeams() {
     QStringList out;
-    const QAbstractItemModel* m = Fpsnteam->cgdtv->model();
+    const QAbstractItemModel* m = gridOf(Fpsnteam)->model();
     const int column = Fpsnteam->gridColumn(QStringLiteral("ct_team"));
     for (int r = 0; r < m->rowCount(); ++r)
         out << m->index(r, column).data().toString();
@@ -71,16 +75,16 @@ void click(QPushButton* button) {
 void find(TListForm* form, const QString& op1, const QString& value1, const QString& op2 = QString(),
           const QString& value2 = QString()) {
     whileHosted([=] {
-        form->qryf[0]->setCurrentText(op1);
-        form->qryv[0]->setText(value1);
-        if (form->qryf.size() > 1) {
+        named<QComboBox>(form, "qryf1")->setCurrentText(op1);
+        named<QLineEdit>(form, "qryv1")->setText(value1);
+        if (findRowCount(form) > 1) {
             if (!op2.isEmpty())
-                form->qryf[1]->setCurrentText(op2);
-            form->qryv[1]->setText(value2);
+                named<QComboBox>(form, "qryf2")->setCurrentText(op2);
+            named<QLineEdit>(form, "qryv2")->setText(value2);
         }
-        click(form->btnfindok);
+        click(named<QPushButton>(form, "btnfindok"));
     });
-    form->at_find->trigger();
+    actionOf(form, "at_find")->trigger();
 }
 
 // A list window with a numeric column, a sum in its footer and no editing.
@@ -95,11 +99,11 @@ public:
         addField(QStringLiteral("jw_num"), FieldKind::Text, 20, QStringLiteral("Number"));
         addField(QStringLiteral("jw_level"), FieldKind::Text, 20, QStringLiteral("Level"));
         addField(QStringLiteral("jw_idxtime"), FieldKind::Integer, 0, QStringLiteral("Batch"));
-        addGridColumn(QStringLiteral("jw_num"), 100);
-        addGridColumn(QStringLiteral("jw_level"), 100);
-        addGridColumn(QStringLiteral("jw_idxtime"), 80);
-        addFooterCount(QStringLiteral("jw_num"));
-        addFooterSum(QStringLiteral("jw_idxtime"), QStringLiteral("Sum:0"));
+        grid()->addColumn(QStringLiteral("jw_num"), 100);
+        grid()->addColumn(QStringLiteral("jw_level"), 100);
+        grid()->addColumn(QStringLiteral("jw_idxtime"), 80);
+        grid()->addFooterCount(QStringLiteral("jw_num"));
+        grid()->addFooterSum(QStringLiteral("jw_idxtime"), QStringLiteral("Sum:0"));
         setEditing(false);
         setFindPanelSize(324, 177);
         addFindRow(QStringLiteral("Number:"), QStringLiteral("jw_num"), standardOperators());
@@ -244,16 +248,16 @@ private slots:
 
     void tickBoxesFollowTheValues() {
         TFpsnteam* form = openTeams();
-        form->qryv[0]->setText(QStringLiteral("  "));
-        QVERIFY(!form->qryc[0]->isChecked());
-        form->qryv[0]->setText(QStringLiteral("x"));
-        QVERIFY(form->qryc[0]->isChecked());
-        QVERIFY(!form->qryc[1]->isChecked());
-        form->qryv[0]->clear();
-        QVERIFY(!form->qryc[0]->isChecked());
-        QCOMPARE(form->qryf[0]->currentText(), s("Like"));
-        QCOMPARE(form->qryf[0]->count(), 6);
-        QCOMPARE(form->qryc[0]->focusPolicy(), Qt::ClickFocus);
+        named<QLineEdit>(form, "qryv1")->setText(QStringLiteral("  "));
+        QVERIFY(!named<QCheckBox>(form, "qryc1")->isChecked());
+        named<QLineEdit>(form, "qryv1")->setText(QStringLiteral("x"));
+        QVERIFY(named<QCheckBox>(form, "qryc1")->isChecked());
+        QVERIFY(!named<QCheckBox>(form, "qryc2")->isChecked());
+        named<QLineEdit>(form, "qryv1")->clear();
+        QVERIFY(!named<QCheckBox>(form, "qryc1")->isChecked());
+        QCOMPARE(named<QComboBox>(form, "qryf1")->currentText(), s("Like"));
+        QCOMPARE(named<QComboBox>(form, "qryf1")->count(), 6);
+        QCOMPARE(named<QCheckBox>(form, "qryc1")->focusPolicy(), Qt::ClickFocus);
     }
 
     // The find clears the grid's column filter and sort; the find dialog's cancel button changes nothing.
@@ -262,18 +266,18 @@ private slots:
         addTeam(kItem, QStringLiteral("03"), QStringLiteral("03"), QStringLiteral("Red"));
         TFpsnteam* form = openTeams();
         const int column = form->gridColumn(QStringLiteral("ct_team"));
-        form->cgdtv->sortByColumn(column, Qt::DescendingOrder);
-        form->gridProxy()->setCondition(column, {GridFilterProxy::Condition::NonBlanks, QString()});
+        gridOf(form)->sortByColumn(column, Qt::DescendingOrder);
+        gridProxyOf(form)->setCondition(column, {GridFilterProxy::Condition::NonBlanks, QString()});
         QCOMPARE(gridTeams(), L({"Red", "First", "Blue"}));
 
-        whileHosted([form] { click(form->btnfindno); });
-        form->at_find->trigger();
+        whileHosted([form] { click(named<QPushButton>(form, "btnfindno")); });
+        actionOf(form, "at_find")->trigger();
         QCOMPARE(gridTeams(), L({"Red", "First", "Blue"}));
 
         find(form, s("Like"), QString());
         QCOMPARE(gridTeams(), L({"First", "Blue", "Red"}));
-        QVERIFY(!form->gridProxy()->isFiltered());
-        QCOMPARE(form->cgdtv->horizontalHeader()->sortIndicatorSection(), -1);
+        QVERIFY(!gridProxyOf(form)->isFiltered());
+        QCOMPARE(gridOf(form)->horizontalHeader()->sortIndicatorSection(), -1);
     }
 
     // A find the database fails leaves the list closed and the find dialog open; a find
@@ -283,16 +287,16 @@ private slots:
         TFpsnteam* form = openTeams();
         whileHosted([form] {
             Sql::exec(TFdata::ado, QStringLiteral("alter table psnteam rename to psnteam_away"));
-            click(form->btnfindok);
+            click(named<QPushButton>(form, "btnfindok"));
             QVERIFY(Ftemp->isVisible());
-            QVERIFY(!form->qy->isActive());
-            QCOMPARE(form->cgdtv->model()->rowCount(), 0);
+            QVERIFY(!queryOf(form)->isActive());
+            QCOMPARE(gridOf(form)->model()->rowCount(), 0);
             QCOMPARE(Prompt::asked().size(), 1);
             QCOMPARE(Prompt::asked().at(0).kind, s("error"));
             Sql::exec(TFdata::ado, QStringLiteral("alter table psnteam_away rename to psnteam"));
-            click(form->btnfindok);
+            click(named<QPushButton>(form, "btnfindok"));
         });
-        form->at_find->trigger();
+        actionOf(form, "at_find")->trigger();
         QCOMPARE(gridTeams(), L({"First", "Blue"}));
     }
 
@@ -301,25 +305,25 @@ private slots:
         addTeam(kItem, QStringLiteral("02"), QStringLiteral("02"), QStringLiteral("A1"));
         addTeam(kItem, QStringLiteral("03"), QStringLiteral("03"), QStringLiteral("A2"));
         TFpsnteam* form = openTeams();
-        QVERIFY(form->qy->locate(QStringLiteral("ct_index"), QStringLiteral("03")));
-        QCOMPARE(form->cgdtv->currentIndex().row(), 2);
+        QVERIFY(queryOf(form)->locate(QStringLiteral("ct_index"), QStringLiteral("03")));
+        QCOMPARE(gridOf(form)->currentIndex().row(), 2);
         addTeam(kItem, QStringLiteral("04"), QStringLiteral("00"), QStringLiteral("A0"));
-        form->at_Refrech->trigger();
+        actionOf(form, "at_Refrech")->trigger();
         QCOMPARE(gridTeams(), L({"A0", "First", "A1", "A2"}));
-        QCOMPARE(form->qy->text(QStringLiteral("ct_index")), s("03"));
-        QCOMPARE(form->cgdtv->currentIndex().row(), 3);
+        QCOMPARE(queryOf(form)->text(QStringLiteral("ct_index")), s("03"));
+        QCOMPARE(gridOf(form)->currentIndex().row(), 3);
 
         find(form, s("Like"), s("A"));
         QCOMPARE(gridTeams(), L({"A0", "A1", "A2"}));
         addTeam(kItem, QStringLiteral("05"), QStringLiteral("05"), QStringLiteral("XA"));
         addTeam(kItem, QStringLiteral("06"), QStringLiteral("06"), QStringLiteral("B"));
-        form->at_Refrech->trigger();
+        actionOf(form, "at_Refrech")->trigger();
         QCOMPARE(gridTeams(), L({"A0", "A1", "A2", "XA"}));
 
         // An empty list: no bookmark, no return.
         find(form, s("="), s("nothing"));
-        form->at_Refrech->trigger();
-        QCOMPARE(form->qy->recordCount(), 0);
+        actionOf(form, "at_Refrech")->trigger();
+        QCOMPARE(queryOf(form)->recordCount(), 0);
     }
 
     // ---- edit panel: required fields, save, cancel ----
@@ -327,19 +331,21 @@ private slots:
         TFpsnteam* form = openTeams();
         QStringList focusTrace;
         whileHosted([&] {
-            QCOMPARE(form->qy->state(), Query::State::Insert);
-            click(form->btnSave); // empty team name
-            focusTrace << (QApplication::focusWidget() == form->ctename ? s("ctename") : s("?"));
-            QTest::keyClicks(form->ctename, QStringLiteral("0"));
-            click(form->btnSave); // "0"
-            focusTrace << (QApplication::focusWidget() == form->ctename ? s("ctename") : s("?"));
+            QCOMPARE(queryOf(form)->state(), Query::State::Insert);
+            click(named<QPushButton>(form, "btnSave")); // empty team name
+            focusTrace << (QApplication::focusWidget() == named<QLineEdit>(form, "ctename") ? s("ctename")
+                                                                                            : s("?"));
+            QTest::keyClicks(named<QLineEdit>(form, "ctename"), QStringLiteral("0"));
+            click(named<QPushButton>(form, "btnSave")); // "0"
+            focusTrace << (QApplication::focusWidget() == named<QLineEdit>(form, "ctename") ? s("ctename")
+                                                                                            : s("?"));
             QVERIFY(Ftemp->isVisible());
-            QVERIFY(form->qy->hasPendingChanges());
-            form->ctename->clear();
-            QTest::keyClicks(form->ctename, QStringLiteral("Red"));
-            click(form->btnSave);
+            QVERIFY(queryOf(form)->hasPendingChanges());
+            named<QLineEdit>(form, "ctename")->clear();
+            QTest::keyClicks(named<QLineEdit>(form, "ctename"), QStringLiteral("Red"));
+            click(named<QPushButton>(form, "btnSave"));
         });
-        form->at_new->trigger();
+        actionOf(form, "at_new")->trigger();
         QCOMPARE(focusTrace, L({"ctename", "ctename"}));
         const auto asked = Prompt::asked();
         QCOMPARE(asked.size(), 2);
@@ -349,43 +355,43 @@ private slots:
             QCOMPARE(a.caption, Fdata->GetMsg(QStringLiteral("011")));
         }
         QCOMPARE(dbTeams(), L({"01/First", "02/Red"}));
-        QVERIFY(!form->qy->hasPendingChanges());
+        QVERIFY(!queryOf(form)->hasPendingChanges());
     }
 
     void editWritesTheFocusedRow() {
         addTeam(kItem, QStringLiteral("02"), QStringLiteral("02"), QStringLiteral("Blue"));
         TFpsnteam* form = openTeams();
-        form->cgdtv->setCurrentIndex(form->cgdtv->model()->index(1, 0));
-        QCOMPARE(form->qy->text(QStringLiteral("ct_index")), s("02"));
+        gridOf(form)->setCurrentIndex(gridOf(form)->model()->index(1, 0));
+        QCOMPARE(queryOf(form)->text(QStringLiteral("ct_index")), s("02"));
         whileHosted([form] {
-            QCOMPARE(form->ctename->text(), s("Blue"));
-            form->ctename->end(false);
-            QTest::keyClicks(form->ctename, QStringLiteral("s"));
-            QCOMPARE(form->qy->state(), Query::State::Edit);
-            click(form->btnSave);
+            QCOMPARE(named<QLineEdit>(form, "ctename")->text(), s("Blue"));
+            named<QLineEdit>(form, "ctename")->end(false);
+            QTest::keyClicks(named<QLineEdit>(form, "ctename"), QStringLiteral("s"));
+            QCOMPARE(queryOf(form)->state(), Query::State::Edit);
+            click(named<QPushButton>(form, "btnSave"));
         });
-        form->at_edit->trigger();
+        actionOf(form, "at_edit")->trigger();
         QCOMPARE(dbTeams(), L({"01/First", "02/Blues"}));
 
         // Edit on an empty list does nothing.
         find(form, s("="), s("nothing"));
-        form->at_edit->trigger();
+        actionOf(form, "at_edit")->trigger();
         QCOMPARE(Ftemp, nullptr);
     }
 
     void saveAndNewKeepsTheHostOpen() {
         TFpsnteam* form = openTeams();
         whileHosted([form] {
-            QTest::keyClicks(form->ctename, QStringLiteral("Red"));
-            click(form->btnNew);
+            QTest::keyClicks(named<QLineEdit>(form, "ctename"), QStringLiteral("Red"));
+            click(named<QPushButton>(form, "btnNew"));
             QVERIFY(Ftemp->isVisible());
-            QCOMPARE(QApplication::focusWidget(), form->ctesort);
-            QCOMPARE(form->ctesort->text(), s("03"));
-            QVERIFY(form->ctename->text().isEmpty());
-            QTest::keyClicks(form->ctename, QStringLiteral("Blue"));
-            click(form->btnSave);
+            QCOMPARE(QApplication::focusWidget(), named<QLineEdit>(form, "ctesort"));
+            QCOMPARE(named<QLineEdit>(form, "ctesort")->text(), s("03"));
+            QVERIFY(named<QLineEdit>(form, "ctename")->text().isEmpty());
+            QTest::keyClicks(named<QLineEdit>(form, "ctename"), QStringLiteral("Blue"));
+            click(named<QPushButton>(form, "btnSave"));
         });
-        form->at_new->trigger();
+        actionOf(form, "at_new")->trigger();
         QCOMPARE(dbTeams(), L({"01/First", "02/Red", "03/Blue"}));
     }
 
@@ -397,58 +403,58 @@ private slots:
                                  "begin select raise(abort, 'refused'); end"));
         TFpsnteam* form = openTeams();
         whileHosted([form] {
-            QTest::keyClicks(form->ctename, QStringLiteral("BAD"));
-            click(form->btnSave);
+            QTest::keyClicks(named<QLineEdit>(form, "ctename"), QStringLiteral("BAD"));
+            click(named<QPushButton>(form, "btnSave"));
             QVERIFY(Ftemp->isVisible());
             QCOMPARE(Prompt::asked().last().kind, s("error"));
-            QVERIFY(form->qy->hasPendingChanges());
-            form->ctename->clear();
-            QTest::keyClicks(form->ctename, QStringLiteral("Good"));
-            click(form->btnSave);
+            QVERIFY(queryOf(form)->hasPendingChanges());
+            named<QLineEdit>(form, "ctename")->clear();
+            QTest::keyClicks(named<QLineEdit>(form, "ctename"), QStringLiteral("Good"));
+            click(named<QPushButton>(form, "btnSave"));
         });
-        form->at_new->trigger();
+        actionOf(form, "at_new")->trigger();
         QCOMPARE(dbTeams(), L({"01/First", "02/Good"}));
-        QCOMPARE(form->qy->recordCount(), 2);
+        QCOMPARE(queryOf(form)->recordCount(), 2);
     }
 
     // Cancel asks "0065": Cancel keeps the host and the posted row, No drops it, Yes writes it.
     void cancelAnswers() {
         TFpsnteam* form = openTeams();
         whileHosted([form] {
-            QTest::keyClicks(form->ctename, QStringLiteral("Red"));
+            QTest::keyClicks(named<QLineEdit>(form, "ctename"), QStringLiteral("Red"));
             Prompt::setNextAnswer(Prompt::IdCancel);
-            click(form->BtnCancel);
+            click(named<QPushButton>(form, "BtnCancel"));
             QVERIFY(Ftemp->isVisible());
-            QCOMPARE(form->qy->state(), Query::State::Browse); // posted to the cache
-            QVERIFY(form->qy->hasPendingChanges());
+            QCOMPARE(queryOf(form)->state(), Query::State::Browse); // posted to the cache
+            QVERIFY(queryOf(form)->hasPendingChanges());
             Prompt::setNextAnswer(Prompt::IdNo);
-            click(form->BtnCancel);
+            click(named<QPushButton>(form, "BtnCancel"));
         });
-        form->at_new->trigger();
+        actionOf(form, "at_new")->trigger();
         QCOMPARE(Prompt::asked().size(), 2);
         QCOMPARE(Prompt::asked().at(0).flags, int(Prompt::QuestionYesNoCancel));
         QCOMPARE(Prompt::asked().at(0).text, Fdata->FormatMsg(QStringLiteral("0065"), {s("名單組別")}));
         QCOMPARE(dbTeams(), L({"01/First"}));
-        QCOMPARE(form->qy->recordCount(), 1);
-        QVERIFY(!form->qy->hasPendingChanges());
+        QCOMPARE(queryOf(form)->recordCount(), 1);
+        QVERIFY(!queryOf(form)->hasPendingChanges());
 
         // Yes writes the row.
         whileHosted([form] {
-            QTest::keyClicks(form->ctename, QStringLiteral("Blue"));
+            QTest::keyClicks(named<QLineEdit>(form, "ctename"), QStringLiteral("Blue"));
             Prompt::setNextAnswer(Prompt::IdYes);
-            click(form->BtnCancel);
+            click(named<QPushButton>(form, "BtnCancel"));
         });
-        form->at_new->trigger();
+        actionOf(form, "at_new")->trigger();
         QCOMPARE(dbTeams(), L({"01/First", "02/Blue"}));
 
         // No on an edit gives the row its stored values back.
         whileHosted([form] {
-            QTest::keyClicks(form->ctename, QStringLiteral("!!"));
+            QTest::keyClicks(named<QLineEdit>(form, "ctename"), QStringLiteral("!!"));
             Prompt::setNextAnswer(Prompt::IdNo);
-            click(form->BtnCancel);
+            click(named<QPushButton>(form, "BtnCancel"));
         });
-        form->at_edit->trigger();
-        QCOMPARE(form->qy->text(QStringLiteral("ct_team")), s("Blue"));
+        actionOf(form, "at_edit")->trigger();
+        QCOMPARE(queryOf(form)->text(QStringLiteral("ct_team")), s("Blue"));
         QCOMPARE(dbTeams(), L({"01/First", "02/Blue"}));
     }
 
@@ -464,34 +470,34 @@ private slots:
             Ftemp->close();
             QVERIFY(!Ftemp->isVisible());
         });
-        form->at_new->trigger();
+        actionOf(form, "at_new")->trigger();
         QCOMPARE(Prompt::asked().size(), 2);
         QCOMPARE(dbTeams(), L({"01/First", "02/"}));
 
         whileHosted([form] {
-            QTest::keyClicks(form->ctename, QStringLiteral("Red"));
+            QTest::keyClicks(named<QLineEdit>(form, "ctename"), QStringLiteral("Red"));
             Prompt::setNextAnswer(Prompt::IdNo);
-            QTest::keyClick(form->ctename, Qt::Key_Escape);
+            QTest::keyClick(named<QLineEdit>(form, "ctename"), Qt::Key_Escape);
         });
-        form->at_new->trigger();
+        actionOf(form, "at_new")->trigger();
         QCOMPARE(dbTeams(), L({"01/First", "02/"}));
-        QCOMPARE(form->qy->recordCount(), 2);
+        QCOMPARE(queryOf(form)->recordCount(), 2);
     }
 
     // ---- delete ----
     void deleteAsksAndWritesAtOnce() {
         addTeam(kItem, QStringLiteral("02"), QStringLiteral("02"), QStringLiteral("Blue"));
         TFpsnteam* form = openTeams();
-        form->qy->locate(QStringLiteral("ct_index"), QStringLiteral("02"));
-        form->at_delete->trigger(); // the default answer of 308 is No
+        queryOf(form)->locate(QStringLiteral("ct_index"), QStringLiteral("02"));
+        actionOf(form, "at_delete")->trigger(); // the default answer of 308 is No
         QCOMPARE(Prompt::asked().last().flags, int(Prompt::WarningYesNoDefNo));
         QCOMPARE(Prompt::asked().last().text, Fdata->FormatMsg(QStringLiteral("0068"), {s("名單組別")}));
         QCOMPARE(dbTeams(), L({"01/First", "02/Blue"}));
         Prompt::setNextAnswer(Prompt::IdYes);
-        form->at_delete->trigger();
+        actionOf(form, "at_delete")->trigger();
         QCOMPARE(dbTeams(), L({"01/First"}));
         QCOMPARE(gridTeams(), L({"First"}));
-        QVERIFY(!form->qy->hasPendingChanges());
+        QVERIFY(!queryOf(form)->hasPendingChanges());
     }
 
     // A deletion the database refuses shows the error and the row stays listed.
@@ -500,13 +506,13 @@ private slots:
         Sql::exec(TFdata::ado, QStringLiteral("create trigger keep before delete on psnteam "
                                               "begin select raise(abort, 'kept'); end"));
         TFpsnteam* form = openTeams();
-        form->qy->locate(QStringLiteral("ct_index"), QStringLiteral("02"));
+        queryOf(form)->locate(QStringLiteral("ct_index"), QStringLiteral("02"));
         Prompt::setNextAnswer(Prompt::IdYes);
         // The action's guard shows the error; nothing escapes from the trigger.
-        QVERIFY(runGuarded([form] { form->at_delete->trigger(); }));
+        QVERIFY(runGuarded([form] { actionOf(form, "at_delete")->trigger(); }));
         QCOMPARE(Prompt::asked().last().kind, s("error"));
         QCOMPARE(gridTeams(), L({"First", "Blue"}));
-        QVERIFY(!form->qy->hasPendingChanges());
+        QVERIFY(!queryOf(form)->hasPendingChanges());
     }
 
     // ---- column filter and footer ----
@@ -526,11 +532,11 @@ private slots:
         addTeam(kItem, QStringLiteral("03"), QStringLiteral("03"), QStringLiteral("Blue"));
         addTeam(kItem, QStringLiteral("04"), QStringLiteral("04"), QStringLiteral("Red"));
         TFpsnteam* form = openTeams();
-        QVERIFY(!form->gridHeader()->filterButtons());
-        form->at_filter->trigger();
-        QVERIFY(form->gridHeader()->filterButtons());
+        QVERIFY(!filterHeaderOf(form)->filterButtons());
+        actionOf(form, "at_filter")->trigger();
+        QVERIFY(filterHeaderOf(form)->filterButtons());
         const int column = form->gridColumn(QStringLiteral("ct_team"));
-        form->showFilterPopup(column);
+        filterHeaderOf(form)->showFilterPopup(column);
         auto* popup = form->findChild<QListWidget*>(QStringLiteral("filterpopup"));
         QVERIFY(popup);
         QStringList items;
@@ -543,18 +549,18 @@ private slots:
         QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, popup->visualItemRect(red).center());
         QCOMPARE(gridTeams(), L({"Red", "Red"}));
         QCOMPARE(form->footerText(QStringLiteral("ct_sort")), s("Count:2"));
-        QCOMPARE(form->qy->recordCount(), 4);
+        QCOMPARE(queryOf(form)->recordCount(), 4);
 
         // The keys: Esc leaves the popup without a choice, arrows and Enter choose.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        form->showFilterPopup(column);
+        filterHeaderOf(form)->showFilterPopup(column);
         popup = form->findChild<QListWidget*>(QStringLiteral("filterpopup"));
         QVERIFY(popup && popup->isVisible());
         QTest::keyClick(popup, Qt::Key_Escape);
         QVERIFY(!popup->isVisible());
         QCOMPARE(gridTeams(), L({"Red", "Red"}));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        form->showFilterPopup(column);
+        filterHeaderOf(form)->showFilterPopup(column);
         popup = form->findChild<QListWidget*>(QStringLiteral("filterpopup"));
         QVERIFY(popup);
         QTest::keyClick(popup, Qt::Key_Down);
@@ -565,8 +571,8 @@ private slots:
         QCOMPARE(gridTeams(), L({"Blue"}));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        form->at_filter->trigger();
-        QVERIFY(!form->gridHeader()->filterButtons());
+        actionOf(form, "at_filter")->trigger();
+        QVERIFY(!filterHeaderOf(form)->filterButtons());
         QCOMPARE(gridTeams(), L({"First", "Red", "Blue", "Red"}));
         QCOMPARE(form->footerText(QStringLiteral("ct_sort")), s("Count:4"));
     }
@@ -578,7 +584,7 @@ private slots:
         TFpsnteam* form = openTeams();
         const QString chosen = fx->folder.file(QStringLiteral("teams.xls"));
         Prompt::setNextFileName(chosen);
-        form->at_Export->trigger();
+        actionOf(form, "at_Export")->trigger();
         QCOMPARE(Prompt::asked().size(), 1);
         QCOMPARE(Prompt::asked().at(0).kind, s("save"));
         QCOMPARE(Prompt::asked().at(0).text, s("名單組別")); // the default name is the caption
@@ -592,13 +598,13 @@ private slots:
         QCOMPARE(sheet.at(2), L({"02", "O'Brien & <Co>", "備註"}));
 
         // A hidden column is not exported; a cancelled dialog writes nothing.
-        form->cgdtv->setColumnHidden(form->gridColumn(QStringLiteral("ct_remark")), true);
+        gridOf(form)->setColumnHidden(form->gridColumn(QStringLiteral("ct_remark")), true);
         const QString second = fx->folder.file(QStringLiteral("second"));
         Prompt::setNextFileName(second);
-        form->at_Export->trigger();
+        actionOf(form, "at_Export")->trigger();
         QCOMPARE(readXlsxSheet(second + QStringLiteral(".xlsx")).at(0), L({"組別序號", "組別名稱"}));
         Prompt::setNextFileName(QString());
-        form->at_Export->trigger();
+        actionOf(form, "at_Export")->trigger();
         QCOMPARE(QDir(fx->folder.path()).entryList({QStringLiteral("*.xlsx")}).size(), 2);
     }
 
@@ -610,23 +616,23 @@ private slots:
         Fmain->childTabs()->ShowChildForm(form);
         QCOMPARE(form->footerText(QStringLiteral("jw_num")), s("Count:3"));
         QCOMPARE(form->footerText(QStringLiteral("jw_idxtime")), s("Sum:13"));
-        QVERIFY(!form->at_new->isVisible());
-        QVERIFY(form->at_delete->shortcuts().isEmpty());
-        form->at_delete->trigger();
+        QVERIFY(!actionOf(form, "at_new")->isVisible());
+        QVERIFY(actionOf(form, "at_delete")->shortcuts().isEmpty());
+        actionOf(form, "at_delete")->trigger();
         QVERIFY(Prompt::asked().isEmpty());
 
         // ">=" 2 compares numbers: 10 is found.
         whileHosted([form] {
-            form->qryf[1]->setCurrentText(QStringLiteral(">="));
-            form->qryv[1]->setText(QStringLiteral("2"));
-            click(form->btnfindok);
+            named<QComboBox>(form, "qryf2")->setCurrentText(QStringLiteral(">="));
+            named<QLineEdit>(form, "qryv2")->setText(QStringLiteral("2"));
+            click(named<QPushButton>(form, "btnfindok"));
         });
-        form->at_find->trigger();
-        QCOMPARE(form->qy->recordCount(), 2);
+        actionOf(form, "at_find")->trigger();
+        QCOMPARE(queryOf(form)->recordCount(), 2);
         QCOMPARE(form->footerText(QStringLiteral("jw_idxtime")), s("Sum:12"));
 
         Prompt::setNextFileName(fx->folder.file(QStringLiteral("winners")));
-        form->at_Export->trigger();
+        actionOf(form, "at_Export")->trigger();
         QStringList numeric;
         const QList<QStringList> sheet =
             readXlsxSheet(fx->folder.file(QStringLiteral("winners.xlsx")), &numeric);
@@ -651,8 +657,8 @@ private slots:
         QCOMPARE(ini.readString(QStringLiteral("Fpsnteam"), QStringLiteral("btnfindok_cap")), s("查詢(&F)"));
         QCOMPARE(ini.readString(QStringLiteral("Fpsnteam"), QStringLiteral("labctename_cap")),
                  s("組別名稱:"));
-        QCOMPARE(form->pastehint, s("1.組別名稱"));
-        form->at_exit->trigger();
+        QCOMPARE(form->pasteHint(), s("1.組別名稱"));
+        actionOf(form, "at_exit")->trigger();
         QCOMPARE(Fpsnteam, nullptr);
 
         // A translated label shows in the grid and in the paste hint at the next creation.
@@ -660,37 +666,38 @@ private slots:
                         QStringLiteral("Team"));
         ini.writeString(QStringLiteral("Fpsnteam"), QStringLiteral("at_btnsave_cap"), QStringLiteral("Save"));
         form = openTeams();
-        QCOMPARE(form->cgdtv->model()
+        QCOMPARE(gridOf(form)
+                     ->model()
                      ->headerData(form->gridColumn(QStringLiteral("ct_team")), Qt::Horizontal)
                      .toString(),
                  s("Team"));
-        QCOMPARE(form->pastehint, s("1.Team"));
-        QCOMPARE(form->btnSave->text(), s("Save"));
+        QCOMPARE(form->pasteHint(), s("1.Team"));
+        QCOMPARE(named<QPushButton>(form, "btnSave")->text(), s("Save"));
     }
 
     // ---- the window's frame ----
     void toolBarAndKeys() {
         TFpsnteam* form = openTeams();
         QStringList bar;
-        for (QAction* a : form->tools->actions())
+        for (QAction* a : named<QToolBar>(form, "tools")->actions())
             bar << (a->isSeparator() ? s("|") : a->objectName());
         QCOMPARE(bar, L({"at_Refrech", "|", "at_Export", "|", "at_new", "at_edit", "at_delete", "|",
                          "at_Paste", "|", "at_find", "|", "at_filter", "|", "at_exit"}));
-        QCOMPARE(form->at_Refrech->shortcut(), QKeySequence(Qt::Key_F5));
-        QCOMPARE(form->at_edit->shortcuts().first(), QKeySequence(Qt::CTRL | Qt::Key_Return));
-        QCOMPARE(form->at_Refrech->shortcutContext(), Qt::WidgetWithChildrenShortcut);
-        QCOMPARE(form->cgdtv->verticalHeader()->width(), 18);
-        QCOMPARE(form->cgdtv->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(actionOf(form, "at_Refrech")->shortcut(), QKeySequence(Qt::Key_F5));
+        QCOMPARE(actionOf(form, "at_edit")->shortcuts().first(), QKeySequence(Qt::CTRL | Qt::Key_Return));
+        QCOMPARE(actionOf(form, "at_Refrech")->shortcutContext(), Qt::WidgetWithChildrenShortcut);
+        QCOMPARE(gridOf(form)->verticalHeader()->width(), 18);
+        QCOMPARE(gridOf(form)->editTriggers(), QAbstractItemView::NoEditTriggers);
 
         // F5 in the grid refreshes the list.
         addTeam(kItem, QStringLiteral("02"), QStringLiteral("02"), QStringLiteral("Blue"));
         QApplication::setActiveWindow(Fmain);
-        form->cgdtv->setFocus();
-        QTest::keyClick(form->cgdtv, Qt::Key_F5);
+        gridOf(form)->setFocus();
+        QTest::keyClick(gridOf(form), Qt::Key_F5);
         QCOMPARE(gridTeams(), L({"First", "Blue"}));
         // Ctrl+Del asks to delete the focused row.
-        form->qy->locate(QStringLiteral("ct_index"), QStringLiteral("02"));
-        QTest::keyClick(form->cgdtv, Qt::Key_Delete, Qt::ControlModifier);
+        queryOf(form)->locate(QStringLiteral("ct_index"), QStringLiteral("02"));
+        QTest::keyClick(gridOf(form), Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(Prompt::asked().size(), 1);
         QCOMPARE(Prompt::asked().at(0).flags, int(Prompt::WarningYesNoDefNo));
     }

@@ -86,9 +86,9 @@ class TestLogin : public QObject {
     }
 
     void logIn(const QString& user, const QString& password) {
-        dlg->ckbuser->setEditText(user);
-        dlg->ctepw->setText(password);
-        QTest::mouseClick(dlg->btnok, Qt::LeftButton);
+        named<QComboBox>(dlg, "ckbuser")->setEditText(user);
+        named<QLineEdit>(dlg, "ctepw")->setText(password);
+        QTest::mouseClick(named<QPushButton>(dlg, "btnok"), Qt::LeftButton);
     }
 
     bool loggedIn() const { return dlg->result() == QDialog::Accepted && !dlg->isVisible(); }
@@ -124,39 +124,40 @@ private slots:
     void showingFillsTheLists() {
         start(true, QByteArray("[Login]\nUser=U1--張三\nAccount=3\n"));
         QStringList users;
-        for (int i = 0; i < dlg->ckbuser->count(); ++i)
-            users << dlg->ckbuser->itemText(i);
+        for (int i = 0; i < named<QComboBox>(dlg, "ckbuser")->count(); ++i)
+            users << named<QComboBox>(dlg, "ckbuser")->itemText(i);
         QCOMPARE(users, (QStringList{QStringLiteral("A--Short"), QStringLiteral("A-1--Dash"),
                                      QStringLiteral("ADMIN--ADMIN"), QStringLiteral("E--Empty"),
                                      QStringLiteral("O'NEIL--Quote"), QStringLiteral("U1--張三"),
                                      QStringLiteral("U2--李四")}));
         QStringList items;
-        for (int i = 0; i < dlg->cbcbzt->count(); ++i)
-            items << dlg->cbcbzt->itemText(i) + QLatin1Char('=') + dlg->cbcbzt->itemData(i).toString();
+        for (int i = 0; i < named<QComboBox>(dlg, "cbcbzt")->count(); ++i)
+            items << named<QComboBox>(dlg, "cbcbzt")->itemText(i) + QLatin1Char('=') +
+                         named<QComboBox>(dlg, "cbcbzt")->itemData(i).toString();
         QCOMPARE(items,
                  (QStringList{QStringLiteral("2024002+New=2024002"), QStringLiteral("2024001-Mid=2024001"),
                               QStringLiteral("2023001+Oldr1=2023001")}));
-        QCOMPARE(dlg->ckbuser->currentText(), QStringLiteral("U1--張三"));
-        QCOMPARE(dlg->cbcbzt->currentIndex(), 2);
-        QVERIFY(hasFocus(dlg, dlg->ctepw));
-        QVERIFY(dlg->ctepw->echoMode() == QLineEdit::Password);
-        QVERIFY(!dlg->rbl1->isVisible());
+        QCOMPARE(named<QComboBox>(dlg, "ckbuser")->currentText(), QStringLiteral("U1--張三"));
+        QCOMPARE(named<QComboBox>(dlg, "cbcbzt")->currentIndex(), 2);
+        QVERIFY(hasFocus(dlg, named<QLineEdit>(dlg, "ctepw")));
+        QVERIFY(named<QLineEdit>(dlg, "ctepw")->echoMode() == QLineEdit::Password);
+        QVERIFY(!named<QRadioButton>(dlg, "rbl1")->isVisible());
     }
 
     void userBoxIsUpperCase() {
         start();
-        dlg->ckbuser->clearEditText();
-        dlg->ckbuser->setFocus();
-        QTest::keyClicks(dlg->ckbuser, QStringLiteral("u1"));
+        named<QComboBox>(dlg, "ckbuser")->clearEditText();
+        named<QComboBox>(dlg, "ckbuser")->setFocus();
+        QTest::keyClicks(named<QComboBox>(dlg, "ckbuser"), QStringLiteral("u1"));
         // Typing completes from the list, in upper case too.
-        QCOMPARE(dlg->ckbuser->currentText(), QStringLiteral("U1--張三"));
-        dlg->ckbuser->clearEditText();
-        QTest::keyClicks(dlg->ckbuser, QStringLiteral("e--e"));
-        QCOMPARE(dlg->ckbuser->currentText(), QStringLiteral("E--EMPTY"));
-        dlg->ckbuser->setEditText(QStringLiteral("u1"));
-        QCOMPARE(dlg->ckbuser->currentText(), QStringLiteral("U1"));
-        dlg->ctepw->setText(QStringLiteral("Secret"));
-        QTest::mouseClick(dlg->btnok, Qt::LeftButton);
+        QCOMPARE(named<QComboBox>(dlg, "ckbuser")->currentText(), QStringLiteral("U1--張三"));
+        named<QComboBox>(dlg, "ckbuser")->clearEditText();
+        QTest::keyClicks(named<QComboBox>(dlg, "ckbuser"), QStringLiteral("e--e"));
+        QCOMPARE(named<QComboBox>(dlg, "ckbuser")->currentText(), QStringLiteral("E--EMPTY"));
+        named<QComboBox>(dlg, "ckbuser")->setEditText(QStringLiteral("u1"));
+        QCOMPARE(named<QComboBox>(dlg, "ckbuser")->currentText(), QStringLiteral("U1"));
+        named<QLineEdit>(dlg, "ctepw")->setText(QStringLiteral("Secret"));
+        QTest::mouseClick(named<QPushButton>(dlg, "btnok"), Qt::LeftButton);
         QVERIFY(loggedIn());
         QCOMPARE(Fdata->userno, QStringLiteral("U1"));
     }
@@ -209,8 +210,9 @@ private slots:
             QCOMPARE(Prompt::asked().at(0).caption, Fdata->GetMsg(QStringLiteral("010")));
             QCOMPARE(Prompt::asked().at(0).flags, int(Prompt::WarningOk));
             QVERIFY(dlg->isVisible());
-            QVERIFY(hasFocus(dlg, refusal <= QStringLiteral("0011") ? static_cast<QWidget*>(dlg->ckbuser)
-                                                                    : dlg->ctepw));
+            QVERIFY(hasFocus(dlg, refusal <= QStringLiteral("0011")
+                                      ? static_cast<QWidget*>(named<QComboBox>(dlg, "ckbuser"))
+                                      : named<QLineEdit>(dlg, "ctepw")));
             // Nothing is written before every check has passed.
             QCOMPARE(Fdata->userno, QString());
             QCOMPARE(Fdata->itemfile, QString());
@@ -363,11 +365,11 @@ private slots:
     void cancel() {
         QFETCH(int, how);
         start();
-        dlg->ckbuser->setEditText(QStringLiteral("U1"));
+        named<QComboBox>(dlg, "ckbuser")->setEditText(QStringLiteral("U1"));
         if (how == 0)
-            QTest::mouseClick(dlg->BtnCancel, Qt::LeftButton);
+            QTest::mouseClick(named<QPushButton>(dlg, "BtnCancel"), Qt::LeftButton);
         else if (how == 1)
-            QTest::keyClick(dlg->ctepw, Qt::Key_Escape);
+            QTest::keyClick(named<QLineEdit>(dlg, "ctepw"), Qt::Key_Escape);
         else
             dlg->close();
         QVERIFY(!dlg->isVisible());
@@ -381,24 +383,24 @@ private slots:
     void keys() {
         start();
         // Down in the user box goes on to the password; Page Down opens the list.
-        dlg->ckbuser->setFocus();
-        QTest::keyClick(dlg->ckbuser, Qt::Key_Down);
-        QVERIFY(hasFocus(dlg, dlg->ctepw));
-        QCOMPARE(dlg->ckbuser->currentText(), QStringLiteral("ADMIN"));
-        dlg->ckbuser->setFocus();
-        QTest::keyClick(dlg->ckbuser, Qt::Key_PageDown);
-        QVERIFY(dlg->ckbuser->view()->isVisible());
-        dlg->ckbuser->hidePopup();
-        dlg->ckbuser->setFocus();
-        QTest::keyClick(dlg->ckbuser, Qt::Key_Return);
-        QVERIFY(hasFocus(dlg, dlg->ctepw));
+        named<QComboBox>(dlg, "ckbuser")->setFocus();
+        QTest::keyClick(named<QComboBox>(dlg, "ckbuser"), Qt::Key_Down);
+        QVERIFY(hasFocus(dlg, named<QLineEdit>(dlg, "ctepw")));
+        QCOMPARE(named<QComboBox>(dlg, "ckbuser")->currentText(), QStringLiteral("ADMIN"));
+        named<QComboBox>(dlg, "ckbuser")->setFocus();
+        QTest::keyClick(named<QComboBox>(dlg, "ckbuser"), Qt::Key_PageDown);
+        QVERIFY(named<QComboBox>(dlg, "ckbuser")->view()->isVisible());
+        named<QComboBox>(dlg, "ckbuser")->hidePopup();
+        named<QComboBox>(dlg, "ckbuser")->setFocus();
+        QTest::keyClick(named<QComboBox>(dlg, "ckbuser"), Qt::Key_Return);
+        QVERIFY(hasFocus(dlg, named<QLineEdit>(dlg, "ctepw")));
         QVERIFY(dlg->isVisible());
         // Enter elsewhere does not log in; Enter in the password box does.
-        dlg->cbcbzt->setFocus();
-        QTest::keyClick(dlg->cbcbzt, Qt::Key_Return);
+        named<QComboBox>(dlg, "cbcbzt")->setFocus();
+        QTest::keyClick(named<QComboBox>(dlg, "cbcbzt"), Qt::Key_Return);
         QVERIFY(dlg->isVisible());
-        dlg->ctepw->setFocus();
-        QTest::keyClick(dlg->ctepw, Qt::Key_Return);
+        named<QLineEdit>(dlg, "ctepw")->setFocus();
+        QTest::keyClick(named<QLineEdit>(dlg, "ctepw"), Qt::Key_Return);
         QVERIFY(loggedIn());
     }
 
@@ -421,16 +423,16 @@ private slots:
         QFETCH(bool, gbChecked);
         SystemLanguage::setForTests(system);
         start(true, "[Setup]\nLanguage=" + language.toLatin1() + "\nUDLDJ=mvdj.udl\n");
-        QCOMPARE(dlg->rbl1->isVisible(), shown);
-        QCOMPARE(dlg->rbl2->isVisible(), shown);
-        QCOMPARE(dlg->rbl1->isChecked(), gbChecked);
-        QCOMPARE(dlg->rbl2->isChecked(), !gbChecked);
+        QCOMPARE(named<QRadioButton>(dlg, "rbl1")->isVisible(), shown);
+        QCOMPARE(named<QRadioButton>(dlg, "rbl2")->isVisible(), shown);
+        QCOMPARE(named<QRadioButton>(dlg, "rbl1")->isChecked(), gbChecked);
+        QCOMPARE(named<QRadioButton>(dlg, "rbl2")->isChecked(), !gbChecked);
     }
 
     void versionSwitchYesEndsTheProgram() {
         SystemLanguage::setForTests(1028);
         start();
-        dlg->rbl2->click();
+        named<QRadioButton>(dlg, "rbl2")->click();
         Prompt::setNextAnswer(Prompt::IdYes);
         logIn(QStringLiteral("ADMIN"), QString());
         QCOMPARE(Prompt::asked().size(), 1);
@@ -448,7 +450,7 @@ private slots:
     void versionSwitchNoGoesOnAndAsksAgain() {
         SystemLanguage::setForTests(1028);
         start();
-        dlg->rbl2->click();
+        named<QRadioButton>(dlg, "rbl2")->click();
         Prompt::setNextAnswer(Prompt::IdNo);
         logIn(QStringLiteral("U1"), QStringLiteral("wrong"));
         QCOMPARE(codesAsked(),
@@ -486,7 +488,7 @@ private slots:
         texts.writeString(QStringLiteral("Flogin"), QStringLiteral("btnok_cap"), QStringLiteral("登入"));
         texts.writeString(QStringLiteral("Flogin"), QStringLiteral("lbltitle2_cap"), QStringLiteral("兌獎"));
         openDialog();
-        QCOMPARE(dlg->btnok->text(), QStringLiteral("登入"));
+        QCOMPARE(named<QPushButton>(dlg, "btnok")->text(), QStringLiteral("登入"));
         QCOMPARE(dlg->findChild<QLabel*>(QStringLiteral("lbltitle2"))->text(), QStringLiteral("兌獎"));
     }
 
@@ -503,29 +505,29 @@ private slots:
         QApplication::setActiveWindow(&lock);
         lock.close(); // the close box or Alt+F4
         QVERIFY(lock.isVisible());
-        QTest::keyClick(lock.edtpw, Qt::Key_Escape);
+        QTest::keyClick(named<QLineEdit>(&lock, "edtpw"), Qt::Key_Escape);
         QVERIFY(lock.isVisible());
         // Another user's password (ADMIN's is empty) does not open it.
-        QTest::mouseClick(lock.btnok, Qt::LeftButton);
+        QTest::mouseClick(named<QPushButton>(&lock, "btnok"), Qt::LeftButton);
         QCOMPARE(codesAsked(), QStringList{Fdata->GetMsg(QStringLiteral("0013"))});
         QVERIFY(lock.isVisible());
-        QVERIFY(hasFocus(&lock, lock.edtpw));
+        QVERIFY(hasFocus(&lock, named<QLineEdit>(&lock, "edtpw")));
         // Enter in the password box checks the password as the button does: a wrong one
         // (case counts) is refused and the focus stays in the box.
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("secret"));
         for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
             QTest::keyClick(QApplication::focusWidget(), enter);
             QVERIFY(lock.isVisible());
-            QVERIFY(hasFocus(&lock, lock.edtpw));
+            QVERIFY(hasFocus(&lock, named<QLineEdit>(&lock, "edtpw")));
         }
         QCOMPARE(Prompt::asked().size(), 3);
         // The focused button acts on Enter too.
-        lock.btnok->setFocus();
+        named<QPushButton>(&lock, "btnok")->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(Prompt::asked().size(), 4);
         QVERIFY(lock.isVisible());
-        QVERIFY(hasFocus(&lock, lock.edtpw));
-        lock.edtpw->clear();
+        QVERIFY(hasFocus(&lock, named<QLineEdit>(&lock, "edtpw")));
+        named<QLineEdit>(&lock, "edtpw")->clear();
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Secret"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(!lock.isVisible());

@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(Fmain->childTabs()->tabName(0), QStringLiteral("TTSFmenu"));
         QCOMPARE(Fmain->cpcform()->tabText(0), QStringLiteral(" 軟件導航"));
         QCOMPARE(Fmain->mdi()->activeSubWindow()->widget(), Fmenu);
-        QCOMPARE(Fmenu->focusWidget(), Fmenu->btndjwdsw);
+        QCOMPARE(Fmenu->focusWidget(), named<QToolButton>(Fmenu, "btndjwdsw"));
         QVERIFY(Fmenu->subWindow()->isMaximized());
         QVERIFY(!(Fmenu->subWindow()->windowFlags() & Qt::WindowMinimizeButtonHint));
         // The project chosen at login in the status bar.
@@ -309,7 +309,7 @@ private slots:
         Fmain->show();
         QCOMPARE(Fmain->action(QStringLiteral("at_wdows"))->text(), QStringLiteral("兑奖窗口"));
         QCOMPARE(Fmain->cpcform()->tabText(0), QStringLiteral("导航"));
-        QCOMPARE(Fmenu->btndjwdsw->text(), QStringLiteral("兑奖"));
+        QCOMPARE(named<QToolButton>(Fmenu, "btndjwdsw")->text(), QStringLiteral("兑奖"));
     }
 
     // A change of project closes every child window; the navigator is left maximised and
@@ -332,7 +332,8 @@ private slots:
         QCOMPARE(Fmain->mdi()->activeSubWindow(), navigator);
         QVERIFY(navigator->isMaximized());
         QCOMPARE(navigator->size(), Fmain->mdi()->viewport()->size());
-        QVERIFY(Fmenu->panmain->rect().contains(Fmenu->panshow->geometry()));
+        QVERIFY(
+            named<QWidget>(Fmenu, "panmain")->rect().contains(named<QWidget>(Fmenu, "panshow")->geometry()));
         QVERIFY(Fmain->windowTitle().contains(Fmenu->windowTitle()));
         QCOMPARE(Fmain->panelText(1), Fdata->GetMsg(QStringLiteral("0021")) + QStringLiteral(":2024001"));
         QVERIFY(Fdata->qy_dj_item->isActive());
@@ -455,22 +456,22 @@ private slots:
         opened.clear();
         Fmain->cpcform()->setCurrentIndex(0);
         QCOMPARE(Fmain->mdi()->activeSubWindow()->widget(), Fmenu);
-        press(Fmenu->btndjwdsw, Qt::Key_F5);
+        press(named<QToolButton>(Fmenu, "btndjwdsw"), Qt::Key_F5);
         QCOMPARE(opened, QStringList{QStringLiteral("at_wdows")});
         QCOMPARE(other->refreshed, 0);
         // Keys of the main window run once, from any control.
-        press(Fmenu->btndjwdsw, Qt::Key_F11);
+        press(named<QToolButton>(Fmenu, "btndjwdsw"), Qt::Key_F11);
         QCOMPARE(opened, (QStringList{QStringLiteral("at_wdows"), QStringLiteral("at_statedj")}));
         Fother->CloseForm();
     }
 
     void ctrlBRunsTheBackup() {
         start(QStringLiteral("ADMIN"));
-        press(Fmenu->btndjwdsw, Qt::Key_B, Qt::ControlModifier);
+        press(named<QToolButton>(Fmenu, "btndjwdsw"), Qt::Key_B, Qt::ControlModifier);
         QCOMPARE(opened, QStringList{QStringLiteral("at_help_backup")});
         cleanup();
         start(QStringLiteral("U1"));
-        press(Fmenu->btndjwdsw, Qt::Key_B, Qt::ControlModifier);
+        press(named<QToolButton>(Fmenu, "btndjwdsw"), Qt::Key_B, Qt::ControlModifier);
         QCOMPARE(opened, QStringList());
         QCOMPARE(texts(), QStringList{Fdata->GetMsg(QStringLiteral("0008"))});
     }
@@ -524,11 +525,11 @@ private slots:
             if (!Fstop)
                 return;
             // While locked, the main window's keys do nothing.
-            QTest::keyClick(Fmenu->btndjwdsw, Qt::Key_F11);
-            Fstop->edtpw->setText(QStringLiteral("p1"));
-            QTest::mouseClick(Fstop->btnok, Qt::LeftButton);
+            QTest::keyClick(named<QToolButton>(Fmenu, "btndjwdsw"), Qt::Key_F11);
+            named<QLineEdit>(Fstop, "edtpw")->setText(QStringLiteral("p1"));
+            QTest::mouseClick(named<QPushButton>(Fstop, "btnok"), Qt::LeftButton);
         });
-        press(Fmenu->btndjwdsw, Qt::Key_F9);
+        press(named<QToolButton>(Fmenu, "btndjwdsw"), Qt::Key_F9);
         QVERIFY(wasUp);
         QCOMPARE(Fstop, nullptr);
         QVERIFY(opened.isEmpty());
@@ -578,12 +579,13 @@ private slots:
 
     void navigatorKeepsItsButtonsCentred() {
         start(QStringLiteral("ADMIN"));
-        QCOMPARE(Fmenu->panshow->size(), QSize(608, 464));
+        QCOMPARE(named<QWidget>(Fmenu, "panshow")->size(), QSize(608, 464));
         for (QSize size : {QSize(1200, 900), QSize(1001, 777), QSize(500, 400)}) {
-            Fmenu->panmain->resize(size);
-            QCOMPARE(Fmenu->panshow->pos(), QPoint((size.width() - 608) / 2, (size.height() - 464) / 2));
+            named<QWidget>(Fmenu, "panmain")->resize(size);
+            QCOMPARE(named<QWidget>(Fmenu, "panshow")->pos(),
+                     QPoint((size.width() - 608) / 2, (size.height() - 464) / 2));
         }
-        QCOMPARE(Fmenu->panshow->pos(), QPoint(-54, -32)); // halves rounded toward zero
+        QCOMPARE(named<QWidget>(Fmenu, "panshow")->pos(), QPoint(-54, -32)); // halves rounded toward zero
     }
 };
 

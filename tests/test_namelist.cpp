@@ -64,7 +64,7 @@ QString dbValue(const QString& num, const QString& column) {
 // The numbers the list shows, in its order.
 QStringList listed(TFpsnmd* form) {
     QStringList out;
-    const QAbstractItemModel* m = form->cgdtv->model();
+    const QAbstractItemModel* m = gridOf(form)->model();
     const int column = form->gridColumn(QStringLiteral("pn_num"));
     for (int r = 0; r < m->rowCount(); ++r)
         out << m->index(r, column).data().toString();
@@ -79,9 +79,10 @@ TFpsnmd* openNames() {
 // The user moves to a team in the team grid.
 void focusTeam(TFpsnmd* form, int row) {
     QApplication::setActiveWindow(Fmain);
-    form->cgdtvteam->setFocus();
-    QVERIFY(form->cgdtvteam->hasFocus());
-    form->cgdtvteam->setCurrentIndex(form->ds_psnteam->index(row, 0));
+    named<QTableView>(form, "cgdtvteam")->setFocus();
+    QVERIFY(named<QTableView>(form, "cgdtvteam")->hasFocus());
+    named<QTableView>(form, "cgdtvteam")
+        ->setCurrentIndex(named<QueryModel>(form, "ds_psnteam")->index(row, 0));
 }
 
 void click(QAbstractButton* button) {
@@ -90,10 +91,10 @@ void click(QAbstractButton* button) {
 
 void find(TFpsnmd* form, const QString& number) {
     whileHosted([=] {
-        form->qryv[0]->setText(number);
-        click(form->btnfindok);
+        named<QLineEdit>(form, "qryv1")->setText(number);
+        click(named<QPushButton>(form, "btnfindok"));
     });
-    form->at_find->trigger();
+    actionOf(form, "at_find")->trigger();
 }
 
 QString picture(const QString& file, const QSize& size, const char* format = nullptr) {
@@ -144,20 +145,21 @@ private slots:
         TFpsnmd* form = openNames();
         QVERIFY(form);
         QCOMPARE(form->windowTitle(), s("名單資料"));
-        QCOMPARE(form->qy_psnteam->sql(), s("select * from psnteam where ct_file=? order by ct_sort"));
-        QCOMPARE(form->ds->columnCount(), 6);
-        QCOMPARE(form->cgdtv->columnWidth(0), 112);
-        QCOMPARE(form->cgdtvteam->columnWidth(0), 158);
-        QCOMPARE(form->qy->field(QStringLiteral("pn_num"))->tag(), 3);
-        QCOMPARE(form->PanTmp->size(), QSize(444, 242));
-        QCOMPARE(form->panfind->size(), QSize(337, 213));
-        QCOMPARE(form->panimgbatch->size(), QSize(423, 244));
-        QCOMPARE(form->qryf.size(), 4);
-        QCOMPARE(form->pastehint, s("1.號碼"));
-        QCOMPARE(form->pic_wth->value(), 180);
-        QCOMPARE(form->pic_hgh->value(), 150);
-        QCOMPARE(form->pic_scale->value(), 50);
-        QVERIFY(form->panright->minimumWidth() >= 185);
+        QCOMPARE(named<Query>(form, "qy_psnteam")->sql(),
+                 s("select * from psnteam where ct_file=? order by ct_sort"));
+        QCOMPARE(named<QueryModel>(form, "ds")->columnCount(), 6);
+        QCOMPARE(gridOf(form)->columnWidth(0), 112);
+        QCOMPARE(named<QTableView>(form, "cgdtvteam")->columnWidth(0), 158);
+        QCOMPARE(queryOf(form)->field(QStringLiteral("pn_num"))->tag(), 3);
+        QCOMPARE(named<QWidget>(form, "PanTmp")->size(), QSize(444, 242));
+        QCOMPARE(named<QWidget>(form, "panfind")->size(), QSize(337, 213));
+        QCOMPARE(named<QWidget>(form, "panimgbatch")->size(), QSize(423, 244));
+        QCOMPARE(findRowCount(form), 4);
+        QCOMPARE(form->pasteHint(), s("1.號碼"));
+        QCOMPARE(named<QSpinBox>(form, "pic_wth")->value(), 180);
+        QCOMPARE(named<QSpinBox>(form, "pic_hgh")->value(), 150);
+        QCOMPARE(named<QSpinBox>(form, "pic_scale")->value(), 50);
+        QVERIFY(named<QWidget>(form, "panright")->minimumWidth() >= 185);
         QCOMPARE(form->footerText(QStringLiteral("pn_num")), s("Count:2"));
     }
 
@@ -169,35 +171,37 @@ private slots:
         QCOMPARE(listed(form), L({"101", "102"}));
 
         // A move the program makes, without the team grid's focus, leaves the list alone.
-        form->cgdtv->setFocus();
-        form->qy_psnteam->setRecNo(1);
+        gridOf(form)->setFocus();
+        named<Query>(form, "qy_psnteam")->setRecNo(1);
         QCOMPARE(listed(form), L({"101", "102"}));
-        form->qy_psnteam->setRecNo(0);
+        named<Query>(form, "qy_psnteam")->setRecNo(0);
 
         // A click on the second team while no window of the program is active.
         QApplication::setActiveWindow(nullptr);
         QVERIFY(!QApplication::focusWidget());
-        const QRect second = form->cgdtvteam->visualRect(form->ds_psnteam->index(1, 0));
+        const QRect second = named<QTableView>(form, "cgdtvteam")
+                                 ->visualRect(named<QueryModel>(form, "ds_psnteam")->index(1, 0));
         QVERIFY(second.isValid());
-        QTest::mouseClick(form->cgdtvteam->viewport(), Qt::LeftButton, {}, second.center());
+        QTest::mouseClick(named<QTableView>(form, "cgdtvteam")->viewport(), Qt::LeftButton, {},
+                          second.center());
         QCOMPARE(form->focusedTeam(), s("02"));
         QCOMPARE(listed(form), L({"201", "310"}));
 
         QApplication::setActiveWindow(Fmain);
         whileHosted([form] {
-            QCOMPARE(QApplication::focusWidget(), form->ctenum);
+            QCOMPARE(QApplication::focusWidget(), named<QLineEdit>(form, "ctenum"));
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("250"));
-            click(form->btnSave);
+            click(named<QPushButton>(form, "btnSave"));
         });
-        form->at_new->trigger();
+        actionOf(form, "at_new")->trigger();
         QApplication::clipboard()->setText(QStringLiteral("260\r\n270\r\n"));
-        form->at_Paste->trigger();
+        actionOf(form, "at_Paste")->trigger();
         QCOMPARE(dbPersons(), L({"101/01", "102/01", "201/02", "250/02", "260/02", "270/02", "310/02"}));
         // New rows stand after the read ones until the list is read again.
         QCOMPARE(listed(form), L({"201", "310", "250", "260", "270"}));
 
         // Refresh reads the teams again and lists the first team.
-        form->at_Refrech->trigger();
+        actionOf(form, "at_Refrech")->trigger();
         QCOMPARE(form->focusedTeam(), s("01"));
         QCOMPARE(listed(form), L({"101", "102"}));
     }
@@ -215,7 +219,7 @@ private slots:
         QCOMPARE(listed(form), L({"310"}));
         focusTeam(form, 0);
         QVERIFY(listed(form).isEmpty());
-        form->at_Refrech->trigger(); // repeats the find
+        actionOf(form, "at_Refrech")->trigger(); // repeats the find
         QVERIFY(listed(form).isEmpty());
     }
 
@@ -223,13 +227,14 @@ private slots:
     void repeatedNumberRefused() {
         TFpsnmd* form = openNames();
         whileHosted([form] {
-            QTest::keyClicks(form->ctenum, QStringLiteral("201")); // a number of the other team
-            click(form->btnSave);
+            QTest::keyClicks(named<QLineEdit>(form, "ctenum"),
+                             QStringLiteral("201")); // a number of the other team
+            click(named<QPushButton>(form, "btnSave"));
             QVERIFY(Ftemp && Ftemp->isVisible());
             Prompt::setNextAnswer(Prompt::IdNo);
-            click(form->BtnCancel);
+            click(named<QPushButton>(form, "BtnCancel"));
         });
-        form->at_new->trigger();
+        actionOf(form, "at_new")->trigger();
         QVERIFY(Prompt::askedTexts().join(QLatin1Char('|')).contains(QStringLiteral("201")));
         QCOMPARE(dbPersons(), L({"101/01", "102/01", "201/02", "310/02"}));
 
@@ -241,12 +246,12 @@ private slots:
         QCOMPARE(dbPersons(), L({"101/01", "102/01", "120/01", "201/02", "310/02"}));
 
         // Keeping one's own number is no repetition.
-        form->qy->setRecNo(0);
+        queryOf(form)->setRecNo(0);
         whileHosted([form] {
-            QTest::keyClicks(form->ctetel, QStringLiteral("555"));
-            click(form->btnSave);
+            QTest::keyClicks(named<QLineEdit>(form, "ctetel"), QStringLiteral("555"));
+            click(named<QPushButton>(form, "btnSave"));
         });
-        form->at_edit->trigger();
+        actionOf(form, "at_edit")->trigger();
         QCOMPARE(dbValue(QStringLiteral("101"), QStringLiteral("pn_tel")), s("555"));
     }
 
@@ -262,7 +267,7 @@ private slots:
         focusTeam(form, 1);
 
         Prompt::setNextFileName(QString()); // the folder browser cancelled: nothing happens
-        click(form->btnleaddirect);
+        click(named<QPushButton>(form, "btnleaddirect"));
         QCOMPARE(Prompt::asked().size(), 1);
         QCOMPARE(Prompt::asked().at(0).kind, s("folder"));
         QCOMPARE(Prompt::asked().at(0).caption, Fdata->GetMsg(QStringLiteral("0018")));
@@ -271,18 +276,18 @@ private slots:
         Prompt::clearAsked();
         Prompt::setNextFileName(dir);
         Prompt::setNextAnswer(Prompt::IdNo);
-        click(form->btnleaddirect);
+        click(named<QPushButton>(form, "btnleaddirect"));
         QCOMPARE(Prompt::asked().at(1).text, Fdata->GetMsg(QStringLiteral("0035")));
         QCOMPARE(dbPersons().size(), 4);
 
         Prompt::setNextFileName(dir);
-        click(form->btnleaddirect);
+        click(named<QPushButton>(form, "btnleaddirect"));
         QCOMPARE(dbPersons(), L({"101/01", "102/01", "201/02", "310/02", "b/02", "readme/02"}));
         QCOMPARE(dbValue(QStringLiteral("b"), QStringLiteral("pn_photopath")), s("\\number\\pics/"));
         QCOMPARE(dbValue(QStringLiteral("readme"), QStringLiteral("pn_photoname")), s("readme.txt"));
         QCOMPARE(listed(form), L({"201", "310", "b", "readme"}));
-        QCOMPARE(form->qy->recNo(), 0);
-        QVERIFY(!form->qy->hasPendingChanges());
+        QCOMPARE(queryOf(form)->recNo(), 0);
+        QVERIFY(!queryOf(form)->hasPendingChanges());
     }
 
     // After a find the files are compared with the found rows only; a number that another
@@ -304,7 +309,7 @@ private slots:
 
         QFile::remove(dir + QStringLiteral("/102.jpg"));
         Prompt::setNextFileName(dir + QLatin1Char('/'));
-        click(form->btnleaddirect);
+        click(named<QPushButton>(form, "btnleaddirect"));
         QCOMPARE(dbPersons(), L({"101/01", "102/01", "201/02", "310/02", "x/01"}));
         // The new row is listed beside the found ones until the next find or refresh.
         QCOMPARE(listed(form), L({"101", "x"}));
@@ -323,7 +328,7 @@ private slots:
         TFpsnmd* form = openNames();
         focusTeam(form, 1);
         Prompt::setNextFileName(dir);
-        click(form->btnleaddirect);
+        click(named<QPushButton>(form, "btnleaddirect"));
         QCOMPARE(dbPersons(), L({"101/01", "102/01", "201/02", "310/02", "401/02", "402/02"}) +
                                   QStringList{twenty + QStringLiteral("/02")});
         QCOMPARE(dbValue(QStringLiteral("401"), QStringLiteral("pn_photoname")), s(" 401 .jpg"));
@@ -345,18 +350,18 @@ private slots:
         Prompt::clearAsked();
         Projects::setNextConfirmCode(QStringLiteral("1234"));
         Prompt::setNextText(QStringLiteral("4321"));
-        click(form->btnclear);
+        click(named<QPushButton>(form, "btnclear"));
         QCOMPARE(Prompt::asked().last().text, Fdata->GetMsg(QStringLiteral("0017")));
         // An empty answer: silent.
         Prompt::clearAsked();
         Prompt::setNextText(QString());
-        click(form->btnclear);
+        click(named<QPushButton>(form, "btnclear"));
         QCOMPARE(Prompt::asked().size(), 1);
         // The right code, then No.
         Prompt::clearAsked();
         Projects::setNextConfirmCode(QStringLiteral("1234"));
         Prompt::setNextText(QStringLiteral("1234"));
-        click(form->btnclear);
+        click(named<QPushButton>(form, "btnclear"));
         QCOMPARE(Prompt::asked().last().text, Fdata->FormatMsg(QStringLiteral("0045"), {s("First")}));
         QCOMPARE(Prompt::asked().last().flags, int(Prompt::WarningYesNoDefNo));
         QCOMPARE(dbPersons().size(), 6);
@@ -364,7 +369,7 @@ private slots:
         Projects::setNextConfirmCode(QStringLiteral("1234"));
         Prompt::setNextText(QStringLiteral("1234"));
         Prompt::setNextAnswer(Prompt::IdYes);
-        click(form->btnclear);
+        click(named<QPushButton>(form, "btnclear"));
         QCOMPARE(dbPersons(), L({"101/01", "102/01", "201/02", "211/02", "310/02"}));
         QVERIFY(listed(form).isEmpty());
     }
@@ -375,26 +380,26 @@ private slots:
         const QString file = picture(projectDir() + QStringLiteral("number/777.jpg"), QSize(20, 10));
         TFpsnmd* form = openNames();
         Prompt::setNextFileName(file);
-        click(form->btnleadnum);
+        click(named<QPushButton>(form, "btnleadnum"));
         QCOMPARE(Prompt::asked().last().text, projectDir() + QStringLiteral("number/"));
         QCOMPARE(dbPersons(), L({"102/01", "201/02", "310/02", "777/01"}));
         QCOMPARE(dbValue(QStringLiteral("777"), QStringLiteral("pn_photopath")), s("\\number\\"));
         QCOMPARE(dbValue(QStringLiteral("777"), QStringLiteral("pn_photoname")), s("777.jpg"));
-        QCOMPARE(form->img_jp->picture().size(), QSize(20, 10));
+        QCOMPARE(named<PictureBox>(form, "img_jp")->picture().size(), QSize(20, 10));
 
         const QString taken = picture(projectDir() + QStringLiteral("number/201.jpg"), QSize(20, 10));
         Prompt::setNextFileName(taken);
         QVERIFY(!runGuarded([form] { form->btnleadnumClick(); }));
         QVERIFY(Prompt::asked().last().text.contains(QStringLiteral("201")));
         QCOMPARE(dbPersons(), L({"102/01", "201/02", "310/02", "777/01"}));
-        QVERIFY(!form->qy->hasPendingChanges());
+        QVERIFY(!queryOf(form)->hasPendingChanges());
 
         // An empty team: a new row of that team.
         Sql::exec(TFdata::ado, QStringLiteral("delete from psnperson where pn_team='02'"));
         focusTeam(form, 1);
-        QVERIFY(form->qy->isEmpty());
+        QVERIFY(queryOf(form)->isEmpty());
         Prompt::setNextFileName(taken);
-        click(form->btnleadnum);
+        click(named<QPushButton>(form, "btnleadnum"));
         QCOMPARE(dbPersons(), L({"102/01", "201/02", "777/01"}));
 
         // A picture that cannot be read: the error names it and nothing changes.
@@ -413,46 +418,46 @@ private slots:
         addPerson(QStringLiteral("103"), QStringLiteral("01"), QStringLiteral("\\number\\"),
                   QStringLiteral("p.png"));
         TFpsnmd* form = openNames();
-        QVERIFY(form->img_jp->isEmpty());
-        form->qy->setRecNo(2);
-        QCOMPARE(form->img_jp->picture().size(), QSize(40, 30));
-        form->qy->setRecNo(0);
-        QVERIFY(form->img_jp->isEmpty());
+        QVERIFY(named<PictureBox>(form, "img_jp")->isEmpty());
+        queryOf(form)->setRecNo(2);
+        QCOMPARE(named<PictureBox>(form, "img_jp")->picture().size(), QSize(40, 30));
+        queryOf(form)->setRecNo(0);
+        QVERIFY(named<PictureBox>(form, "img_jp")->isEmpty());
 
         const QString other = picture(fx->folder.path() + QStringLiteral("elsewhere/q.jpg"), QSize(16, 16));
         whileHosted([form, other] {
             Prompt::setNextFileName(other);
-            form->cdephoto->addButton()->click();
-            QCOMPARE(form->imgmd->picture().size(), QSize(16, 16));
-            QCOMPARE(form->cdephoto->text()->text(), s("q.jpg"));
-            click(form->btnSave);
+            named<PhotoEdit>(form, "cdephoto")->addButton()->click();
+            QCOMPARE(named<PictureBox>(form, "imgmd")->picture().size(), QSize(16, 16));
+            QCOMPARE(named<PhotoEdit>(form, "cdephoto")->text()->text(), s("q.jpg"));
+            click(named<QPushButton>(form, "btnSave"));
         });
-        form->at_edit->trigger();
+        actionOf(form, "at_edit")->trigger();
         QCOMPARE(Prompt::asked().first().text, projectDir() + QStringLiteral("number/"));
         QCOMPARE(dbValue(QStringLiteral("101"), QStringLiteral("pn_photopath")),
                  fx->folder.path() + QStringLiteral("elsewhere/"));
-        QCOMPARE(form->img_jp->picture().size(), QSize(16, 16));
+        QCOMPARE(named<PictureBox>(form, "img_jp")->picture().size(), QSize(16, 16));
 
         // The chooser starts in the row's own folder; "-" answered No keeps the photo.
-        form->qy->setRecNo(2);
+        queryOf(form)->setRecNo(2);
         Prompt::clearAsked();
         whileHosted([form] {
             Prompt::setNextFileName(QString());
-            form->cdephoto->addButton()->click();
-            form->cdephoto->removeButton()->click(); // "0036" answered No (its default)
-            QCOMPARE(form->cdephoto->text()->text(), s("p.png"));
+            named<PhotoEdit>(form, "cdephoto")->addButton()->click();
+            named<PhotoEdit>(form, "cdephoto")->removeButton()->click(); // "0036" answered No (its default)
+            QCOMPARE(named<PhotoEdit>(form, "cdephoto")->text()->text(), s("p.png"));
             Prompt::setNextAnswer(Prompt::IdYes);
-            form->cdephoto->removeButton()->click();
-            QVERIFY(form->imgmd->isEmpty());
-            click(form->btnSave);
+            named<PhotoEdit>(form, "cdephoto")->removeButton()->click();
+            QVERIFY(named<PictureBox>(form, "imgmd")->isEmpty());
+            click(named<QPushButton>(form, "btnSave"));
         });
-        form->at_edit->trigger();
+        actionOf(form, "at_edit")->trigger();
         QCOMPARE(Prompt::asked().at(0).text, projectDir() + QStringLiteral("number/"));
         QCOMPARE(Prompt::asked().at(1).text, Fdata->GetMsg(QStringLiteral("0036")));
         QCOMPARE(Prompt::asked().at(1).flags, int(Prompt::QuestionYesNoDefNo));
         QVERIFY(dbValue(QStringLiteral("103"), QStringLiteral("pn_photoname")).isEmpty());
         QVERIFY(QFile::exists(photo));
-        QVERIFY(form->img_jp->isEmpty());
+        QVERIFY(named<PictureBox>(form, "img_jp")->isEmpty());
     }
 
     // The photo chooser's filter names its entries in the installation's language.
@@ -472,10 +477,10 @@ private slots:
         TFpsnmd* form = openNames();
         whileHosted([form] {
             Prompt::setNextFileName(QString());
-            form->cdephoto->addButton()->click();
-            click(form->BtnCancel);
+            named<PhotoEdit>(form, "cdephoto")->addButton()->click();
+            click(named<QPushButton>(form, "BtnCancel"));
         });
-        form->at_edit->trigger();
+        actionOf(form, "at_edit")->trigger();
         QCOMPARE(Prompt::asked().first().kind, s("open"));
         QCOMPARE(Prompt::asked().first().filter, filter);
     }
@@ -495,37 +500,38 @@ private slots:
         picture(dir + QStringLiteral("other.png"), QSize(60, 60));
         addPerson(QStringLiteral("203"), QStringLiteral("02"), n, QStringLiteral("other.png"));
         TFpsnmd* form = openNames();
-        form->qy->setRecNo(2); // 103, a.jpg 200 x 100
+        queryOf(form)->setRecNo(2); // 103, a.jpg 200 x 100
 
         // The focused photo at a fixed size.
         whileHosted([form] {
-            QCOMPARE(Ftemp->windowTitle(), form->btnpicbatch->text());
-            form->pic_wth->setValue(50);
-            form->pic_hgh->setValue(40);
-            click(form->btnimgok);
-            click(form->btnimgno);
+            QCOMPARE(Ftemp->windowTitle(), named<QPushButton>(form, "btnpicbatch")->text());
+            named<QSpinBox>(form, "pic_wth")->setValue(50);
+            named<QSpinBox>(form, "pic_hgh")->setValue(40);
+            click(named<QPushButton>(form, "btnimgok"));
+            click(named<QPushButton>(form, "btnimgno"));
         });
-        click(form->btnpicbatch);
+        click(named<QPushButton>(form, "btnpicbatch"));
         QCOMPARE(sizeOf(dir + QStringLiteral("a.jpg")), QSize(50, 40));
         QCOMPARE(sizeOf(dir + QStringLiteral("b.png")), QSize(60, 60));
         QCOMPARE(Prompt::asked().last().text, Fdata->GetMsg(QStringLiteral("0058")));
-        QCOMPARE(form->img_jp->picture().size(), QSize(50, 40));
+        QCOMPARE(named<PictureBox>(form, "img_jp")->picture().size(), QSize(50, 40));
 
         // All photos of the team at 50 % of the focused one.
         whileHosted([form] {
-            form->imgsrb2->setChecked(true);
-            form->imgcrb2->setChecked(true);
-            click(form->btnimgok);
-            QCOMPARE(form->pbimg->value(), form->pbimg->maximum());
-            QCOMPARE(form->pbimg->maximum(), 6);
-            click(form->btnimgno);
+            named<QRadioButton>(form, "imgsrb2")->setChecked(true);
+            named<QRadioButton>(form, "imgcrb2")->setChecked(true);
+            click(named<QPushButton>(form, "btnimgok"));
+            QCOMPARE(named<QProgressBar>(form, "pbimg")->value(),
+                     named<QProgressBar>(form, "pbimg")->maximum());
+            QCOMPARE(named<QProgressBar>(form, "pbimg")->maximum(), 6);
+            click(named<QPushButton>(form, "btnimgno"));
         });
-        click(form->btnpicbatch);
+        click(named<QPushButton>(form, "btnpicbatch"));
         QCOMPARE(sizeOf(dir + QStringLiteral("a.jpg")), QSize(25, 20));
         QCOMPARE(sizeOf(dir + QStringLiteral("b.png")), QSize(25, 20));
         QCOMPARE(sizeOf(dir + QStringLiteral("photo.JPG")), QSize(60, 60));
         QCOMPARE(sizeOf(dir + QStringLiteral("other.png")), QSize(60, 60));
-        QCOMPARE(form->qy->recNo(), 0);
+        QCOMPARE(queryOf(form)->recNo(), 0);
         QCOMPARE(Prompt::asked().last().text, Fdata->GetMsg(QStringLiteral("0058")));
     }
 
@@ -538,15 +544,15 @@ private slots:
         addPerson(QStringLiteral("103"), QStringLiteral("01"), n, QStringLiteral("bad.jpg"));
         addPerson(QStringLiteral("104"), QStringLiteral("01"), n, QStringLiteral("good.png"));
         TFpsnmd* form = openNames();
-        form->imgsrb2->setChecked(true);
-        form->pic_wth->setValue(30);
-        form->pic_hgh->setValue(30);
+        named<QRadioButton>(form, "imgsrb2")->setChecked(true);
+        named<QSpinBox>(form, "pic_wth")->setValue(30);
+        named<QSpinBox>(form, "pic_hgh")->setValue(30);
         QVERIFY(!runGuarded([form] { form->btnimgokClick(); }));
         QCOMPARE(Prompt::asked().last().kind, s("error"));
         QVERIFY(Prompt::asked().last().text.contains(dir + QStringLiteral("bad.jpg")));
         QCOMPARE(sizeOf(dir + QStringLiteral("good.png")), QSize(30, 30));
-        QVERIFY(form->cgdtv->updatesEnabled());
-        QVERIFY(!form->ds->controlsDisabled());
+        QVERIFY(gridOf(form)->updatesEnabled());
+        QVERIFY(!named<QueryModel>(form, "ds")->controlsDisabled());
     }
 
     // The number builder's panel: built numbers go to the focused team and the list reads
@@ -555,28 +561,28 @@ private slots:
         TFpsnmd* form = openNames();
         focusTeam(form, 1);
         whileHosted([form] {
-            QCOMPARE(Ftemp->windowTitle(), form->btnpbshow->text());
-            QCOMPARE(form->panbuild->pbbuild->value(), 0);
-            form->panbuild->edtbegin->setText(QStringLiteral("309"));
-            form->panbuild->edtend->setText(QStringLiteral("312"));
-            click(form->panbuild->btnbuild);
-            QTRY_VERIFY(!form->panbuild->isBuilding());
-            click(form->panbuild->BitBtn1);
+            QCOMPARE(Ftemp->windowTitle(), named<QPushButton>(form, "btnpbshow")->text());
+            QCOMPARE(named<TBuildPanel>(form, "panbuild")->pbbuild->value(), 0);
+            named<TBuildPanel>(form, "panbuild")->edtbegin->setText(QStringLiteral("309"));
+            named<TBuildPanel>(form, "panbuild")->edtend->setText(QStringLiteral("312"));
+            click(named<TBuildPanel>(form, "panbuild")->btnbuild);
+            QTRY_VERIFY(!named<TBuildPanel>(form, "panbuild")->isBuilding());
+            click(named<TBuildPanel>(form, "panbuild")->BitBtn1);
         });
-        click(form->btnpbshow);
+        click(named<QPushButton>(form, "btnpbshow"));
         QCOMPARE(dbPersons(), L({"101/01", "102/01", "201/02", "309/02", "310/02", "311/02", "312/02"}));
         QCOMPARE(listed(form), L({"201", "309", "310", "311", "312"}));
 
         // A build still running when the window closes is stopped first.
         whileHosted([form] {
-            form->panbuild->edtbegin->setText(QStringLiteral("1000"));
-            form->panbuild->edtend->setText(QStringLiteral("900000"));
-            click(form->panbuild->btnbuild);
-            QVERIFY(form->panbuild->isBuilding());
-            click(form->panbuild->BitBtn1);
+            named<TBuildPanel>(form, "panbuild")->edtbegin->setText(QStringLiteral("1000"));
+            named<TBuildPanel>(form, "panbuild")->edtend->setText(QStringLiteral("900000"));
+            click(named<TBuildPanel>(form, "panbuild")->btnbuild);
+            QVERIFY(named<TBuildPanel>(form, "panbuild")->isBuilding());
+            click(named<TBuildPanel>(form, "panbuild")->BitBtn1);
         });
-        click(form->btnpbshow);
-        form->at_exit->trigger();
+        click(named<QPushButton>(form, "btnpbshow"));
+        actionOf(form, "at_exit")->trigger();
         QCOMPARE(Fpsnmd, nullptr);
         QCoreApplication::processEvents();
     }

@@ -103,7 +103,7 @@ void onFilter(std::function<void(TFnoticefilter*)> steps) {
 }
 
 void show(TFnoticefilter* dialog) {
-    dialog->btnnf->click();
+    named<QPushButton>(dialog, "btnnf")->click();
 }
 
 void press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -166,17 +166,20 @@ private slots:
         onFilter([](TFnoticefilter* d) {
             QCOMPARE(d->windowTitle(), s("中獎通告"));
             QCOMPARE(d->size(), QSize(364, 146));
-            QVERIFY(d->rb1->isChecked());
+            QVERIFY(named<QRadioButton>(d, "rb1")->isChecked());
             // Newest batch first; the winners without a batch form an entry of empty text.
-            QCOMPARE(comboTexts(d->cbcbtime), QStringList({s("--"), s("2"), s("1"), QString()}));
-            QCOMPARE(comboTexts(d->cbcblevel), QStringList({s("--"), s("一等獎"), s("二等獎")}));
-            QCOMPARE(comboTexts(d->cbcblevel, Qt::UserRole), QStringList({s("--"), s("A001"), s("A002")}));
-            QCOMPARE(d->cbcblevel->currentIndex(), 0);
-            QCOMPARE(d->cbcbtime->currentIndex(), 0);
-            d->cbcbtime->setCurrentIndex(1);
-            QVERIFY(d->rb2->isChecked());
-            d->cbcblevel->setCurrentIndex(2);
-            QVERIFY(d->rb1->isChecked());
+            QCOMPARE(comboTexts(named<QComboBox>(d, "cbcbtime")),
+                     QStringList({s("--"), s("2"), s("1"), QString()}));
+            QCOMPARE(comboTexts(named<QComboBox>(d, "cbcblevel")),
+                     QStringList({s("--"), s("一等獎"), s("二等獎")}));
+            QCOMPARE(comboTexts(named<QComboBox>(d, "cbcblevel"), Qt::UserRole),
+                     QStringList({s("--"), s("A001"), s("A002")}));
+            QCOMPARE(named<QComboBox>(d, "cbcblevel")->currentIndex(), 0);
+            QCOMPARE(named<QComboBox>(d, "cbcbtime")->currentIndex(), 0);
+            named<QComboBox>(d, "cbcbtime")->setCurrentIndex(1);
+            QVERIFY(named<QRadioButton>(d, "rb2")->isChecked());
+            named<QComboBox>(d, "cbcblevel")->setCurrentIndex(2);
+            QVERIFY(named<QRadioButton>(d, "rb1")->isChecked());
             d->reject();
         });
         Fmain->action(QStringLiteral("at_noticeopen"))->trigger();
@@ -195,9 +198,9 @@ private slots:
         for (int batch = 10; batch < 150; ++batch)
             addWinner(QByteArray::number(5000 + batch).constData(), "A001", "一等獎", batch, 1);
         onFilter([](TFnoticefilter* d) {
-            QCOMPARE(d->cbcbtime->count(), 1 + 2 + 140 + 1);
+            QCOMPARE(named<QComboBox>(d, "cbcbtime")->count(), 1 + 2 + 140 + 1);
             QCOMPARE(d->frameGeometry().center(), QGuiApplication::primaryScreen()->geometry().center());
-            for (QComboBox* box : {d->cbcbtime, d->cbcblevel}) {
+            for (QComboBox* box : {named<QComboBox>(d, "cbcbtime"), named<QComboBox>(d, "cbcblevel")}) {
                 box->showPopup();
                 QAbstractItemView* list = box->view();
                 QTRY_VERIFY(list->isVisible());
@@ -240,9 +243,9 @@ private slots:
         NoticeControl::OpenWinnerQuery(NoticeControl::WinnerChoice::Batch, QString(), 1); // a caption before
         QVERIFY(!NoticeControl::batchCaption().isEmpty());
         open([&](TFnoticefilter* d) {
-            QComboBox* box = byLevel ? d->cbcblevel : d->cbcbtime;
+            QComboBox* box = byLevel ? named<QComboBox>(d, "cbcblevel") : named<QComboBox>(d, "cbcbtime");
             box->setCurrentIndex(item);
-            (byLevel ? d->rb1 : d->rb2)->setChecked(true);
+            (byLevel ? named<QRadioButton>(d, "rb1") : named<QRadioButton>(d, "rb2"))->setChecked(true);
         });
         QVERIFY(NoticeControl::isOpen());
         QVERIFY(Fnotice);
@@ -277,7 +280,7 @@ private slots:
     }
 
     void aBatchWithoutNumberIsRefused() {
-        open([](TFnoticefilter* d) { d->cbcbtime->setCurrentIndex(3); });
+        open([](TFnoticefilter* d) { named<QComboBox>(d, "cbcbtime")->setCurrentIndex(3); });
         QCOMPARE(Prompt::askedTexts(), QStringList{Fdata->GetMsg(QStringLiteral("0130"))});
         QCOMPARE(Prompt::asked().first().flags, static_cast<int>(Prompt::WarningOk));
         QVERIFY(!NoticeControl::isOpen());
@@ -453,22 +456,22 @@ private slots:
     void scrolling() {
         open();
         TFnotice* n = Fnotice;
-        const int visible = n->pannotice->height();
+        const int visible = named<QFrame>(n, "pannotice")->height();
         QCOMPARE(n->scrolltop, visible + 100);
-        QCOMPARE(n->panshow->y(), visible + 100);
+        QCOMPARE(named<TNoticeBoard>(n, "panshow")->y(), visible + 100);
         // Centred on the screen even though the main window is narrower than it.
         QVERIFY(Fmain->width() != n->width());
-        QCOMPARE(n->panshow->geometry().center().x(), n->geometry().center().x());
+        QCOMPARE(named<TNoticeBoard>(n, "panshow")->geometry().center().x(), n->geometry().center().x());
         n->timenoticeTimer();
         QCOMPARE(n->scrolltop, visible + 92);
-        QCOMPARE(n->panshow->y(), visible + 92);
+        QCOMPARE(named<TNoticeBoard>(n, "panshow")->y(), visible + 92);
         // Once wholly past the top the list comes back at the bottom edge.
-        n->scrolltop = -n->panshow->height() + 8;
+        n->scrolltop = -named<TNoticeBoard>(n, "panshow")->height() + 8;
         n->timenoticeTimer();
-        QCOMPARE(n->scrolltop, -n->panshow->height());
+        QCOMPARE(n->scrolltop, -named<TNoticeBoard>(n, "panshow")->height());
         n->timenoticeTimer();
         QCOMPARE(n->scrolltop, visible);
-        QCOMPARE(n->panshow->y(), visible);
+        QCOMPARE(named<TNoticeBoard>(n, "panshow")->y(), visible);
     }
 
     void photoMode() {
@@ -490,7 +493,7 @@ private slots:
 
         open();
         QVERIFY(Fnotice->photoMode());
-        TNoticeBoard* board = Fnotice->panshow;
+        TNoticeBoard* board = named<TNoticeBoard>(Fnotice, "panshow");
         QCOMPARE(Fnotice->numberlabels().at(0).rect.height(), 100);
         QCOMPARE(Fnotice->numberlabels().at(0).photo, folder + QStringLiteral("a.png"));
         // The photo stretched over the label; a photo that cannot be read or is missing
@@ -514,7 +517,7 @@ private slots:
         ini.writeInteger(QStringLiteral("win"), QStringLiteral("num_prefix"), 1);
         ini.writeInteger(QStringLiteral("win"), QStringLiteral("height_level"), 40);
         open();
-        TNoticeBoard* board = Fnotice->panshow;
+        TNoticeBoard* board = named<TNoticeBoard>(Fnotice, "panshow");
         const auto ink = [](const QImage& img) {
             QRect r;
             for (int y = 0; y < img.height(); ++y)
@@ -540,9 +543,9 @@ private slots:
         QVERIFY(Fnotice && Fnotice->isVisible());
         QVERIFY(Fnotice->numberlabels().isEmpty());
         QVERIFY(Fnotice->levellabels().isEmpty());
-        QCOMPARE(Fnotice->panshow->height(), 50 + 50 + 2);
-        QVERIFY(Fnotice->pantop->isVisible());
-        QCOMPARE(Fnotice->pantop->height(), 65);
+        QCOMPARE(named<TNoticeBoard>(Fnotice, "panshow")->height(), 50 + 50 + 2);
+        QVERIFY(named<QFrame>(Fnotice, "pantop")->isVisible());
+        QCOMPARE(named<QFrame>(Fnotice, "pantop")->height(), 65);
     }
 };
 

@@ -196,7 +196,8 @@ private slots:
         const QString imported = fx->folder.file(QStringLiteral("other.fr3"));
         writeFile(imported, kImported);
         TFnumbar dialog(Fmain);
-        dialog.ccbcjmodel->setCurrentIndex(CouponTemplates::indexIn(dialog.names(), selected));
+        named<QComboBox>(&dialog, "ccbcjmodel")
+            ->setCurrentIndex(CouponTemplates::indexIn(dialog.names(), selected));
         QCOMPARE(dialog.currenttemplate, selected);
         Prompt::clearAsked();
         for (const QString& input : inputs) {
@@ -209,15 +210,15 @@ private slots:
         Prompt::setNextFileName(imported);
 
         if (op == QLatin1String("new"))
-            dialog.btncjins->click();
+            named<QPushButton>(&dialog, "btncjins")->click();
         else if (op == QLatin1String("copy"))
-            dialog.btnnewcopy->click();
+            named<QPushButton>(&dialog, "btnnewcopy")->click();
         else if (op == QLatin1String("rename"))
-            dialog.btnmbrename->click();
+            named<QPushButton>(&dialog, "btnmbrename")->click();
         else if (op == QLatin1String("delete"))
-            dialog.btncjdel->click();
+            named<QPushButton>(&dialog, "btncjdel")->click();
         else
-            dialog.btnleadin->click();
+            named<QPushButton>(&dialog, "btnleadin")->click();
 
         QStringList shown;
         for (const Prompt::Asked& a : Prompt::asked())
@@ -238,7 +239,7 @@ private slots:
             QCOMPARE(dialog.currenttemplate, dialog.names().value(0));
         else
             QCOMPARE(dialog.currenttemplate, current);
-        QCOMPARE(dialog.ccbcjmodel->currentText(), dialog.currenttemplate);
+        QCOMPARE(named<QComboBox>(&dialog, "ccbcjmodel")->currentText(), dialog.currenttemplate);
         if (!checkName.isEmpty())
             QCOMPARE(readFile(CouponTemplates::fileOf(folder(), checkName)), checkData);
         QVERIFY(!QFile::exists(CouponTemplates::fileOf(folder(), QString())));
@@ -249,13 +250,13 @@ private slots:
     void refusedFileOperations() {
         makeTemplates();
         TFnumbar dialog(Fmain);
-        dialog.ccbcjmodel->setCurrentIndex(dialog.names().indexOf(s("a")));
+        named<QComboBox>(&dialog, "ccbcjmodel")->setCurrentIndex(dialog.names().indexOf(s("a")));
         const QStringList before = sorted(dialog.names());
 
         // No blank template to copy.
         QFile::remove(CouponTemplates::blankFile(folder()));
         Prompt::setNextText(s("b"));
-        dialog.btncjins->click();
+        named<QPushButton>(&dialog, "btncjins")->click();
         QCOMPARE(Prompt::askedTexts().last(),
                  Fdata->FormatMsg(s("0205"),
                                   {QDir::toNativeSeparators(CouponTemplates::fileOf(folder(), s("b")))}));
@@ -265,7 +266,7 @@ private slots:
         // elsewhere) is refused as such, for a copy and for a rename.
         Prompt::clearAsked();
         Prompt::setNextText(s("../escaped"));
-        dialog.btnnewcopy->click();
+        named<QPushButton>(&dialog, "btnnewcopy")->click();
         QCOMPARE(Prompt::askedTexts(),
                  QStringList({Fdata->GetMsg(s("0061")), Fdata->FormatMsg(s("0303"), {s("../escaped")})}));
         QVERIFY(!QFile::exists(fx->folder.file(s("escaped.fr3"))));
@@ -273,7 +274,7 @@ private slots:
         QCOMPARE(sorted(dialog.names()), before);
         Prompt::clearAsked();
         Prompt::setNextText(s("a/b"));
-        dialog.btnmbrename->click();
+        named<QPushButton>(&dialog, "btnmbrename")->click();
         QCOMPARE(Prompt::askedTexts(),
                  QStringList({Fdata->GetMsg(s("0050")), Fdata->FormatMsg(s("0303"), {s("a/b")})}));
         QCOMPARE(Prompt::asked().last().flags, int(Prompt::WarningOk));
@@ -285,7 +286,7 @@ private slots:
         QFile::remove(CouponTemplates::fileOf(folder(), s("a")));
         Prompt::clearAsked();
         Prompt::setNextText(s("d"));
-        dialog.btnmbrename->click();
+        named<QPushButton>(&dialog, "btnmbrename")->click();
         QCOMPARE(Prompt::askedTexts().size(), 2);
         QVERIFY(Prompt::askedTexts().last().contains(s("a.fr3")));
         QCOMPARE(sorted(dialog.names()), QStringList({s("default"), s("shortcut")}));
@@ -294,14 +295,14 @@ private slots:
         // Delete on a read-only folder.
         writeFile(CouponTemplates::fileOf(folder(), s("e")), "e");
         {
-            const QSignalBlocker block(dialog.ccbcjmodel);
+            const QSignalBlocker block(named<QComboBox>(&dialog, "ccbcjmodel"));
             dialog.LoadTemplateList();
         }
-        dialog.ccbcjmodel->setCurrentIndex(dialog.names().indexOf(s("e")));
+        named<QComboBox>(&dialog, "ccbcjmodel")->setCurrentIndex(dialog.names().indexOf(s("e")));
         QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         Prompt::clearAsked();
         Prompt::setNextAnswer(Prompt::IdYes);
-        dialog.btncjdel->click();
+        named<QPushButton>(&dialog, "btncjdel")->click();
         QFile::setPermissions(folder(),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         if (QFile::exists(CouponTemplates::fileOf(folder(), s("e")))) { // not when run as root
@@ -355,12 +356,12 @@ private slots:
             {pipe, Fdata->GetMsg(s("0294"))},
             {database, Fdata->GetMsg(s("0297"))}};
         TFnumbar dialog(Fmain);
-        dialog.ccbcjmodel->setCurrentIndex(dialog.names().indexOf(s("a")));
+        named<QComboBox>(&dialog, "ccbcjmodel")->setCurrentIndex(dialog.names().indexOf(s("a")));
         for (const auto& [file, reason] : cases) {
             Prompt::clearAsked();
             Prompt::setNextFileName(file);
             Prompt::setNextAnswer(Prompt::IdYes);
-            dialog.btnleadin->click();
+            named<QPushButton>(&dialog, "btnleadin")->click();
             QCOMPARE(Prompt::askedTexts(),
                      QStringList(
                          {QString(), Fdata->FormatMsg(s("0212"), {QDir::toNativeSeparators(file), reason})}));
@@ -378,7 +379,7 @@ private slots:
             TFnumbar dialog(Fmain);
             QCOMPARE(dialog.names(), QStringList{s("first")});
             QCOMPARE(dialog.currenttemplate, s("first"));
-            QVERIFY(dialog.rb1->isChecked());
+            QVERIFY(named<QRadioButton>(&dialog, "rb1")->isChecked());
             dialog.reject();
         }
         QCOMPARE(Fdata->cntdj().readString(s("report"), Fdata->language), s("first"));
@@ -386,7 +387,7 @@ private slots:
         // No template at all: nothing is selected and printing falls back to "default".
         QFile::remove(CouponTemplates::fileOf(folder(), s("first")));
         TFnumbar dialog(Fmain);
-        QCOMPARE(dialog.ccbcjmodel->currentIndex(), -1);
+        QCOMPARE(named<QComboBox>(&dialog, "ccbcjmodel")->currentIndex(), -1);
         QString file;
         previewed(&dialog, &file);
         QCOMPARE(file, CouponTemplates::fileOf(folder(), s("default")));
@@ -432,10 +433,13 @@ private slots:
         addPerson(s("0050"), s("01"), s("other"));
         makeTemplates();
         TFnumbar dialog(Fmain);
-        dialog.edtbegin->setText(begin);
-        dialog.edtend->setText(end);
-        dialog.edtfilter->setText(filter);
-        (choice == 1 ? dialog.rb1 : choice == 2 ? dialog.rb2 : dialog.rb3)->setChecked(true);
+        named<QLineEdit>(&dialog, "edtbegin")->setText(begin);
+        named<QLineEdit>(&dialog, "edtend")->setText(end);
+        named<QLineEdit>(&dialog, "edtfilter")->setText(filter);
+        (choice == 1   ? named<QRadioButton>(&dialog, "rb1")
+         : choice == 2 ? named<QRadioButton>(&dialog, "rb2")
+                       : named<QRadioButton>(&dialog, "rb3"))
+            ->setChecked(true);
         QCOMPARE(previewed(&dialog), printed);
         // The templates see exactly the five fields.
         QStringList persistent;
@@ -453,7 +457,7 @@ private slots:
         addPerson(s("X"), s("01"), s("other"));
         makeTemplates();
         TFnumbar dialog(Fmain);
-        dialog.ccbcjmodel->setCurrentIndex(dialog.names().indexOf(s("a")));
+        named<QComboBox>(&dialog, "ccbcjmodel")->setCurrentIndex(dialog.names().indexOf(s("a")));
         int rows = -1;
         QString file;
         TFnumbar::setDesignCall([&](const QString& path, const QString&, Query* q) {
@@ -461,7 +465,7 @@ private slots:
             rows = q->recordCount();
             QVERIFY(q->text(s("pn_num")) != s("X"));
         });
-        dialog.btncjedt->click();
+        named<QPushButton>(&dialog, "btncjedt")->click();
         TFnumbar::setDesignCall(nullptr);
         QCOMPARE(rows, 1);
         QCOMPARE(file, CouponTemplates::fileOf(folder(), s("a")));
@@ -474,22 +478,22 @@ private slots:
         dialog.show();
         QApplication::setActiveWindow(&dialog);
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        QTest::keyClicks(dialog.edtend, s("9"));
-        QVERIFY(dialog.rb2->isChecked());
-        QTest::keyClicks(dialog.edtfilter, s("1"));
-        QVERIFY(dialog.rb3->isChecked());
-        QTest::keyClicks(dialog.edtbegin, s("1"));
-        QVERIFY(dialog.rb2->isChecked());
-        dialog.edtbegin->setFocus();
-        QTest::keyClick(dialog.edtbegin, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), dialog.edtend);
-        QTest::keyClick(dialog.edtend, Qt::Key_Enter);
-        QCOMPARE(QApplication::focusWidget(), dialog.btnfindok);
-        dialog.edtfilter->setFocus();
-        QTest::keyClick(dialog.edtfilter, Qt::Key_Return);
-        QCOMPARE(QApplication::focusWidget(), dialog.btnfindok);
+        QTest::keyClicks(named<QLineEdit>(&dialog, "edtend"), s("9"));
+        QVERIFY(named<QRadioButton>(&dialog, "rb2")->isChecked());
+        QTest::keyClicks(named<QLineEdit>(&dialog, "edtfilter"), s("1"));
+        QVERIFY(named<QRadioButton>(&dialog, "rb3")->isChecked());
+        QTest::keyClicks(named<QLineEdit>(&dialog, "edtbegin"), s("1"));
+        QVERIFY(named<QRadioButton>(&dialog, "rb2")->isChecked());
+        named<QLineEdit>(&dialog, "edtbegin")->setFocus();
+        QTest::keyClick(named<QLineEdit>(&dialog, "edtbegin"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), named<QLineEdit>(&dialog, "edtend"));
+        QTest::keyClick(named<QLineEdit>(&dialog, "edtend"), Qt::Key_Enter);
+        QCOMPARE(QApplication::focusWidget(), named<QPushButton>(&dialog, "btnfindok"));
+        named<QLineEdit>(&dialog, "edtfilter")->setFocus();
+        QTest::keyClick(named<QLineEdit>(&dialog, "edtfilter"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), named<QPushButton>(&dialog, "btnfindok"));
         QVERIFY(dialog.isVisible()); // Enter pressed no button
-        QCOMPARE(dialog.edtfilter->maxLength(), 150);
+        QCOMPARE(named<QLineEdit>(&dialog, "edtfilter")->maxLength(), 150);
 
         // Enter on the focused print button prints; on another button it presses that one.
         int printed = 0;
@@ -499,8 +503,8 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
         QCOMPARE(printed, 2);
         TFnumbar::setPreviewCall(nullptr);
-        dialog.btnfindno->setFocus();
-        QTest::keyClick(dialog.btnfindno, Qt::Key_Return);
+        named<QPushButton>(&dialog, "btnfindno")->setFocus();
+        QTest::keyClick(named<QPushButton>(&dialog, "btnfindno"), Qt::Key_Return);
         QVERIFY(!dialog.isVisible());
     }
 
@@ -513,12 +517,12 @@ private slots:
         clearReportPreviewCalls();
         TFnumbar dialog(Fmain);
         // A file that is no template is reported, and nothing is previewed.
-        dialog.btnfindok->click();
+        named<QPushButton>(&dialog, "btnfindok")->click();
         QCOMPARE(reportPreviewCalls().size(), 0);
         QVERIFY(Prompt::askedTexts().value(0).contains(s("default.fr3")));
         writeFile(CouponTemplates::fileOf(folder(), s("default")),
                   "<?xml version=\"1.0\" encoding=\"utf-8\"?><TfrxReport Version=\"6.0\"/>");
-        dialog.btnfindok->click();
+        named<QPushButton>(&dialog, "btnfindok")->click();
         QCOMPARE(reportPreviewCalls().size(), 1);
         const ReportPreviewCall call = reportPreviewCalls().first();
         QCOMPARE(call.caption, dialog.windowTitle());
@@ -695,7 +699,7 @@ private slots:
         QTimer::singleShot(0, [&] {
             shown = Fnumbar && Fnumbar->isModal() && Fnumbar->isVisible();
             if (Fnumbar)
-                Fnumbar->btnfindno->click();
+                named<QPushButton>(Fnumbar, "btnfindno")->click();
         });
         Fmain->findChild<QAction*>(s("at_base_barcode"))->trigger();
         QVERIFY(shown);

@@ -131,23 +131,23 @@ private slots:
 
     void pasteAddsOneTeamPerLineWrittenAtOnce() {
         QApplication::clipboard()->setText(QStringLiteral("Red\r\n  Blue \r\nGreen\r\n"));
-        Fpsnteam->at_Paste->trigger();
+        actionOf(Fpsnteam, "at_Paste")->trigger();
         QCOMPARE(Prompt::asked().size(), 1);
         QCOMPARE(Prompt::asked().at(0).flags, int(Prompt::QuestionYesNo));
         QVERIFY(Prompt::asked().at(0).text.endsWith(QStringLiteral("1.組別名稱")));
         QCOMPARE(teamNames(), (L({"01/01/Default", "02/02/Red", "03/03/Blue", "04/04/Green"})));
-        QCOMPARE(Fpsnteam->qy->recordCount(), 4);
-        QVERIFY(!Fpsnteam->qy->hasPendingChanges());
-        QCOMPARE(Fpsnteam->ds->rowCount(), 4);
+        QCOMPARE(queryOf(Fpsnteam)->recordCount(), 4);
+        QVERIFY(!queryOf(Fpsnteam)->hasPendingChanges());
+        QCOMPARE(named<QueryModel>(Fpsnteam, "ds")->rowCount(), 4);
         QCOMPARE(Fpsnteam->footerText(QStringLiteral("ct_sort")), QStringLiteral("Count:4"));
-        QCOMPARE(Fpsnteam->qy->recNo(), 0);
-        QVERIFY(Fpsnteam->cgdtv->updatesEnabled());
+        QCOMPARE(queryOf(Fpsnteam)->recNo(), 0);
+        QVERIFY(gridOf(Fpsnteam)->updatesEnabled());
     }
 
     // A list copied from a Linux editor gives one row per line, not one row holding the list.
     void pasteFromLinuxLineEnds() {
         QApplication::clipboard()->setText(QStringLiteral("Red\nBlue\nGreen\n"));
-        Fpsnteam->at_Paste->trigger();
+        actionOf(Fpsnteam, "at_Paste")->trigger();
         QCOMPARE(teamNames(), (L({"01/01/Default", "02/02/Red", "03/03/Blue", "04/04/Green"})));
     }
 
@@ -158,13 +158,13 @@ private slots:
         QApplication::clipboard()->setText(QString(10000, QLatin1Char('x')) + QStringLiteral("\r\n") +
                                            QString(19, QLatin1Char('y')) + emoji + QStringLiteral("z\r\n") +
                                            QString(18, QLatin1Char('w')) + emoji + QStringLiteral("\r\n"));
-        Fpsnteam->at_Paste->trigger();
+        actionOf(Fpsnteam, "at_Paste")->trigger();
         QCOMPARE(teamNames(),
                  (QStringList{QStringLiteral("01/01/Default"),
                               QStringLiteral("02/02/") + QString(20, QLatin1Char('x')),
                               QStringLiteral("03/03/") + QString(19, QLatin1Char('y')),
                               QStringLiteral("04/04/") + QString(18, QLatin1Char('w')) + emoji}));
-        QCOMPARE(Fpsnteam->ctename->maxLength(), 20);
+        QCOMPARE(named<QLineEdit>(Fpsnteam, "ctename")->maxLength(), 20);
     }
 
     // Every box of the edit panel with a length limit drops a character that would not fit
@@ -173,7 +173,7 @@ private slots:
         const QString emoji = QString::fromUtf8("😀");
         int checked = 0;
         whileHosted([&] {
-            for (QLineEdit* box : Fpsnteam->PanTmp->findChildren<QLineEdit*>()) {
+            for (QLineEdit* box : named<QWidget>(Fpsnteam, "PanTmp")->findChildren<QLineEdit*>()) {
                 if (box->isReadOnly() || box->maxLength() >= 32767)
                     continue;
                 ++checked;
@@ -185,9 +185,9 @@ private slots:
                 box->insert(QString(limit - 2, QLatin1Char('b')) + emoji);
                 QCOMPARE(box->text(), QString(limit - 2, QLatin1Char('b')) + emoji);
             }
-            Fpsnteam->btnSave->click();
+            named<QPushButton>(Fpsnteam, "btnSave")->click();
         });
-        Fpsnteam->at_new->trigger();
+        actionOf(Fpsnteam, "at_new")->trigger();
         QVERIFY(checked > 0);
         QVERIFY(teamNames().last().endsWith(QLatin1Char('/') + QString(18, QLatin1Char('b')) + emoji));
     }
@@ -195,16 +195,16 @@ private slots:
     // The question comes first; No, or an empty clipboard after Yes, changes nothing.
     void questionBeforeTheClipboard() {
         QApplication::clipboard()->clear();
-        Fpsnteam->at_Paste->trigger();
+        actionOf(Fpsnteam, "at_Paste")->trigger();
         QCOMPARE(Prompt::asked().size(), 1);
         QCOMPARE(teamNames(), L({"01/01/Default"}));
 
         QApplication::clipboard()->setText(QStringLiteral("Red"));
         Prompt::setNextAnswer(Prompt::IdNo);
-        Fpsnteam->at_Paste->trigger();
+        actionOf(Fpsnteam, "at_Paste")->trigger();
         QCOMPARE(Prompt::asked().size(), 2);
         QCOMPARE(teamNames(), L({"01/01/Default"}));
-        QCOMPARE(Fpsnteam->qy->recordCount(), 1);
+        QCOMPARE(queryOf(Fpsnteam)->recordCount(), 1);
     }
 
     // A row that cannot be written ends the paste: the rows before it stay, it and the
@@ -215,13 +215,13 @@ private slots:
                                  "begin select raise(abort, 'refused'); end"));
         QApplication::clipboard()->setText(QStringLiteral("Red\r\nBlue\r\nBAD\r\nGreen\r\n"));
         // The action's guard shows the error; nothing escapes from the trigger.
-        QVERIFY(runGuarded([] { Fpsnteam->at_Paste->trigger(); }));
+        QVERIFY(runGuarded([] { actionOf(Fpsnteam, "at_Paste")->trigger(); }));
         QCOMPARE(teamNames(), (L({"01/01/Default", "02/02/Red", "03/03/Blue"})));
-        QCOMPARE(Fpsnteam->qy->recordCount(), 3);
-        QVERIFY(!Fpsnteam->qy->hasPendingChanges());
-        QCOMPARE(Fpsnteam->qy->state(), Query::State::Browse);
-        QCOMPARE(Fpsnteam->ds->rowCount(), 3);
-        QVERIFY(Fpsnteam->cgdtv->updatesEnabled());
+        QCOMPARE(queryOf(Fpsnteam)->recordCount(), 3);
+        QVERIFY(!queryOf(Fpsnteam)->hasPendingChanges());
+        QCOMPARE(queryOf(Fpsnteam)->state(), Query::State::Browse);
+        QCOMPARE(named<QueryModel>(Fpsnteam, "ds")->rowCount(), 3);
+        QVERIFY(gridOf(Fpsnteam)->updatesEnabled());
         QCOMPARE(Prompt::asked().last().kind, QStringLiteral("error"));
         QVERIFY(Prompt::asked().last().text.contains(QStringLiteral("refused")));
     }

@@ -1,5 +1,6 @@
 #include "AppTestMain.h"
 #include "Application.h"
+#include "FilterHeader.h"
 #include "ListWindowSupport.h"
 #include "MainWindowSupport.h"
 #include "NoticeBoard.h"
@@ -137,7 +138,7 @@ TFwdws* openRedemption() {
     TFmain::runOpener(QStringLiteral("at_wdows"));
     QApplication::setActiveWindow(Fmain);
     if (Fwdws)
-        Fwdws->cteno->setFocus();
+        named<QLineEdit>(Fwdws, "cteno")->setFocus();
     return Fwdws;
 }
 
@@ -155,7 +156,7 @@ TFdjwin* openWinners() {
 void openNotice() {
     QTimer::singleShot(0, [] {
         if (Fnoticefilter)
-            Fnoticefilter->btnnf->click();
+            named<QPushButton>(Fnoticefilter, "btnnf")->click();
     });
     Fmain->action(QStringLiteral("at_noticeopen"))->trigger();
 }
@@ -230,10 +231,10 @@ class TestPlainText : public QObject {
             TFwdws* form = openRedemption();
             QVERIFY(form);
             typeNumber(QStringLiteral("A001"));
-            QVERIFY(form->lblhint->text().contains(kMarkup));
+            QVERIFY(named<QLabel>(form, "lblhint")->text().contains(kMarkup));
             if (place == Place::RedemptionLastOperation) {
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
-                QVERIFY(form->lbllast->text().contains(kMarkup));
+                QVERIFY(named<QLabel>(form, "lbllast")->text().contains(kMarkup));
             }
             look(kMarkup, seen);
             break;
@@ -245,12 +246,12 @@ class TestPlainText : public QObject {
             QVERIFY(form);
             BoxAnswerer answerer(kMarkup, seen);
             whileHosted([form] {
-                form->ctejxlevel->setFocus();
-                QTest::keyClicks(form->ctejxlevel, kMarkup);
-                QTest::keyClick(form->ctejxlevel, Qt::Key_Return);
-                form->BtnCancel->click();
+                named<QLineEdit>(form, "ctejxlevel")->setFocus();
+                QTest::keyClicks(named<QLineEdit>(form, "ctejxlevel"), kMarkup);
+                QTest::keyClick(named<QLineEdit>(form, "ctejxlevel"), Qt::Key_Return);
+                named<QPushButton>(form, "BtnCancel")->click();
             });
-            form->at_new->trigger();
+            actionOf(form, "at_new")->trigger();
             QCOMPARE(answerer.boxes(), 2); // the refusal, then the question on cancelling
             break;
         }
@@ -293,7 +294,7 @@ class TestPlainText : public QObject {
             QVERIFY(header.startsWith(kMarkup));
             QCOMPARE(Fnotice->numberlabels().at(0).text, kMarkup);
             // Painted as typed: the whole text, far wider than its words without the markup.
-            const QImage painted = Fnotice->panshow->headerImage(0);
+            const QImage painted = named<TNoticeBoard>(Fnotice, "panshow")->headerImage(0);
             QString words = header;
             words.replace(kMarkup, QStringLiteral("x"));
             const int wordsWidth = QFontMetrics(Fnotice->settings().level.toFont()).horizontalAdvance(words);
@@ -310,8 +311,8 @@ class TestPlainText : public QObject {
             QVERIFY(form);
             const int column = form->gridColumn(QStringLiteral("jw_level"));
             if (place == Place::ColumnFilterPopup) {
-                form->at_filter->trigger();
-                form->showFilterPopup(column);
+                actionOf(form, "at_filter")->trigger();
+                filterHeaderOf(form)->showFilterPopup(column);
                 auto* popup = form->findChild<QListWidget*>(QStringLiteral("filterpopup"));
                 QVERIFY(popup);
                 QCOMPARE(popup->findItems(kMarkup, Qt::MatchExactly).size(), 1);
@@ -320,9 +321,9 @@ class TestPlainText : public QObject {
                 look(kMarkup, seen);
                 popup->close();
             } else {
-                const QPoint at = form->cgdtv->visualRect(form->cgdtv->model()->index(0, column)).center();
-                QHelpEvent hover(QEvent::ToolTip, at, form->cgdtv->viewport()->mapToGlobal(at));
-                QApplication::sendEvent(form->cgdtv->viewport(), &hover);
+                const QPoint at = gridOf(form)->visualRect(gridOf(form)->model()->index(0, column)).center();
+                QHelpEvent hover(QEvent::ToolTip, at, gridOf(form)->viewport()->mapToGlobal(at));
+                QApplication::sendEvent(gridOf(form)->viewport(), &hover);
                 QVERIFY(QToolTip::isVisible());
                 QCOMPARE(QToolTip::text(), kMarkup);
                 look(kMarkup, seen);
@@ -397,11 +398,11 @@ private slots:
         TFwdws* form = openRedemption();
         QVERIFY(form);
         typeNumber(QStringLiteral("A001"));
-        const QString hint = form->lblhint->text();
+        const QString hint = named<QLabel>(form, "lblhint")->text();
         QVERIFY2(hint.contains(QStringLiteral("abc")), qPrintable(hint));
         QVERIFY(!hint.contains(QLatin1Char('\n')));
         QVERIFY(!hint.contains(QChar(0)));
-        QVERIFY(readsLeftToRight(hint, form->lblhint->font(), afterValue(hint)));
+        QVERIFY(readsLeftToRight(hint, named<QLabel>(form, "lblhint")->font(), afterValue(hint)));
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
         QCOMPARE(Sql::scalar(TFdata::ado,
@@ -410,10 +411,10 @@ private slots:
                      .toString(),
                  level);
         // The date and time after the level.
-        const QString last = form->lbllast->text();
+        const QString last = named<QLabel>(form, "lbllast")->text();
         QVERIFY2(last.contains(QStringLiteral("abc")), qPrintable(last));
         QVERIFY(!last.contains(QLatin1Char('\n')));
-        QVERIFY(readsLeftToRight(last, form->lbllast->font(), afterValue(last)));
+        QVERIFY(readsLeftToRight(last, named<QLabel>(form, "lbllast")->font(), afterValue(last)));
 
         // The prize's quantity and name after the level.
         openNotice();

@@ -2,7 +2,8 @@
 #include "Application.h"
 #include "Catalogue.h"
 #include "Database.h"
-#include "GridView.h"
+#include "GridFilterProxy.h"
+#include "GridFooter.h"
 #include "ListWindowSupport.h"
 #include "PhotoEdit.h"
 #include "PictureBox.h"
@@ -113,19 +114,19 @@ private slots:
         addPrize(QStringLiteral("A03"), QStringLiteral("Third prize"), 5, 5, QStringLiteral("09"));
         TFjianpin* form = openPrizes();
         QCOMPARE(form->windowTitle(), s("獎項資料"));
-        QCOMPARE(form->qy->sql(), s("select * from jianpin where jx_file=? order by jx_index"));
-        QCOMPARE(form->cicbmd->count(), 3);
-        QCOMPARE(form->cicbmd->itemText(0), CatalogueText(QStringLiteral("0046")));
-        QCOMPARE(form->cicbmd->itemData(0).toString(), s("00"));
-        QCOMPARE(form->cicbmd->itemText(2), s("Second"));
-        QCOMPARE(form->cicbmd->itemData(2).toString(), s("02"));
-        QCOMPARE(form->cicbmd->maxVisibleItems(), 20);
-        QCOMPARE(form->pastehint, s("1.編號2.獎項等級3.獎品名稱4.獎品數量5.每次抽取"));
+        QCOMPARE(queryOf(form)->sql(), s("select * from jianpin where jx_file=? order by jx_index"));
+        QCOMPARE(named<QComboBox>(form, "cicbmd")->count(), 3);
+        QCOMPARE(named<QComboBox>(form, "cicbmd")->itemText(0), CatalogueText(QStringLiteral("0046")));
+        QCOMPARE(named<QComboBox>(form, "cicbmd")->itemData(0).toString(), s("00"));
+        QCOMPARE(named<QComboBox>(form, "cicbmd")->itemText(2), s("Second"));
+        QCOMPARE(named<QComboBox>(form, "cicbmd")->itemData(2).toString(), s("02"));
+        QCOMPARE(named<QComboBox>(form, "cicbmd")->maxVisibleItems(), 20);
+        QCOMPARE(form->pasteHint(), s("1.編號2.獎項等級3.獎品名稱4.獎品數量5.每次抽取"));
 
         const int md = form->gridColumn(QStringLiteral("jx_md"));
         QCOMPARE(md, 3);
         // The text the grid's cell shows.
-        auto shown = [form, md](int row) { return form->cgdtv->model()->index(row, md).data().toString(); };
+        auto shown = [form, md](int row) { return gridOf(form)->model()->index(row, md).data().toString(); };
         const QString all = CatalogueText(QStringLiteral("0046"));
         QCOMPARE(shown(0), s("Second"));
         QCOMPARE(shown(1), all);
@@ -133,36 +134,36 @@ private slots:
         QCOMPARE(form->footerText(QStringLiteral("jx_level")), s("Count:3"));
         QCOMPARE(form->footerText(QStringLiteral("jx_qty")), s("18"));
         // The sum stands right under the right-aligned quantities, the count as its levels.
-        GridFooter* footer = form->gridFooter();
+        GridFooter* footer = named<GridFooter>(form, "cgdtvfooter");
         QCOMPARE(footer->alignment(form->gridColumn(QStringLiteral("jx_qty"))),
                  Qt::Alignment(Qt::AlignRight));
         QCOMPARE(footer->alignment(form->gridColumn(QStringLiteral("jx_level"))),
                  Qt::Alignment(Qt::AlignLeft));
 
         // The column filter, the sorting and the export see the descriptions, not the codes.
-        QCOMPARE(form->gridProxy()->distinctTexts(md), (QStringList{s("09"), s("Second"), all}));
-        form->gridProxy()->setCondition(md, {GridFilterProxy::Condition::Equals, s("Second")});
-        QCOMPARE(form->cgdtv->model()->rowCount(), 1);
+        QCOMPARE(gridProxyOf(form)->distinctTexts(md), (QStringList{s("09"), s("Second"), all}));
+        gridProxyOf(form)->setCondition(md, {GridFilterProxy::Condition::Equals, s("Second")});
+        QCOMPARE(gridOf(form)->model()->rowCount(), 1);
         QCOMPARE(shown(0), s("Second"));
-        form->gridProxy()->clearConditions();
-        form->cgdtv->sortByColumn(md, Qt::AscendingOrder);
+        gridProxyOf(form)->clearConditions();
+        gridOf(form)->sortByColumn(md, Qt::AscendingOrder);
         QCOMPARE((QStringList{shown(0), shown(1), shown(2)}),
                  (QStringList{s("09"), s("Second"), all})); // code point order: CJK after Latin
         const QString file = fx->folder.file(QStringLiteral("prizes.xlsx"));
         Prompt::setNextFileName(file);
-        form->at_Export->trigger();
+        actionOf(form, "at_Export")->trigger();
         const QList<QStringList> sheet = readXlsxSheet(file);
         QCOMPARE(sheet.size(), 4);
         QCOMPARE(sheet.at(1).value(md), s("09"));
         QCOMPARE(sheet.at(2).value(md), s("Second"));
         QCOMPARE(sheet.at(3).value(md), all);
-        form->cgdtv->sortByColumn(-1, Qt::AscendingOrder);
+        gridOf(form)->sortByColumn(-1, Qt::AscendingOrder);
 
-        form->qy->setRecNo(2);
-        QCOMPARE(form->cicbmd->currentIndex(), -1);
-        QCOMPARE(form->cicbmd->placeholderText(), s("09"));
-        form->qy->setRecNo(0);
-        QCOMPARE(form->cicbmd->currentText(), s("Second"));
+        queryOf(form)->setRecNo(2);
+        QCOMPARE(named<QComboBox>(form, "cicbmd")->currentIndex(), -1);
+        QCOMPARE(named<QComboBox>(form, "cicbmd")->placeholderText(), s("09"));
+        queryOf(form)->setRecNo(0);
+        QCOMPARE(named<QComboBox>(form, "cicbmd")->currentText(), s("Second"));
     }
 
     // A new row: key "A" + stored count + 1, one prize, one per draw, one draw, all names.
@@ -187,19 +188,19 @@ private slots:
             addPrize(k, k);
         TFjianpin* form = openPrizes();
         whileHosted([form, key, saveAs] {
-            QCOMPARE(form->ctejxcode->text(), key);
-            QCOMPARE(form->cceqty->value(), 1);
-            QCOMPARE(form->cceper->value(), 1);
-            QCOMPARE(form->cicbmd->currentText(), CatalogueText(QStringLiteral("0046")));
-            QVERIFY(form->imgjx->isEmpty());
+            QCOMPARE(named<QLineEdit>(form, "ctejxcode")->text(), key);
+            QCOMPARE(named<QSpinBox>(form, "cceqty")->value(), 1);
+            QCOMPARE(named<QSpinBox>(form, "cceper")->value(), 1);
+            QCOMPARE(named<QComboBox>(form, "cicbmd")->currentText(), CatalogueText(QStringLiteral("0046")));
+            QVERIFY(named<PictureBox>(form, "imgjx")->isEmpty());
             if (saveAs != key) {
-                form->ctejxcode->selectAll();
-                QTest::keyClicks(form->ctejxcode, saveAs);
+                named<QLineEdit>(form, "ctejxcode")->selectAll();
+                QTest::keyClicks(named<QLineEdit>(form, "ctejxcode"), saveAs);
             }
-            QTest::keyClicks(form->ctejxlevel, QStringLiteral("Grand"));
-            click(form->btnSave);
+            QTest::keyClicks(named<QLineEdit>(form, "ctejxlevel"), QStringLiteral("Grand"));
+            click(named<QPushButton>(form, "btnSave"));
         });
-        form->at_new->trigger();
+        actionOf(form, "at_new")->trigger();
         QCOMPARE(dbPrize(saveAs), saveAs + s(" Grand 1/1 1/- 00"));
     }
 
@@ -224,14 +225,15 @@ private slots:
         addPrize(QStringLiteral("A01"), QStringLiteral("Level"), 1, 1, QStringLiteral("02"));
         TFjianpin* form = openPrizes();
         whileHosted([=] {
-            typeInto(form->cceqty, qty);
-            QCOMPARE(QApplication::focusWidget(), form->cceper);
-            typeInto(form->cceper, per);
-            QCOMPARE(QApplication::focusWidget(), form->cicbmd);
-            QCOMPARE(form->cceqty->value(), expected.section(QLatin1Char('/'), 0, 0).toInt());
-            click(form->btnSave);
+            typeInto(named<QSpinBox>(form, "cceqty"), qty);
+            QCOMPARE(QApplication::focusWidget(), named<QSpinBox>(form, "cceper"));
+            typeInto(named<QSpinBox>(form, "cceper"), per);
+            QCOMPARE(QApplication::focusWidget(), named<QComboBox>(form, "cicbmd"));
+            QCOMPARE(named<QSpinBox>(form, "cceqty")->value(),
+                     expected.section(QLatin1Char('/'), 0, 0).toInt());
+            click(named<QPushButton>(form, "btnSave"));
         });
-        form->at_edit->trigger();
+        actionOf(form, "at_edit")->trigger();
         // The draw list of the row stays as it was.
         QCOMPARE(dbPrize(QStringLiteral("A01")), s("A01 Level ") + expected + s(" 02"));
     }
@@ -242,13 +244,13 @@ private slots:
         addPrize(QStringLiteral("A02"), QStringLiteral("Other"), 1, QVariant());
         TFjianpin* form = openPrizes();
         for (int row : {0, 1}) {
-            form->qy->setRecNo(row);
+            queryOf(form)->setRecNo(row);
             whileHosted([form] {
-                typeInto(form->cceqty, QStringLiteral("6"));
-                QCOMPARE(form->cceper->value(), 1);
-                click(form->btnSave);
+                typeInto(named<QSpinBox>(form, "cceqty"), QStringLiteral("6"));
+                QCOMPARE(named<QSpinBox>(form, "cceper")->value(), 1);
+                click(named<QPushButton>(form, "btnSave"));
             });
-            form->at_edit->trigger();
+            actionOf(form, "at_edit")->trigger();
         }
         QCOMPARE(dbPrize(QStringLiteral("A01")), s("A01 Level 6/1 6/- 00"));
         QCOMPARE(dbPrize(QStringLiteral("A02")), s("A02 Other 6/1 6/- 00"));
@@ -260,7 +262,7 @@ private slots:
         TFjianpin* form = openPrizes();
         QApplication::clipboard()->setText(
             QStringLiteral("A05\tFirst\tCar\t10\t3\r\nA06\tSecond\tBike\t4\r\nA07\tThird\tPen\t\t2\r\n"));
-        form->at_Paste->trigger();
+        actionOf(form, "at_Paste")->trigger();
         QCOMPARE(dbPrize(QStringLiteral("A05")), s("A05 First 10/3 4/1 00"));
         QCOMPARE(dbPrize(QStringLiteral("A06")), s("A06 Second 4/1 4/- 00"));
         QCOMPARE(dbPrize(QStringLiteral("A07")), s("A07 Third -/2 0/- 00"));
@@ -277,7 +279,7 @@ private slots:
         QApplication::clipboard()->setText(QStringLiteral("A11\tSeventh\tCap\tmany\t1\r\n"));
         QVERIFY(!runGuarded([form] { form->at_PasteExecute(); }));
         QCOMPARE(dbKeys(), L({"A05", "A06", "A07", "A08"}));
-        QVERIFY(!form->qy->hasPendingChanges());
+        QVERIFY(!queryOf(form)->hasPendingChanges());
     }
 
     // The photo: "+" starts in the program's jianpin folder and stores the folder; "-" asks
@@ -287,29 +289,29 @@ private slots:
         addPrize(QStringLiteral("A01"), QStringLiteral("Level"));
         TFjianpin* form = openPrizes();
         whileHosted([form, file] {
-            QVERIFY(form->imgjx->isEmpty());
+            QVERIFY(named<PictureBox>(form, "imgjx")->isEmpty());
             Prompt::setNextFileName(file);
-            form->cdephoto->addButton()->click();
-            QCOMPARE(form->imgjx->picture().size(), QSize(30, 20));
-            QCOMPARE(form->cdephoto->text()->text(), s("car.jpg"));
-            click(form->btnSave);
+            named<PhotoEdit>(form, "cdephoto")->addButton()->click();
+            QCOMPARE(named<PictureBox>(form, "imgjx")->picture().size(), QSize(30, 20));
+            QCOMPARE(named<PhotoEdit>(form, "cdephoto")->text()->text(), s("car.jpg"));
+            click(named<QPushButton>(form, "btnSave"));
         });
-        form->at_edit->trigger();
+        actionOf(form, "at_edit")->trigger();
         QCOMPARE(Prompt::asked().first().text, fx->folder.path() + QStringLiteral("jianpin/"));
         QCOMPARE(Sql::scalar(Database::ado, QStringLiteral("select jx_photopath from jianpin")).toString(),
                  fx->folder.path() + QStringLiteral("jianpin/"));
 
         Prompt::clearAsked();
         whileHosted([form] {
-            QCOMPARE(form->imgjx->picture().size(), QSize(30, 20));
-            form->cdephoto->removeButton()->click(); // answered No, its default
-            QCOMPARE(form->cdephoto->text()->text(), s("car.jpg"));
+            QCOMPARE(named<PictureBox>(form, "imgjx")->picture().size(), QSize(30, 20));
+            named<PhotoEdit>(form, "cdephoto")->removeButton()->click(); // answered No, its default
+            QCOMPARE(named<PhotoEdit>(form, "cdephoto")->text()->text(), s("car.jpg"));
             Prompt::setNextAnswer(Prompt::IdYes);
-            form->cdephoto->removeButton()->click();
-            QVERIFY(form->imgjx->isEmpty());
-            click(form->btnSave);
+            named<PhotoEdit>(form, "cdephoto")->removeButton()->click();
+            QVERIFY(named<PictureBox>(form, "imgjx")->isEmpty());
+            click(named<QPushButton>(form, "btnSave"));
         });
-        form->at_edit->trigger();
+        actionOf(form, "at_edit")->trigger();
         QCOMPARE(Prompt::asked().first().text, CatalogueText(QStringLiteral("0026")));
         QCOMPARE(Prompt::asked().first().flags, int(Prompt::QuestionYesNoDefNo));
         QVERIFY(Sql::scalar(Database::ado, QStringLiteral("select jx_photoname from jianpin"))
@@ -318,13 +320,13 @@ private slots:
 
         Sql::exec(Database::ado,
                   QStringLiteral("update jianpin set jx_photopath='\\pics\\', jx_photoname='gone.jpg'"));
-        form->at_Refrech->trigger();
+        actionOf(form, "at_Refrech")->trigger();
         Prompt::clearAsked();
         whileHosted([form] {
-            QVERIFY(form->imgjx->isEmpty());
-            click(form->btnSave);
+            QVERIFY(named<PictureBox>(form, "imgjx")->isEmpty());
+            click(named<QPushButton>(form, "btnSave"));
         });
-        form->at_edit->trigger();
+        actionOf(form, "at_edit")->trigger();
         QVERIFY(Prompt::asked().isEmpty());
     }
 
@@ -334,32 +336,32 @@ private slots:
         TFjianpin* form = openPrizes();
         whileHosted([form] {
             auto at = [] { return QApplication::focusWidget(); };
-            form->cceqty->setFocus();
-            QTest::keyClick(form->cceqty, Qt::Key_Up);
-            QCOMPARE(at(), form->ctejxname);
-            form->cceqty->setFocus();
-            QTest::keyClick(form->cceqty, Qt::Key_PageDown);
-            QCOMPARE(at(), form->cceper);
-            QTest::keyClick(form->cceper, Qt::Key_Up);
-            QCOMPARE(at(), form->cceqty);
-            QCOMPARE(form->cceqty->value(), 1); // Up moved, it did not step
-            QTest::keyClick(form->cceqty, Qt::Key_Return);
-            QTest::keyClick(form->cceper, Qt::Key_PageDown);
-            QCOMPARE(at(), form->cicbmd);
-            QTest::keyClick(form->cicbmd, Qt::Key_Up);
-            QCOMPARE(at(), form->cceper);
-            QTest::keyClick(form->cceper, Qt::Key_Return);
-            QCOMPARE(at(), form->cicbmd);
-            QTest::keyClick(form->cicbmd, Qt::Key_Down);
-            QCOMPARE(at(), form->cdephoto->text());
-            form->cicbmd->setFocus();
-            QTest::keyClick(form->cicbmd, Qt::Key_Return);
-            QCOMPARE(at(), form->cdephoto->text());
-            QCOMPARE(form->cicbmd->currentIndex(), 0);
+            named<QSpinBox>(form, "cceqty")->setFocus();
+            QTest::keyClick(named<QSpinBox>(form, "cceqty"), Qt::Key_Up);
+            QCOMPARE(at(), named<QLineEdit>(form, "ctejxname"));
+            named<QSpinBox>(form, "cceqty")->setFocus();
+            QTest::keyClick(named<QSpinBox>(form, "cceqty"), Qt::Key_PageDown);
+            QCOMPARE(at(), named<QSpinBox>(form, "cceper"));
+            QTest::keyClick(named<QSpinBox>(form, "cceper"), Qt::Key_Up);
+            QCOMPARE(at(), named<QSpinBox>(form, "cceqty"));
+            QCOMPARE(named<QSpinBox>(form, "cceqty")->value(), 1); // Up moved, it did not step
+            QTest::keyClick(named<QSpinBox>(form, "cceqty"), Qt::Key_Return);
+            QTest::keyClick(named<QSpinBox>(form, "cceper"), Qt::Key_PageDown);
+            QCOMPARE(at(), named<QComboBox>(form, "cicbmd"));
+            QTest::keyClick(named<QComboBox>(form, "cicbmd"), Qt::Key_Up);
+            QCOMPARE(at(), named<QSpinBox>(form, "cceper"));
+            QTest::keyClick(named<QSpinBox>(form, "cceper"), Qt::Key_Return);
+            QCOMPARE(at(), named<QComboBox>(form, "cicbmd"));
+            QTest::keyClick(named<QComboBox>(form, "cicbmd"), Qt::Key_Down);
+            QCOMPARE(at(), named<PhotoEdit>(form, "cdephoto")->text());
+            named<QComboBox>(form, "cicbmd")->setFocus();
+            QTest::keyClick(named<QComboBox>(form, "cicbmd"), Qt::Key_Return);
+            QCOMPARE(at(), named<PhotoEdit>(form, "cdephoto")->text());
+            QCOMPARE(named<QComboBox>(form, "cicbmd")->currentIndex(), 0);
             Prompt::setNextAnswer(Prompt::IdNo);
-            click(form->BtnCancel);
+            click(named<QPushButton>(form, "BtnCancel"));
         });
-        form->at_edit->trigger();
+        actionOf(form, "at_edit")->trigger();
         QCOMPARE(dbPrize(QStringLiteral("A01")), s("A01 Level 1/1 -/- 00"));
     }
 };

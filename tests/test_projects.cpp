@@ -197,17 +197,18 @@ private slots:
         bool boxesShown = false;
         whenHosted([&](TProjectPanel* panel) {
             caption = Ftemp->windowTitle();
-            name = panel->edtname->text();
-            cjport = panel->edtcjport->text();
-            cjitem = panel->edtcjitem->text();
-            boxesShown = panel->ckbitemjp->isVisibleTo(panel) && panel->ckbitemmd->isVisibleTo(panel);
-            QCOMPARE(panel->edtfile->text(), key);
+            name = named<QLineEdit>(panel, "edtname")->text();
+            cjport = named<QLineEdit>(panel, "edtcjport")->text();
+            cjitem = named<QLineEdit>(panel, "edtcjitem")->text();
+            boxesShown = named<QCheckBox>(panel, "ckbitemjp")->isVisibleTo(panel) &&
+                         named<QCheckBox>(panel, "ckbitemmd")->isVisibleTo(panel);
+            QCOMPARE(named<QLineEdit>(panel, "edtfile")->text(), key);
             QCOMPARE(Ftemp->size(), QSize(489 + 4, 286 + 3));
-            panel->edtname->setText(QStringLiteral("  It's ours  "));
-            panel->edtremark->setText(QStringLiteral(" remark "));
-            panel->rbmode2->setChecked(true);
-            panel->ckbitemmd->setChecked(false);
-            QTest::mouseClick(panel->btnok, Qt::LeftButton);
+            named<QLineEdit>(panel, "edtname")->setText(QStringLiteral("  It's ours  "));
+            named<QLineEdit>(panel, "edtremark")->setText(QStringLiteral(" remark "));
+            named<QRadioButton>(panel, "rbmode2")->setChecked(true);
+            named<QCheckBox>(panel, "ckbitemmd")->setChecked(false);
+            QTest::mouseClick(named<QPushButton>(panel, "btnok"), Qt::LeftButton);
         });
         newProject();
         QCOMPARE(caption, QStringLiteral("項目新建"));
@@ -238,10 +239,10 @@ private slots:
 
         // The next showing keeps the mode and the boxes, and offers the next key.
         whenHosted([&](TProjectPanel* panel) {
-            QCOMPARE(panel->edtfile->text(), year() + QStringLiteral("002"));
-            QVERIFY(panel->rbmode2->isChecked());
-            QVERIFY(!panel->ckbitemmd->isChecked());
-            QVERIFY(panel->ckbitemjp->isChecked());
+            QCOMPARE(named<QLineEdit>(panel, "edtfile")->text(), year() + QStringLiteral("002"));
+            QVERIFY(named<QRadioButton>(panel, "rbmode2")->isChecked());
+            QVERIFY(!named<QCheckBox>(panel, "ckbitemmd")->isChecked());
+            QVERIFY(named<QCheckBox>(panel, "ckbitemjp")->isChecked());
         });
         newProject();
         QCOMPARE(count(QStringLiteral("select count(*) from dj_item")), 1);
@@ -249,13 +250,13 @@ private slots:
 
     void nameCheck() {
         whenHosted([&](TProjectPanel* panel) {
-            panel->edtname->clear();
-            panel->btnok->click();
+            named<QLineEdit>(panel, "edtname")->clear();
+            named<QPushButton>(panel, "btnok")->click();
             QVERIFY(Ftemp->isVisible());
             QVERIFY(Prompt::askedTexts().contains(Fdata->GetMsg(QStringLiteral("0019"))));
             // Blanks pass the check and are stored empty.
-            panel->edtname->setText(QStringLiteral("   "));
-            panel->btnok->click();
+            named<QLineEdit>(panel, "edtname")->setText(QStringLiteral("   "));
+            named<QPushButton>(panel, "btnok")->click();
         });
         newProject();
         QCOMPARE(Sql::scalar(TFdata::ado, QStringLiteral("select lt_name from dj_item")).toString(),
@@ -307,9 +308,9 @@ private slots:
         Seed::team(key, QStringLiteral("99"), {{"ct_team", "stale"}});
 
         whenHosted([&](TProjectPanel* panel) {
-            panel->ckbitemjp->setChecked(prizes);
-            panel->ckbitemmd->setChecked(names);
-            panel->btnok->click();
+            named<QCheckBox>(panel, "ckbitemjp")->setChecked(prizes);
+            named<QCheckBox>(panel, "ckbitemmd")->setChecked(names);
+            named<QPushButton>(panel, "btnok")->click();
         });
         newProject();
         QCOMPARE(Fdata->itemfile, key);
@@ -359,7 +360,7 @@ private slots:
         addProject(QStringLiteral("2001001"), QStringLiteral("earlier"));
         Fdata->qy_itemmana->open();
         QVERIFY(Fdata->qy_itemmana->locate(QStringLiteral("lt_file"), QStringLiteral("2001001")));
-        whenHosted([](TProjectPanel* panel) { panel->btnok->click(); });
+        whenHosted([](TProjectPanel* panel) { named<QPushButton>(panel, "btnok")->click(); });
         newProject();
         const QString key = year() + QStringLiteral("001");
         QCOMPARE(Fdata->itemfile, key);
@@ -381,13 +382,13 @@ private slots:
         bool stayedOpen = false;
         QString nameAfter;
         whenHosted([&](TProjectPanel* panel) {
-            panel->edtname->setText(QStringLiteral("doomed"));
-            panel->ckbitemjp->setChecked(true);
-            panel->ckbitemmd->setChecked(true);
-            panel->btnok->click();
+            named<QLineEdit>(panel, "edtname")->setText(QStringLiteral("doomed"));
+            named<QCheckBox>(panel, "ckbitemjp")->setChecked(true);
+            named<QCheckBox>(panel, "ckbitemmd")->setChecked(true);
+            named<QPushButton>(panel, "btnok")->click();
             stayedOpen = Ftemp->isVisible() && panel->isVisible();
-            nameAfter = panel->edtname->text();
-            panel->btnsave->click();
+            nameAfter = named<QLineEdit>(panel, "edtname")->text();
+            named<QPushButton>(panel, "btnsave")->click();
         });
         newProject();
         QVERIFY(stayedOpen);
@@ -415,15 +416,16 @@ private slots:
         bool keyEnabled = true, boxesHidden = false, mode2 = false;
         whenHosted([&](TProjectPanel* panel) {
             caption = Ftemp->windowTitle();
-            keyEnabled = panel->edtfile->isEnabled();
-            boxesHidden = !panel->ckbitemjp->isVisibleTo(panel) && !panel->ckbitemmd->isVisibleTo(panel);
-            mode2 = panel->rbmode2->isChecked();
-            QCOMPARE(panel->edtname->text(), QStringLiteral("old"));
-            QCOMPARE(panel->edtcjport->text(), QStringLiteral("x.udl"));
-            panel->edtname->setText(QStringLiteral(" new name "));
-            panel->edtcjitem->setText(QStringLiteral("9"));
-            panel->rbmode1->setChecked(true);
-            panel->btnok->click();
+            keyEnabled = named<QLineEdit>(panel, "edtfile")->isEnabled();
+            boxesHidden = !named<QCheckBox>(panel, "ckbitemjp")->isVisibleTo(panel) &&
+                          !named<QCheckBox>(panel, "ckbitemmd")->isVisibleTo(panel);
+            mode2 = named<QRadioButton>(panel, "rbmode2")->isChecked();
+            QCOMPARE(named<QLineEdit>(panel, "edtname")->text(), QStringLiteral("old"));
+            QCOMPARE(named<QLineEdit>(panel, "edtcjport")->text(), QStringLiteral("x.udl"));
+            named<QLineEdit>(panel, "edtname")->setText(QStringLiteral(" new name "));
+            named<QLineEdit>(panel, "edtcjitem")->setText(QStringLiteral("9"));
+            named<QRadioButton>(panel, "rbmode1")->setChecked(true);
+            named<QPushButton>(panel, "btnok")->click();
         });
         at_file_itemedtExecute(Fmain);
         QCOMPARE(caption, QStringLiteral("項目屬性"));
@@ -496,22 +498,22 @@ private slots:
         TProjectPanel* panel = Fmain->panitem();
         Prompt::setNextFileName(folder->path() + QStringLiteral("links/cj.udl"));
         panel->btnstpClick();
-        QCOMPARE(panel->edtcjport->text(), QStringLiteral("links\\cj.udl"));
+        QCOMPARE(named<QLineEdit>(panel, "edtcjport")->text(), QStringLiteral("links\\cj.udl"));
         QCOMPARE(Prompt::asked().last().text, folder->path());
         Prompt::setNextFileName(QStringLiteral("/elsewhere/cj.udl"));
         panel->btnstpClick();
-        QCOMPARE(panel->edtcjport->text(), QStringLiteral("/elsewhere/cj.udl"));
+        QCOMPARE(named<QLineEdit>(panel, "edtcjport")->text(), QStringLiteral("/elsewhere/cj.udl"));
         Prompt::setNextFileName(QString()); // cancelled: unchanged
         panel->btnstpClick();
-        QCOMPARE(panel->edtcjport->text(), QStringLiteral("/elsewhere/cj.udl"));
+        QCOMPARE(named<QLineEdit>(panel, "edtcjport")->text(), QStringLiteral("/elsewhere/cj.udl"));
     }
 
     // Opening the data-link file: "0024" when empty, "0025" when missing, else its editor.
     void openDataLinkFile() {
         TProjectPanel* panel = Fmain->panitem();
-        panel->edtcjport->clear();
+        named<QLineEdit>(panel, "edtcjport")->clear();
         panel->btntestClick();
-        panel->edtcjport->setText(QStringLiteral("missing.udl"));
+        named<QLineEdit>(panel, "edtcjport")->setText(QStringLiteral("missing.udl"));
         panel->btntestClick();
         QCOMPARE(Prompt::askedTexts(),
                  (QStringList{Fdata->GetMsg(QStringLiteral("0024")), Fdata->GetMsg(QStringLiteral("0025"))}));
@@ -521,21 +523,21 @@ private slots:
         link.dataSource = QStringLiteral("old.mdb");
         link.properties.insert(QStringLiteral("mode"), QStringLiteral("Share Deny None"));
         DataLink::write(folder->file(QStringLiteral("mvcj.udl")), link);
-        panel->edtcjport->setText(QStringLiteral("mvcj.udl"));
+        named<QLineEdit>(panel, "edtcjport")->setText(QStringLiteral("mvcj.udl"));
         QString shownSource;
         QStringList labels;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<DataLinkDialog*>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
-            shownSource = dialog->edtsource->text();
+            shownSource = named<QLineEdit>(dialog, "edtsource")->text();
             auto* form = dialog->findChild<QFormLayout*>();
-            for (QWidget* field :
-                 {static_cast<QWidget*>(dialog->cbxprovider), static_cast<QWidget*>(dialog->edtpassword)})
+            for (QWidget* field : {static_cast<QWidget*>(named<QComboBox>(dialog, "cbxprovider")),
+                                   static_cast<QWidget*>(named<QLineEdit>(dialog, "edtpassword"))})
                 if (auto* label = qobject_cast<QLabel*>(form->labelForField(field)))
                     labels << label->text();
-            dialog->edtsource->setText(QStringLiteral("/data/draw's.mdb"));
-            dialog->edtpassword->setText(QStringLiteral("pw;1"));
+            named<QLineEdit>(dialog, "edtsource")->setText(QStringLiteral("/data/draw's.mdb"));
+            named<QLineEdit>(dialog, "edtpassword")->setText(QStringLiteral("pw;1"));
             dialog->accept();
         });
         // The editor's labels are window texts, as in every other window: its design texts,
@@ -563,21 +565,22 @@ private slots:
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write("[oledb]\r\nProvider\r\n");
         bad.close();
-        panel->edtcjport->setText(QStringLiteral("bad.udl"));
+        named<QLineEdit>(panel, "edtcjport")->setText(QStringLiteral("bad.udl"));
         QString problem;
         QStringList squeezed;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<DataLinkDialog*>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
-            problem = dialog->lblproblem->text();
-            if (auto* label = qobject_cast<QLabel*>(
-                    dialog->findChild<QFormLayout*>()->labelForField(dialog->cbxprovider)))
+            problem = named<QLabel>(dialog, "lblproblem")->text();
+            if (auto* label = qobject_cast<QLabel*>(dialog->findChild<QFormLayout*>()->labelForField(
+                    named<QComboBox>(dialog, "cbxprovider"))))
                 labels = QStringList{label->text()};
-            for (QWidget* field :
-                 {static_cast<QWidget*>(dialog->cbxprovider), static_cast<QWidget*>(dialog->edtsource),
-                  static_cast<QWidget*>(dialog->btnsource), static_cast<QWidget*>(dialog->edtpassword),
-                  static_cast<QWidget*>(dialog->lblproblem)})
+            for (QWidget* field : {static_cast<QWidget*>(named<QComboBox>(dialog, "cbxprovider")),
+                                   static_cast<QWidget*>(named<QLineEdit>(dialog, "edtsource")),
+                                   static_cast<QWidget*>(named<QPushButton>(dialog, "btnsource")),
+                                   static_cast<QWidget*>(named<QLineEdit>(dialog, "edtpassword")),
+                                   static_cast<QWidget*>(named<QLabel>(dialog, "lblproblem"))})
                 if (field->height() < field->minimumSizeHint().height())
                     squeezed << field->objectName();
             dialog->reject();

@@ -548,18 +548,18 @@ private slots:
         QVERIFY(Fwdws);
         QApplication::setActiveWindow(Fmain);
         auto redeem = [](const char* number, const char* code) {
-            Fwdws->cteno->setFocus();
-            QTest::keyClicks(Fwdws->cteno, QLatin1String(number));
-            QTest::keyClick(Fwdws->cteno, Qt::Key_Return);
-            QCOMPARE(QApplication::focusWidget(), Fwdws->cteverify);
-            QTest::keyClicks(Fwdws->cteverify, QLatin1String(code));
-            QTest::keyClick(Fwdws->cteverify, Qt::Key_Return);
+            named<QLineEdit>(Fwdws, "cteno")->setFocus();
+            QTest::keyClicks(named<QLineEdit>(Fwdws, "cteno"), QLatin1String(number));
+            QTest::keyClick(named<QLineEdit>(Fwdws, "cteno"), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), named<QLineEdit>(Fwdws, "cteverify"));
+            QTest::keyClicks(named<QLineEdit>(Fwdws, "cteverify"), QLatin1String(code));
+            QTest::keyClick(named<QLineEdit>(Fwdws, "cteverify"), Qt::Key_Return);
         };
         Sound::clearRecorded();
         redeem("A001", "K1");
         QCOMPARE(Sound::recorded(), QStringList{s("once:") + app(s("sound/bell.wav"))});
         redeem("A002", "K1");
-        QCOMPARE(Fwdws->lblhint->text(),
+        QCOMPARE(named<QLabel>(Fwdws, "lblhint")->text(),
                  Fdata->FormatMsg(QStringLiteral("0076"), {QStringLiteral("K1"), QStringLiteral("A001")}));
         Fwdws->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

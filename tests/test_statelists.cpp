@@ -1,6 +1,6 @@
 #include "AppTestMain.h"
 #include "Application.h"
-#include "GridView.h"
+#include "GridFilterProxy.h"
 #include "ListWindowSupport.h"
 #include "Prompt.h"
 #include "QueryModel.h"
@@ -76,7 +76,7 @@ QString countField(TStateList* form) {
 // The numbers the grid lists, in its order.
 QStringList listed(TStateList* form) {
     QStringList out;
-    const QAbstractItemModel* m = form->cgdtv->model();
+    const QAbstractItemModel* m = gridOf(form)->model();
     const int column = form->gridColumn(numberField(form));
     for (int r = 0; r < m->rowCount(); ++r)
         out << m->index(r, column).data().toString();
@@ -96,19 +96,19 @@ struct FindRow {
 void find(TStateList* form, const QList<FindRow>& rows) {
     whileHosted([form, rows] {
         for (const FindRow& r : rows) {
-            form->qryf[r.row - 1]->setCurrentText(r.op);
-            form->qryv[r.row - 1]->setText(r.value);
+            named<QComboBox>(form, QStringLiteral("qryf%1").arg(r.row))->setCurrentText(r.op);
+            named<QLineEdit>(form, QStringLiteral("qryv%1").arg(r.row))->setText(r.value);
         }
-        click(form->btnfindok);
+        click(named<QPushButton>(form, "btnfindok"));
     });
-    form->at_find->trigger();
+    actionOf(form, "at_find")->trigger();
 }
 
 // Presses a key with Ctrl in the window's grid, as a user would.
 void ctrlKey(TStateList* form, Qt::Key key) {
     QApplication::setActiveWindow(Fmain);
-    form->cgdtv->setFocus();
-    QTest::keyClick(form->cgdtv, key, Qt::ControlModifier);
+    gridOf(form)->setFocus();
+    QTest::keyClick(gridOf(form), key, Qt::ControlModifier);
 }
 
 } // namespace
@@ -132,30 +132,32 @@ private slots:
     void rowsAndOrder() {
         TStateList* dj = open(QStringLiteral("at_statedj"));
         QCOMPARE(dj->windowTitle(), s("兌獎狀況"));
-        QCOMPARE(dj->qy->sql(),
+        QCOMPARE(queryOf(dj)->sql(),
                  s("select * from state_dj where jw_file=? order by jw_idxtime,jw_idxsort,jw_num"));
         QCOMPARE(listed(dj), L({"W1", "W2", "W3", "X1", "W4", "P3", "P4"}));
-        QCOMPARE(dj->ds->columnCount(), 8);
-        QCOMPARE(dj->cgdtv->columnWidth(0), 118);
-        QCOMPARE(dj->at_win->text(), s("已兌"));
-        for (QAction* a : {dj->at_all, dj->at_win, dj->at_no})
+        QCOMPARE(named<QueryModel>(dj, "ds")->columnCount(), 8);
+        QCOMPARE(gridOf(dj)->columnWidth(0), 118);
+        QCOMPARE(actionOf(dj, "at_win")->text(), s("已兌"));
+        for (QAction* a : {actionOf(dj, "at_all"), actionOf(dj, "at_win"), actionOf(dj, "at_no")})
             QVERIFY2(!a->icon().isNull(), qPrintable(a->objectName())); // each shows a picture
-        QVERIFY(!dj->at_new->isVisible());
-        QVERIFY(!dj->at_Paste->isVisible());
+        QVERIFY(!actionOf(dj, "at_new")->isVisible());
+        QVERIFY(!actionOf(dj, "at_Paste")->isVisible());
         QList<QAction*> bar;
-        for (QAction* a : dj->tools->actions())
+        for (QAction* a : named<QToolBar>(dj, "tools")->actions())
             if (!a->isSeparator())
                 bar << a;
-        QCOMPARE(bar, (QList<QAction*>{dj->at_Refrech, dj->at_Export, dj->at_all, dj->at_win, dj->at_no,
-                                       dj->at_find, dj->at_filter, dj->at_exit}));
+        QCOMPARE(bar, (QList<QAction*>{actionOf(dj, "at_Refrech"), actionOf(dj, "at_Export"),
+                                       actionOf(dj, "at_all"), actionOf(dj, "at_win"), actionOf(dj, "at_no"),
+                                       actionOf(dj, "at_find"), actionOf(dj, "at_filter"),
+                                       actionOf(dj, "at_exit")}));
 
         // The winning status list: by team display order, then number; by number after a find.
         TStateList* zj = open(QStringLiteral("at_statezj"));
         QCOMPARE(zj->windowTitle(), s("中獎狀況"));
-        QCOMPARE(zj->at_no->text(), s("未中"));
+        QCOMPARE(actionOf(zj, "at_no")->text(), s("未中"));
         QCOMPARE(listed(zj), L({"P2", "P4", "P1", "P3"}));
         find(zj, {});
-        QCOMPARE(zj->qy->sql(), s("select * from state_zj  where  pn_file=? order by pn_num"));
+        QCOMPARE(queryOf(zj)->sql(), s("select * from state_zj  where  pn_file=? order by pn_num"));
         QCOMPARE(listed(zj), L({"P1", "P2", "P3", "P4"}));
         find(zj, {{1, s("="), s("T1")}});
         QCOMPARE(listed(zj), L({"P1", "P3"}));
@@ -187,15 +189,15 @@ private slots:
         QFETCH(QString, won);
         TStateList* form = open(window);
         // Start from another filter, so that each key is seen to switch.
-        form->at_no->trigger();
+        actionOf(form, "at_no")->trigger();
         if (key == Qt::Key_Delete)
-            form->at_win->trigger();
+            actionOf(form, "at_win")->trigger();
         ctrlKey(form, static_cast<Qt::Key>(key));
         QCOMPARE(listed(form), rows);
         QCOMPARE(form->footerText(countField(form)), QStringLiteral("Count:%1").arg(rows.size()));
         QCOMPARE(form->footerText(QStringLiteral("state")), won);
-        QVERIFY(form->qy->isActive());
-        QCOMPARE(form->qy->recordCount(), window == QLatin1String("at_statedj") ? 7 : 4);
+        QVERIFY(queryOf(form)->isActive());
+        QCOMPARE(queryOf(form)->recordCount(), window == QLatin1String("at_statedj") ? 7 : 4);
     }
 
     // The state filter stays in force across refresh and find until a state action changes
@@ -203,30 +205,30 @@ private slots:
     // a refresh.
     void filterSurvivesRefreshAndFind() {
         TStateList* form = open(QStringLiteral("at_statedj"));
-        form->at_no->trigger();
+        actionOf(form, "at_no")->trigger();
         QCOMPARE(listed(form), L({"W2", "X1", "W4", "P3", "P4"}));
 
         Seed::record(kItem, 3, {{"dr_num", "W2"}});
-        form->at_Refrech->trigger();
+        actionOf(form, "at_Refrech")->trigger();
         QCOMPARE(listed(form), L({"X1", "W4", "P3", "P4"}));
         QCOMPARE(form->footerText(QStringLiteral("state")), s("0"));
 
         find(form, {{2, s("="), s("W1")}});
-        QCOMPARE(form->qy->recordCount(), 1);
+        QCOMPARE(queryOf(form)->recordCount(), 1);
         QCOMPARE(listed(form), QStringList());
         QCOMPARE(form->footerText(QStringLiteral("jw_level")), s("Count:0"));
         find(form, {{2, s("="), s("W4")}});
         QCOMPARE(listed(form), L({"W4"}));
 
         find(form, {{2, s("="), QString()}}); // the value emptied unticks the row
-        form->at_win->trigger();
+        actionOf(form, "at_win")->trigger();
         QCOMPARE(listed(form), L({"W1", "W2", "W3"}));
-        form->at_filter->trigger();
-        form->gridProxy()->setCondition(form->gridColumn(QStringLiteral("jw_level")),
+        actionOf(form, "at_filter")->trigger();
+        gridProxyOf(form)->setCondition(form->gridColumn(QStringLiteral("jw_level")),
                                         {GridFilterProxy::Condition::Equals, s("A")});
         QCOMPARE(listed(form), L({"W1", "W2"}));
         QCOMPARE(form->footerText(QStringLiteral("state")), s("2"));
-        form->at_all->trigger();
+        actionOf(form, "at_all")->trigger();
         QCOMPARE(listed(form), L({"W1", "W2"}));
     }
 
@@ -238,7 +240,7 @@ private slots:
         TStateList* form = open(QStringLiteral("at_statedj"));
         find(form, {{3, s(">="), s(" 2 ")}});
         QCOMPARE(listed(form), L({"W3", "X1", "W4", "P3", "P4", "W10"}));
-        QCOMPARE(form->qryf[2]->count(), 4);
+        QCOMPARE(named<QComboBox>(form, "qryf3")->count(), 4);
         // Row 1 compares the prize level's name.
         find(form, {{1, s("Like"), s("b")}});
         QCOMPARE(listed(form), L({"W3", "X1", "W4"}));

@@ -143,18 +143,18 @@ private slots:
         bool switch1 = false;
         runDialog(
             [&](TFsubtitle* d) {
-                memo2 = d->mm2->toPlainText();
-                switch1 = d->ckbs1->isChecked();
-                counts << d->lblcount->text();
-                d->cpctitle->setCurrentIndex(2);
-                counts << d->lblcount->text();
-                typeLines(d->mm3, {QStringLiteral("E"), QStringLiteral("F")});
-                counts << d->lblcount->text();
-                typeLines(d->mm1, {QStringLiteral("AB")}); // not the active page
-                counts << d->lblcount->text();
-                typeLines(d->mm2, {QStringLiteral("CD")});
-                d->ckbs3->setChecked(true);
-                d->btnok->click();
+                memo2 = named<QPlainTextEdit>(d, "mm2")->toPlainText();
+                switch1 = named<QCheckBox>(d, "ckbs1")->isChecked();
+                counts << named<QLabel>(d, "lblcount")->text();
+                named<QTabWidget>(d, "cpctitle")->setCurrentIndex(2);
+                counts << named<QLabel>(d, "lblcount")->text();
+                typeLines(named<QPlainTextEdit>(d, "mm3"), {QStringLiteral("E"), QStringLiteral("F")});
+                counts << named<QLabel>(d, "lblcount")->text();
+                typeLines(named<QPlainTextEdit>(d, "mm1"), {QStringLiteral("AB")}); // not the active page
+                counts << named<QLabel>(d, "lblcount")->text();
+                typeLines(named<QPlainTextEdit>(d, "mm2"), {QStringLiteral("CD")});
+                named<QCheckBox>(d, "ckbs3")->setChecked(true);
+                named<QPushButton>(d, "btnok")->click();
             },
             [](TFsubtitle* d) { d->reject(); });
         QCOMPARE(memo2, QStringLiteral("two\nlines"));
@@ -180,11 +180,11 @@ private slots:
         Prompt::setNextAnswer(Prompt::IdNo);
         Prompt::setNextAnswer(Prompt::IdYes);
         runDialog([&](TFsubtitle* d) {
-            typeLines(d->mm1, {QStringLiteral("changed")});
-            d->btnno->click();
+            typeLines(named<QPlainTextEdit>(d, "mm1"), {QStringLiteral("changed")});
+            named<QPushButton>(d, "btnno")->click();
             open = d->isVisible();
-            kept = d->mm1->toPlainText();
-            d->btnno->click();
+            kept = named<QPlainTextEdit>(d, "mm1")->toPlainText();
+            named<QPushButton>(d, "btnno")->click();
         });
         QVERIFY(open);
         QCOMPARE(kept, QStringLiteral("changed"));
@@ -195,7 +195,7 @@ private slots:
 
         Prompt::clearAsked();
         runDialog([&](TFsubtitle* d) {
-            typeLines(d->mm1, {QStringLiteral("changed")});
+            typeLines(named<QPlainTextEdit>(d, "mm1"), {QStringLiteral("changed")});
             d->close();
         });
         QVERIFY(Prompt::asked().isEmpty());
@@ -220,8 +220,8 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             focusedAfterTab =
                 QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-            typed = d->mm1->toPlainText();
-            d->mm1->setFocus();
+            typed = named<QPlainTextEdit>(d, "mm1")->toPlainText();
+            named<QPlainTextEdit>(d, "mm1")->setFocus();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             openAfterNo = d->isVisible();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

@@ -52,7 +52,7 @@ TFpsnteam* openTeams() {
 // Adds one team per line through the paste action (its question answered Yes).
 void pasteTeams(const QString& lines) {
     QApplication::clipboard()->setText(lines);
-    Fpsnteam->at_Paste->trigger();
+    actionOf(Fpsnteam, "at_Paste")->trigger();
 }
 
 } // namespace
@@ -103,11 +103,11 @@ private slots:
         addTeam(QStringLiteral("03"), QStringLiteral("03"), QStringLiteral("Coco"));
         TFpsnteam* form = openTeams();
         whileHosted([form] {
-            form->qryv[0]->setText(QStringLiteral("Alpha"));
-            QTest::mouseClick(form->btnfindok, Qt::LeftButton);
+            named<QLineEdit>(form, "qryv1")->setText(QStringLiteral("Alpha"));
+            QTest::mouseClick(named<QPushButton>(form, "btnfindok"), Qt::LeftButton);
         });
-        form->at_find->trigger();
-        QCOMPARE(form->qy->recordCount(), 1);
+        actionOf(form, "at_find")->trigger();
+        QCOMPARE(queryOf(form)->recordCount(), 1);
         pasteTeams(QStringLiteral("New\r\nNext\r\n"));
         QCOMPARE(keyAndSort(QStringLiteral("New")), s("04/02"));
         QCOMPARE(keyAndSort(QStringLiteral("Next")), s("05/03"));
@@ -144,8 +144,8 @@ private slots:
             Seed::prize(kItem, QStringLiteral("02"), {{"jx_md", key}});
         TFpsnteam* form = openTeams();
         Session::current()->userno = user;
-        QVERIFY(form->qy->locate(QStringLiteral("ct_index"), key));
-        form->at_delete->trigger(); // a confirmation is answered No (the default of its box)
+        QVERIFY(queryOf(form)->locate(QStringLiteral("ct_index"), key));
+        actionOf(form, "at_delete")->trigger(); // a confirmation is answered No (the default of its box)
         QCOMPARE(Prompt::asked().size(), 1);
         const Prompt::Asked asked = Prompt::asked().at(0);
         if (code == QLatin1String("0068")) {
@@ -157,26 +157,26 @@ private slots:
             QCOMPARE(asked.flags, int(Prompt::WarningOk));
         }
         QCOMPARE(teamCount(), 2);
-        QCOMPARE(form->qy->recordCount(), 2);
+        QCOMPARE(queryOf(form)->recordCount(), 2);
     }
 
     void rowsAndEditors() {
         addTeam(QStringLiteral("01"), QStringLiteral("01"), QStringLiteral("First"));
         TFpsnteam* form = openTeams();
         QCOMPARE(form->windowTitle(), s("名單組別"));
-        QCOMPARE(form->qy->sql(), s("select * from psnteam where ct_file=? order by ct_sort"));
-        QCOMPARE(form->ds->columnCount(), 3);
-        QCOMPARE(form->cgdtv->columnWidth(0), 85);
-        QCOMPARE(form->cgdtv->columnWidth(1), 262);
+        QCOMPARE(queryOf(form)->sql(), s("select * from psnteam where ct_file=? order by ct_sort"));
+        QCOMPARE(named<QueryModel>(form, "ds")->columnCount(), 3);
+        QCOMPARE(gridOf(form)->columnWidth(0), 85);
+        QCOMPARE(gridOf(form)->columnWidth(1), 262);
         QCOMPARE(form->footerText(QStringLiteral("ct_sort")), s("Count:1"));
-        QCOMPARE(form->qy->field(QStringLiteral("ct_team"))->tag(), 3);
-        QCOMPARE(form->PanTmp->size(), QSize(336, 194));
-        QCOMPARE(form->panfind->size(), QSize(324, 177));
-        QCOMPARE(form->qryf.size(), 2);
-        QCOMPARE(form->ctename->maxLength(), 20);
-        QCOMPARE(form->btnNew->text(), s("新增(&A)"));
-        QCOMPARE(form->btnSave->text(), s("儲存(&S)"));
-        QCOMPARE(form->BtnCancel->text(), s("取消(&C)"));
+        QCOMPARE(queryOf(form)->field(QStringLiteral("ct_team"))->tag(), 3);
+        QCOMPARE(named<QWidget>(form, "PanTmp")->size(), QSize(336, 194));
+        QCOMPARE(named<QWidget>(form, "panfind")->size(), QSize(324, 177));
+        QCOMPARE(findRowCount(form), 2);
+        QCOMPARE(named<QLineEdit>(form, "ctename")->maxLength(), 20);
+        QCOMPARE(named<QPushButton>(form, "btnNew")->text(), s("新增(&A)"));
+        QCOMPARE(named<QPushButton>(form, "btnSave")->text(), s("儲存(&S)"));
+        QCOMPARE(named<QPushButton>(form, "BtnCancel")->text(), s("取消(&C)"));
     }
 
     // Opening twice activates the window's tab; its exit closes it and frees the tab.
@@ -190,11 +190,11 @@ private slots:
         QCOMPARE(Fmain->cpcform()->currentIndex(), 1);
         QCOMPARE(Fmain->childTabs()->tabName(1), s("TTSFpsnteam"));
         QCOMPARE(Fmain->mdi()->activeSubWindow()->widget(), first);
-        QVERIFY(first->qy->isActive());
+        QVERIFY(queryOf(first)->isActive());
 
-        Query* query = first->qy;
+        Query* query = queryOf(first);
         QSignalSpy closed(query, &Query::closed);
-        first->at_exit->trigger();
+        actionOf(first, "at_exit")->trigger();
         QCOMPARE(closed.count(), 1);
         QCOMPARE(Fpsnteam, nullptr);
         QCOMPARE(Fmain->cpcform()->count(), 1);

@@ -93,7 +93,7 @@ class TestUsers : public QObject {
     QString bobHash;
 
     void runUsers(std::function<void(TFuser*)> fn) {
-        whenShown<TFuser>(&Fuser, fn, [](TFuser* d) { d->btnno->click(); });
+        whenShown<TFuser>(&Fuser, fn, [](TFuser* d) { named<QPushButton>(d, "btnno")->click(); });
         Fmain->action(QStringLiteral("at_file_user"))->trigger();
         QCOMPARE(Fuser, nullptr);
     }
@@ -127,16 +127,18 @@ private slots:
         QList<QString> rights;
         int columnAfterEnter = -1;
         runUsers([&](TFuser* d) {
-            d->btnadd->click();
-            const int row = d->cguser->currentIndex().row();
-            rights = {cell(d->cguser, row, 3), cell(d->cguser, row, 4), cell(d->cguser, row, 6)};
-            typeInCell(d->cguser, row, 0, "carol");
-            columnAfterEnter = d->cguser->currentIndex().column();
-            typeInCell(d->cguser, row, 1, "Carol");
-            typeInCell(d->cguser, row, 2, "pw 1");
-            shownPassword = cell(d->cguser, row, 2);
-            editPassword = cell(d->cguser, row, 2, Qt::EditRole);
-            d->btnok->click();
+            named<QPushButton>(d, "btnadd")->click();
+            const int row = named<QTableView>(d, "cguser")->currentIndex().row();
+            rights = {cell(named<QTableView>(d, "cguser"), row, 3),
+                      cell(named<QTableView>(d, "cguser"), row, 4),
+                      cell(named<QTableView>(d, "cguser"), row, 6)};
+            typeInCell(named<QTableView>(d, "cguser"), row, 0, "carol");
+            columnAfterEnter = named<QTableView>(d, "cguser")->currentIndex().column();
+            typeInCell(named<QTableView>(d, "cguser"), row, 1, "Carol");
+            typeInCell(named<QTableView>(d, "cguser"), row, 2, "pw 1");
+            shownPassword = cell(named<QTableView>(d, "cguser"), row, 2);
+            editPassword = cell(named<QTableView>(d, "cguser"), row, 2, Qt::EditRole);
+            named<QPushButton>(d, "btnok")->click();
         });
         QCOMPARE(rights, (QList<QString>{QStringLiteral("Y"), QString(), QString()}));
         QCOMPARE(columnAfterEnter, 1);
@@ -157,13 +159,13 @@ private slots:
     // shows it; clearing it by typing stores the empty password.
     void untouchedPasswordKeepsItsHash() {
         runUsers([&](TFuser* d) {
-            const int row = rowOf(d->cguser, QStringLiteral("BOB"));
-            QCOMPARE(cell(d->cguser, row, 2), TFuser::passwordMask);
+            const int row = rowOf(named<QTableView>(d, "cguser"), QStringLiteral("BOB"));
+            QCOMPARE(cell(named<QTableView>(d, "cguser"), row, 2), TFuser::passwordMask);
             for (int role : {Qt::EditRole, Qt::ToolTipRole, Qt::StatusTipRole, Qt::WhatsThisRole})
-                QVERIFY(!cell(d->cguser, row, 2, role).contains(QLatin1String("argon")));
-            typeInCell(d->cguser, row, 1, "Robert");
-            typeInCell(d->cguser, row, 2, nullptr);
-            d->btnok->click();
+                QVERIFY(!cell(named<QTableView>(d, "cguser"), row, 2, role).contains(QLatin1String("argon")));
+            typeInCell(named<QTableView>(d, "cguser"), row, 1, "Robert");
+            typeInCell(named<QTableView>(d, "cguser"), row, 2, nullptr);
+            named<QPushButton>(d, "btnok")->click();
         });
         QCOMPARE(scalar(QStringLiteral("select ur_pw from sys_user where ur_no = 'BOB'")).toString(),
                  bobHash);
@@ -171,15 +173,16 @@ private slots:
                  QStringLiteral("Robert"));
 
         runUsers([&](TFuser* d) {
-            const int row = rowOf(d->cguser, QStringLiteral("BOB"));
-            d->cguser->setCurrentIndex(d->cguser->model()->index(row, 2));
-            auto* edit = qobject_cast<QLineEdit*>(cellEditor(d->cguser));
+            const int row = rowOf(named<QTableView>(d, "cguser"), QStringLiteral("BOB"));
+            named<QTableView>(d, "cguser")
+                ->setCurrentIndex(named<QTableView>(d, "cguser")->model()->index(row, 2));
+            auto* edit = qobject_cast<QLineEdit*>(cellEditor(named<QTableView>(d, "cguser")));
             QVERIFY(edit);
             QCOMPARE(edit->echoMode(), QLineEdit::Password);
             QTest::keyClick(edit, Qt::Key_A);
             QTest::keyClick(edit, Qt::Key_Backspace);
             QTest::keyClick(edit, Qt::Key_Return);
-            d->btnok->click();
+            named<QPushButton>(d, "btnok")->click();
         });
         QCOMPARE(scalar(QStringLiteral("select ur_pw from sys_user where ur_no = 'BOB'")).toString(),
                  QString());
@@ -189,11 +192,16 @@ private slots:
     // the dialog brings every change back. ADMIN is never deleted and keeps its number.
     void deletionTakesEffectOnlyWithSave() {
         runUsers([&](TFuser* d) {
-            d->cguser->setCurrentIndex(d->cguser->model()->index(rowOf(d->cguser, QStringLiteral("BOB")), 0));
+            named<QTableView>(d, "cguser")
+                ->setCurrentIndex(
+                    named<QTableView>(d, "cguser")
+                        ->model()
+                        ->index(rowOf(named<QTableView>(d, "cguser"), QStringLiteral("BOB")), 0));
             Prompt::setNextAnswer(Prompt::IdYes);
-            d->btndel->click();
-            QCOMPARE(rowOf(d->cguser, QStringLiteral("BOB")), -1);
-            typeInCell(d->cguser, rowOf(d->cguser, QStringLiteral("ADMIN")), 1, "Boss");
+            named<QPushButton>(d, "btndel")->click();
+            QCOMPARE(rowOf(named<QTableView>(d, "cguser"), QStringLiteral("BOB")), -1);
+            typeInCell(named<QTableView>(d, "cguser"),
+                       rowOf(named<QTableView>(d, "cguser"), QStringLiteral("ADMIN")), 1, "Boss");
         });
         QCOMPARE(Prompt::askedTexts(),
                  QStringList{Fdata->FormatMsg(QStringLiteral("0038"), {QStringLiteral("BOB")})});
@@ -207,18 +215,23 @@ private slots:
 
         Prompt::clearAsked();
         runUsers([&](TFuser* d) {
-            const int admin = rowOf(d->cguser, QStringLiteral("ADMIN"));
-            d->cguser->setCurrentIndex(d->cguser->model()->index(admin, 0));
-            d->btndel->click();
-            typeInCell(d->cguser, admin, 0, "ROOT");
-            QCOMPARE(cell(d->cguser, admin, 0), QStringLiteral("ADMIN"));
-            d->cguser->setCurrentIndex(d->cguser->model()->index(rowOf(d->cguser, QStringLiteral("BOB")), 0));
+            const int admin = rowOf(named<QTableView>(d, "cguser"), QStringLiteral("ADMIN"));
+            named<QTableView>(d, "cguser")
+                ->setCurrentIndex(named<QTableView>(d, "cguser")->model()->index(admin, 0));
+            named<QPushButton>(d, "btndel")->click();
+            typeInCell(named<QTableView>(d, "cguser"), admin, 0, "ROOT");
+            QCOMPARE(cell(named<QTableView>(d, "cguser"), admin, 0), QStringLiteral("ADMIN"));
+            named<QTableView>(d, "cguser")
+                ->setCurrentIndex(
+                    named<QTableView>(d, "cguser")
+                        ->model()
+                        ->index(rowOf(named<QTableView>(d, "cguser"), QStringLiteral("BOB")), 0));
             Prompt::setNextAnswer(Prompt::IdNo);
-            d->btndel->click();
-            QVERIFY(rowOf(d->cguser, QStringLiteral("BOB")) >= 0);
+            named<QPushButton>(d, "btndel")->click();
+            QVERIFY(rowOf(named<QTableView>(d, "cguser"), QStringLiteral("BOB")) >= 0);
             Prompt::setNextAnswer(Prompt::IdYes);
-            d->btndel->click();
-            d->btnok->click();
+            named<QPushButton>(d, "btndel")->click();
+            named<QPushButton>(d, "btnok")->click();
         });
         QCOMPARE(Prompt::asked().at(0).text, Fdata->GetMsg(QStringLiteral("0037")));
         QCOMPARE(Prompt::asked().at(0).flags, int(Prompt::WarningOk));
@@ -240,13 +253,13 @@ private slots:
         QFETCH(QString, code);
         bool stayedOpen = false;
         runUsers([&](TFuser* d) {
-            d->btnadd->click();
-            const int row = d->cguser->currentIndex().row();
+            named<QPushButton>(d, "btnadd")->click();
+            const int row = named<QTableView>(d, "cguser")->currentIndex().row();
             if (!number.isEmpty())
-                typeInCell(d->cguser, row, 0, number.constData());
-            d->btnok->click();
+                typeInCell(named<QTableView>(d, "cguser"), row, 0, number.constData());
+            named<QPushButton>(d, "btnok")->click();
             stayedOpen = d->isVisible();
-            QCOMPARE(d->cguser->currentIndex().row(), row);
+            QCOMPARE(named<QTableView>(d, "cguser")->currentIndex().row(), row);
         });
         QVERIFY(stayedOpen);
         QCOMPARE(Prompt::asked().size(), 1);
@@ -260,20 +273,20 @@ private slots:
         const QByteArray password = QByteArray("Aa1 bB2-cC3_").repeated(9).left(100);
         QCOMPARE(password.size(), 100);
         runUsers([&](TFuser* d) {
-            d->btnadd->click();
-            const int row = d->cguser->currentIndex().row();
-            typeInCell(d->cguser, row, 0, "long");
-            typeInCell(d->cguser, row, 2, password.constData());
-            d->btnok->click();
+            named<QPushButton>(d, "btnadd")->click();
+            const int row = named<QTableView>(d, "cguser")->currentIndex().row();
+            typeInCell(named<QTableView>(d, "cguser"), row, 0, "long");
+            typeInCell(named<QTableView>(d, "cguser"), row, 2, password.constData());
+            named<QPushButton>(d, "btnok")->click();
         });
         QVERIFY(Prompt::asked().isEmpty());
         TFlogin login;
         login.show();
         QApplication::setActiveWindow(&login);
-        login.ckbuser->setEditText(QStringLiteral("LONG"));
-        login.ctepw->setFocus();
-        QTest::keyClicks(login.ctepw, QString::fromLatin1(password));
-        QTest::mouseClick(login.btnok, Qt::LeftButton);
+        named<QComboBox>(&login, "ckbuser")->setEditText(QStringLiteral("LONG"));
+        named<QLineEdit>(&login, "ctepw")->setFocus();
+        QTest::keyClicks(named<QLineEdit>(&login, "ctepw"), QString::fromLatin1(password));
+        QTest::mouseClick(named<QPushButton>(&login, "btnok"), Qt::LeftButton);
         QCOMPARE(login.result(), int(QDialog::Accepted));
         QCOMPARE(Fdata->userno, QStringLiteral("LONG"));
     }
@@ -298,13 +311,14 @@ private slots:
         Prompt::setNextAnswer(answer);
         runUsers([&](TFuser* d) {
             QApplication::setActiveWindow(d);
-            d->btnadd->click();
-            typeInCell(d->cguser, d->cguser->currentIndex().row(), 0, "dave");
+            named<QPushButton>(d, "btnadd")->click();
+            typeInCell(named<QTableView>(d, "cguser"), named<QTableView>(d, "cguser")->currentIndex().row(),
+                       0, "dave");
             // The first Esc may only close the open cell editor.
             for (int i = 0; i < 2 && d->isVisible() && Prompt::asked().isEmpty(); ++i)
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             open = d->isVisible();
-            rows = d->cguser->model()->rowCount();
+            rows = named<QTableView>(d, "cguser")->model()->rowCount();
         });
         QCOMPARE(Prompt::askedTexts(),
                  QStringList{Fdata->FormatMsg(QStringLiteral("0065"), {QStringLiteral("用戶管理")})});
@@ -318,7 +332,7 @@ private slots:
         bool closed = false;
         runUsers([&](TFuser* d) {
             QApplication::setActiveWindow(d);
-            d->cguser->setFocus();
+            named<QTableView>(d, "cguser")->setFocus();
             for (int i = 0; i < 2 && d->isVisible(); ++i)
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             closed = !d->isVisible();
@@ -334,16 +348,17 @@ private slots:
         int columnAfterTab = -1;
         runUsers([&](TFuser* d) {
             QApplication::setActiveWindow(d);
-            QAbstractItemModel* m = d->cguser->model();
-            d->cguser->setFocus();
-            d->cguser->setCurrentIndex(m->index(0, 0));
+            QAbstractItemModel* m = named<QTableView>(d, "cguser")->model();
+            named<QTableView>(d, "cguser")->setFocus();
+            named<QTableView>(d, "cguser")->setCurrentIndex(m->index(0, 0));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            columnAfterTab = d->cguser->currentIndex().column();
-            d->cguser->setCurrentIndex(m->index(m->rowCount() - 1, m->columnCount() - 1));
+            columnAfterTab = named<QTableView>(d, "cguser")->currentIndex().column();
+            named<QTableView>(d, "cguser")
+                ->setCurrentIndex(m->index(m->rowCount() - 1, m->columnCount() - 1));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             afterLast = QApplication::focusWidget()->objectName();
-            d->cguser->setFocus();
-            d->cguser->setCurrentIndex(m->index(0, 0));
+            named<QTableView>(d, "cguser")->setFocus();
+            named<QTableView>(d, "cguser")->setCurrentIndex(m->index(0, 0));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
             afterFirst = QApplication::focusWidget()->objectName();
         });
@@ -370,11 +385,11 @@ private slots:
         whenShown<TFlanguage>(
             &Flanguage,
             [&](TFlanguage* d) {
-                shown = d->cicbtype->currentIndex();
-                for (int i = 0; i < d->cicbtype->count(); ++i)
-                    items << d->cicbtype->itemText(i) + QLatin1Char('=') +
-                                 d->cicbtype->itemData(i).toString();
-                d->BtnCancel->click();
+                shown = named<QComboBox>(d, "cicbtype")->currentIndex();
+                for (int i = 0; i < named<QComboBox>(d, "cicbtype")->count(); ++i)
+                    items << named<QComboBox>(d, "cicbtype")->itemText(i) + QLatin1Char('=') +
+                                 named<QComboBox>(d, "cicbtype")->itemData(i).toString();
+                named<QPushButton>(d, "BtnCancel")->click();
             },
             [](TFlanguage* d) { d->reject(); });
         Fmain->action(QStringLiteral("at_file_language"))->trigger();
@@ -387,8 +402,8 @@ private slots:
         whenShown<TFlanguage>(
             &Flanguage,
             [&](TFlanguage* d) {
-                d->cicbtype->setCurrentIndex(1);
-                d->btnOk->click();
+                named<QComboBox>(d, "cicbtype")->setCurrentIndex(1);
+                named<QPushButton>(d, "btnOk")->click();
             },
             [](TFlanguage* d) { d->reject(); });
         Fmain->action(QStringLiteral("at_file_language"))->trigger();
@@ -410,10 +425,10 @@ private slots:
             whenShown<TFcjhelp>(
                 &Fcjhelp,
                 [&, fn](TFcjhelp* d) {
-                    checkedAtShow = d->ckbhint->isChecked();
+                    checkedAtShow = named<QCheckBox>(d, "ckbhint")->isChecked();
                     fn(d);
                 },
-                [](TFcjhelp* d) { d->btnno->click(); });
+                [](TFcjhelp* d) { named<QPushButton>(d, "btnno")->click(); });
             Fmain->action(QStringLiteral("at_help_use"))->trigger();
             QCOMPARE(Fcjhelp, nullptr);
         };
@@ -421,15 +436,15 @@ private slots:
         QVERIFY(checkedAtShow);
         QVERIFY(!QFile::exists(ini));
 
-        run([](TFcjhelp* d) { d->ckbhint->setChecked(false); });
+        run([](TFcjhelp* d) { named<QCheckBox>(d, "ckbhint")->setChecked(false); });
         QCOMPARE(Fmain->settings().hinthelpadd, false);
         QVERIFY(!Fmain->settings().hinthelpadd); // the next new project shows no help
         QCOMPARE(IniFile(ini).readBool(Djstp::hintSection, QStringLiteral("hint_help_add"), true), false);
 
-        run([](TFcjhelp* d) { QVERIFY(!d->ckbhint->isChecked()); });
+        run([](TFcjhelp* d) { QVERIFY(!named<QCheckBox>(d, "ckbhint")->isChecked()); });
         QVERIFY(!checkedAtShow);
         QFile::remove(ini);
-        run([](TFcjhelp* d) { d->ckbhint->setChecked(true); });
+        run([](TFcjhelp* d) { named<QCheckBox>(d, "ckbhint")->setChecked(true); });
         QCOMPARE(Fmain->settings().hinthelpadd, true);
         QCOMPARE(IniFile(ini).readBool(Djstp::hintSection, QStringLiteral("hint_help_add"), false), true);
     }

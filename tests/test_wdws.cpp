@@ -141,8 +141,8 @@ QString colourName(const QColor& c) {
 QStringList listedNumbers(TFwdws* form) {
     QStringList out;
     const int column = form->gridColumn(QStringLiteral("dr_num"));
-    for (int r = 0; r < form->cgdtv->model()->rowCount(); ++r)
-        out << form->cgdtv->model()->index(r, column).data().toString();
+    for (int r = 0; r < gridOf(form)->model()->rowCount(); ++r)
+        out << gridOf(form)->model()->index(r, column).data().toString();
     return out;
 }
 
@@ -176,7 +176,7 @@ class TestWdws : public QObject {
         TFmain::runOpener(QStringLiteral("at_wdows"));
         QApplication::setActiveWindow(Fmain);
         if (Fwdws)
-            Fwdws->cteno->setFocus();
+            named<QLineEdit>(Fwdws, "cteno")->setFocus();
         return Fwdws;
     }
 
@@ -185,9 +185,10 @@ class TestWdws : public QObject {
         return code.isEmpty() ? QString() : Fdata->FormatMsg(code, args) + QLatin1Char(' ') + colour;
     }
     static QString shownHint() {
-        return Fwdws->lblhint->text().isEmpty()
+        return named<QLabel>(Fwdws, "lblhint")->text().isEmpty()
                    ? QString()
-                   : Fwdws->lblhint->text() + QLatin1Char(' ') + colourName(Fwdws->hintColor());
+                   : named<QLabel>(Fwdws, "lblhint")->text() + QLatin1Char(' ') +
+                         colourName(Fwdws->hintColor());
     }
 
 private slots:
@@ -342,17 +343,17 @@ private slots:
             s.verifymulti = multi;
         });
         TFwdws* form = open();
-        QCOMPARE(focused(), form->cteno);
+        QCOMPARE(focused(), named<QLineEdit>(form, "cteno"));
 
         type(number);
         key(Qt::Key_Return);
-        QCOMPARE(form->cteno->text(), shown);
+        QCOMPARE(named<QLineEdit>(form, "cteno")->text(), shown);
         if (shown.isEmpty())
-            QCOMPARE(focused(), form->cteno);
+            QCOMPARE(focused(), named<QLineEdit>(form, "cteno"));
         if (!code.isNull()) {
-            if (focused() != form->cteverify)
+            if (focused() != named<QLineEdit>(form, "cteverify"))
                 key(Qt::Key_V, Qt::AltModifier);
-            QCOMPARE(focused(), form->cteverify);
+            QCOMPARE(focused(), named<QLineEdit>(form, "cteverify"));
             type(code);
             key(Qt::Key_Return);
         } else {
@@ -360,14 +361,14 @@ private slots:
         }
 
         QCOMPARE(shownHint(), hint(hintCode, hintArgs, colour));
-        QCOMPARE(form->cteverify->text(), verifyLeft);
+        QCOMPARE(named<QLineEdit>(form, "cteverify")->text(), verifyLeft);
         QCOMPARE(newRecords(), recorded.isEmpty() ? QStringList() : QStringList{recorded});
-        QCOMPARE(form->qy->recordCount(), recorded.isEmpty() ? 0 : 1);
+        QCOMPARE(queryOf(form)->recordCount(), recorded.isEmpty() ? 0 : 1);
         QVERIFY(Prompt::asked().isEmpty());
         if (!recorded.isEmpty()) {
             // Cleared for the next winner, with the redemption sound played.
-            QCOMPARE(form->cteno->text(), QString());
-            QCOMPARE(focused(), form->cteno);
+            QCOMPARE(named<QLineEdit>(form, "cteno")->text(), QString());
+            QCOMPARE(focused(), named<QLineEdit>(form, "cteno"));
             QCOMPARE(Sound::recorded(), QStringList{QStringLiteral("once:") + fx->folder.path() +
                                                     QStringLiteral("sound/dj.wav")});
         } else {
@@ -382,10 +383,12 @@ private slots:
         type(QStringLiteral("A001"));
         key(Qt::Key_Return);
         QCOMPARE(shownHint(), hint(QStringLiteral("0092"), {s("A001"), s("Gold")}, s("maroon")));
-        QCOMPARE(focused(), form->btnadd);
+        QCOMPARE(focused(), named<QPushButton>(form, "btnadd"));
         QCOMPARE(form->winlevel, s("Gold"));
-        const QStringList prize{form->ctejxlevel->text(), form->ctejxname->text(), form->ctejxqty->text(),
-                                form->ctejxper->text(),   form->ctejiabin->text(), form->ctermk->text()};
+        const QStringList prize{
+            named<QLineEdit>(form, "ctejxlevel")->text(), named<QLineEdit>(form, "ctejxname")->text(),
+            named<QLineEdit>(form, "ctejxqty")->text(),   named<QLineEdit>(form, "ctejxper")->text(),
+            named<QLineEdit>(form, "ctejiabin")->text(),  named<QLineEdit>(form, "ctermk")->text()};
         QCOMPARE(prize, QStringList({s("Gold"), s("Car"), s("10"), s("2"), s("Guest"), s("note")}));
 
         // A winner whose level is no prize of the project: found, with an empty level and prize.
@@ -394,17 +397,17 @@ private slots:
         key(Qt::Key_Return);
         QCOMPARE(shownHint(), hint(QStringLiteral("0092"), {s("A005"), QString()}, s("maroon")));
         QCOMPARE(form->winlevel, s("Bronze"));
-        QCOMPARE(form->ctejxname->text(), QString());
+        QCOMPARE(named<QLineEdit>(form, "ctejxname")->text(), QString());
 
         key(Qt::Key_N, Qt::AltModifier);
         type(QStringLiteral("A006"));
         key(Qt::Key_Return);
         QCOMPARE(shownHint(), hint(QStringLiteral("0074"), {s("A006")}, s("red")));
-        QCOMPARE(form->ctejxname->text(), s("Car"));
+        QCOMPARE(named<QLineEdit>(form, "ctejxname")->text(), s("Car"));
         QCOMPARE(form->winlevel, s("Gold"));
-        QCOMPARE(focused(), form->cteno);
+        QCOMPARE(focused(), named<QLineEdit>(form, "cteno"));
         key(Qt::Key_S, Qt::AltModifier);
-        QCOMPARE(focused(), form->cteno);
+        QCOMPARE(focused(), named<QLineEdit>(form, "cteno"));
         QCOMPARE(shownHint(), hint(QStringLiteral("0074"), {s("A006")}, s("red")));
         QCOMPARE(newRecords(), QStringList());
 
@@ -413,8 +416,8 @@ private slots:
         key(Qt::Key_Backspace);
         key(Qt::Key_Tab);
         QCOMPARE(form->winlevel, QString());
-        QCOMPARE(form->ctejxlevel->text(), QString());
-        QCOMPARE(form->lblhint->text(), QString());
+        QCOMPARE(named<QLineEdit>(form, "ctejxlevel")->text(), QString());
+        QCOMPARE(named<QLabel>(form, "lblhint")->text(), QString());
     }
 
     // The number is redeemed by someone else between the check and OK.
@@ -425,11 +428,11 @@ private slots:
         addRedemption(kItem, 9, QStringLiteral("A001"), QString());
         key(Qt::Key_Return); // the focused OK button
         QCOMPARE(shownHint(), hint(QStringLiteral("0074"), {s("A001")}, s("red")));
-        QCOMPARE(form->cteno->text(), QString());
-        QCOMPARE(form->cteverify->text(), QString());
-        QCOMPARE(focused(), form->cteno);
+        QCOMPARE(named<QLineEdit>(form, "cteno")->text(), QString());
+        QCOMPARE(named<QLineEdit>(form, "cteverify")->text(), QString());
+        QCOMPARE(focused(), named<QLineEdit>(form, "cteno"));
         QCOMPARE(newRecords(), QStringList{s("A001|||9")}); // the one added above
-        QCOMPARE(form->qy->recordCount(), 0);
+        QCOMPARE(queryOf(form)->recordCount(), 0);
     }
 
     // The running number follows the project's highest stored one; the first is 1.
@@ -448,7 +451,7 @@ private slots:
                              {kItem})
                      .toString(),
                  s("A001=1 A002=2"));
-        QCOMPARE(form->qy->recordCount(), 2);
+        QCOMPARE(queryOf(form)->recordCount(), 2);
     }
 
     // A recording: the stamp of the record, the last-operation line, the counts reloaded,
@@ -457,16 +460,16 @@ private slots:
         TFwdws* form = open();
         QCOMPARE(countOf(s("Gold"), s("cntdj")), 1);
         QCOMPARE(form->stateFooterText(s("cntdj")), s("1"));
-        QSignalSpy resets(form->ds_state, &QAbstractItemModel::modelReset);
+        QSignalSpy resets(named<QueryModel>(form, "ds_state"), &QAbstractItemModel::modelReset);
         type(QStringLiteral("A001"));
         key(Qt::Key_Return);
         key(Qt::Key_Return);
         // The counts changed in place, and show what a fresh read shows.
         QCOMPARE(resets.count(), 0);
-        const QStringList inPlace = gridCells(form->cgdtvstate);
+        const QStringList inPlace = gridCells(named<QTableView>(form, "cgdtvstate"));
         Fdata->qy_state->close();
         Fdata->qy_state->open();
-        QCOMPARE(inPlace, gridCells(form->cgdtvstate));
+        QCOMPARE(inPlace, gridCells(named<QTableView>(form, "cgdtvstate")));
 
         QSqlQuery q =
             Sql::run(TFdata::ado,
@@ -479,21 +482,21 @@ private slots:
         const QString time = q.value(2).toString();
         QVERIFY(QTime::fromString(time, QStringLiteral("HH:mm")).isValid());
         QCOMPARE(
-            form->lbllast->text(),
+            named<QLabel>(form, "lbllast")->text(),
             Fdata->FormatMsg(QStringLiteral("0027"),
                              {s("A001"), s("Gold"),
                               QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat), time}));
         QCOMPARE(countOf(s("Gold"), s("cntdj")), 2);
         QCOMPARE(form->stateFooterText(s("cntdj")), s("2"));
-        QCOMPARE(form->lblhint->text(), QString());
-        QCOMPARE(form->ctejxlevel->text(), QString());
+        QCOMPARE(named<QLabel>(form, "lblhint")->text(), QString());
+        QCOMPARE(named<QLineEdit>(form, "ctejxlevel")->text(), QString());
         QCOMPARE(form->winlevel, s("Gold"));
         QCOMPARE(listedNumbers(form), QStringList{s("A001")});
         // The list shows the record as stored.
-        form->qy->first();
+        queryOf(form)->first();
         for (const char* column : {"dr_index", "dr_num", "dr_verify", "dr_level", "dr_createname",
                                    "dr_createdate", "dr_createtime"})
-            QCOMPARE(form->qy->text(s(column)),
+            QCOMPARE(queryOf(form)->text(s(column)),
                      Sql::scalar(TFdata::ado,
                                  QStringLiteral("select %1 from dj_rut where dr_file=? and dr_num='A001'")
                                      .arg(QLatin1String(column)),
@@ -501,7 +504,7 @@ private slots:
                          .toString());
         // The last operation stays through a clear.
         key(Qt::Key_C, Qt::AltModifier);
-        QVERIFY(!form->lbllast->text().isEmpty());
+        QVERIFY(!named<QLabel>(form, "lbllast")->text().isEmpty());
     }
 
     // Alt+S or "$$$03" with the focus still in the number box check the number first: only
@@ -523,7 +526,7 @@ private slots:
         type(QStringLiteral("a001"));
         key(Qt::Key_S, Qt::AltModifier);
         QCOMPARE(shownHint(), hint(QStringLiteral("0077"), {}, s("navy")));
-        QCOMPARE(focused(), form->cteverify);
+        QCOMPARE(focused(), named<QLineEdit>(form, "cteverify"));
         QCOMPARE(newRecords(), QStringList{s("A002||Silver|8")});
         changeMainSettings([](MainSettings& s) { s.verifyvalue.clear(); });
         key(Qt::Key_C, Qt::AltModifier);
@@ -550,16 +553,16 @@ private slots:
         QCOMPARE(Prompt::asked().at(0).text, Fdata->GetMsg(QStringLiteral("0007")));
         QCOMPARE(Prompt::asked().at(0).caption, Fdata->GetMsg(QStringLiteral("010")));
         QCOMPARE(Prompt::asked().at(0).flags, int(Prompt::WarningOk));
-        QCOMPARE(form->qy->recordCount(), 0);
-        QVERIFY(!form->qy->hasPendingChanges());
-        QCOMPARE(form->cteno->text(), s("A001"));
+        QCOMPARE(queryOf(form)->recordCount(), 0);
+        QVERIFY(!queryOf(form)->hasPendingChanges());
+        QCOMPARE(named<QLineEdit>(form, "cteno")->text(), s("A001"));
         QCOMPARE(shownHint(), hint(QStringLiteral("0092"), {s("A001"), s("Gold")}, s("maroon")));
         QVERIFY(Sound::recorded().isEmpty());
 
         exec(QStringLiteral("drop trigger tr_test_fail"));
         key(Qt::Key_S, Qt::AltModifier);
         QCOMPARE(newRecords(), QStringList{s("A001||Gold|8")});
-        QCOMPARE(form->qy->recordCount(), 1);
+        QCOMPARE(queryOf(form)->recordCount(), 1);
     }
 
     // A record not found at the read-back is reported; the window goes on as after a success.
@@ -574,9 +577,9 @@ private slots:
         QCOMPARE(Prompt::asked().at(0).text, Fdata->GetMsg(QStringLiteral("0028")));
         QCOMPARE(Prompt::asked().at(0).caption, Fdata->GetMsg(QStringLiteral("010")));
         QCOMPARE(Prompt::asked().at(0).flags, int(Prompt::WarningOk));
-        QCOMPARE(form->qy->recordCount(), 1);
-        QCOMPARE(form->cteno->text(), QString());
-        QVERIFY(!form->lbllast->text().isEmpty());
+        QCOMPARE(queryOf(form)->recordCount(), 1);
+        QCOMPARE(named<QLineEdit>(form, "cteno")->text(), QString());
+        QVERIFY(!named<QLabel>(form, "lbllast")->text().isEmpty());
     }
 
     // After the commit nothing may say that the save failed: a catalogue text that does not
@@ -599,14 +602,15 @@ private slots:
         key(Qt::Key_Return);
         QCOMPARE(newRecords(), QStringList{s("A001||Gold|8")});
         QVERIFY(!Prompt::askedTexts().contains(Fdata->GetMsg(QStringLiteral("0007"))));
-        QCOMPARE(form->cteno->text(), QString());
-        QCOMPARE(form->cteverify->text(), QString());
-        QCOMPARE(form->qy->recordCount(), 1);
+        QCOMPARE(named<QLineEdit>(form, "cteno")->text(), QString());
+        QCOMPARE(named<QLineEdit>(form, "cteverify")->text(), QString());
+        QCOMPARE(queryOf(form)->recordCount(), 1);
         QCOMPARE(Sound::recorded().size(), 1);
         if (fault == QLatin1String("0027")) {
             // The last operation shown plainly; the counts include the new redemption.
             QVERIFY(Prompt::asked().isEmpty());
-            QVERIFY2(form->lbllast->text().startsWith(s("A001 Gold ")), qPrintable(form->lbllast->text()));
+            QVERIFY2(named<QLabel>(form, "lbllast")->text().startsWith(s("A001 Gold ")),
+                     qPrintable(named<QLabel>(form, "lbllast")->text()));
             QCOMPARE(countOf(s("Gold"), QStringLiteral("cntdj")), 2);
         } else {
             QCOMPARE(Prompt::asked().size(), 1);
@@ -616,7 +620,7 @@ private slots:
                                 s("A001")) &&
                     text.contains(s("state_jx")),
                 qPrintable(text));
-            QVERIFY(!form->lbllast->text().isEmpty());
+            QVERIFY(!named<QLabel>(form, "lbllast")->text().isEmpty());
         }
     }
 
@@ -629,7 +633,7 @@ private slots:
         QCOMPARE(shownHint(), s("A001 Gold maroon"));
         key(Qt::Key_Return);
         QCOMPARE(newRecords(), QStringList{s("A001||Gold|8")});
-        QCOMPARE(form->cteno->text(), QString());
+        QCOMPARE(named<QLineEdit>(form, "cteno")->text(), QString());
     }
 
     // The other station recorded the number between the check and OK: the refusal shows the
@@ -652,7 +656,7 @@ private slots:
         TFwdws* form = open();
         const QString emoji = QString::fromUtf8("😀");
         const QString rare = QString::fromUtf8("𠀋");
-        for (QLineEdit* box : {form->cteno, form->cteverify}) {
+        for (QLineEdit* box : {named<QLineEdit>(form, "cteno"), named<QLineEdit>(form, "cteverify")}) {
             QCOMPARE(box->maxLength(), 18);
             for (int before = 15; before <= 18; ++before) {
                 box->clear();
@@ -748,22 +752,26 @@ private slots:
         QFETCH(QString, hintCode);
         QFETCH(QString, recorded);
         TFwdws* form = open();
-        (start == QLatin1String("cteno") ? form->cteno : form->cteverify)->setFocus();
+        (start == QLatin1String("cteno") ? named<QLineEdit>(form, "cteno")
+                                         : named<QLineEdit>(form, "cteverify"))
+            ->setFocus();
         for (QChar c : typed) {
             if (c == QLatin1Char('\r'))
                 key(Qt::Key_Return);
             else
                 type(QString(c));
         }
-        QCOMPARE(form->cteno->text(), number);
-        QVERIFY(!form->cteverify->text().contains(QLatin1Char('$')));
+        QCOMPARE(named<QLineEdit>(form, "cteno")->text(), number);
+        QVERIFY(!named<QLineEdit>(form, "cteverify")->text().contains(QLatin1Char('$')));
         QCOMPARE(focusedName(), focus);
         QCOMPARE(::chimes(), chimes);
         if (hintCode.isEmpty())
             QVERIFY(form->hintColor() != TFwdws::clRed && form->hintColor() != TFwdws::clNavy);
         else
-            QVERIFY(form->lblhint->text().startsWith(
-                Fdata->GetMsg(hintCode).left(Fdata->GetMsg(hintCode).indexOf(QLatin1Char('%')))));
+            QVERIFY(named<QLabel>(form, "lblhint")
+                        ->text()
+                        .startsWith(
+                            Fdata->GetMsg(hintCode).left(Fdata->GetMsg(hintCode).indexOf(QLatin1Char('%')))));
         QCOMPARE(newRecords(), recorded.isEmpty() ? QStringList() : QStringList{recorded});
     }
 
@@ -771,7 +779,7 @@ private slots:
     // lists the project's redemptions, the user's own unless the fourth row is changed.
     void recordListRefreshAndFind() {
         TFwdws* form = open();
-        QCOMPARE(form->qy->recordCount(), 0);
+        QCOMPARE(queryOf(form)->recordCount(), 0);
         QCOMPARE(form->footerText(s("dr_num")), s("Count:0"));
         for (const char* number : {"A001", "A002", "8801"}) {
             type(QString::fromLatin1(number));
@@ -781,29 +789,29 @@ private slots:
         QCOMPARE(form->footerText(s("dr_num")), s("Count:3"));
 
         key(Qt::Key_F5);
-        QCOMPARE(form->qy->recordCount(), 0);
-        QCOMPARE(focused(), form->cteno);
+        QCOMPARE(queryOf(form)->recordCount(), 0);
+        QCOMPARE(focused(), named<QLineEdit>(form, "cteno"));
 
         // The fourth row is preset to the user and ticked.
         whileHosted([form] {
-            QCOMPARE(form->qryv[3]->text(), s("Admin"));
-            QVERIFY(form->qryc[3]->isChecked());
-            QTest::mouseClick(form->btnfindok, Qt::LeftButton);
+            QCOMPARE(named<QLineEdit>(form, "qryv4")->text(), s("Admin"));
+            QVERIFY(named<QCheckBox>(form, "qryc4")->isChecked());
+            QTest::mouseClick(named<QPushButton>(form, "btnfindok"), Qt::LeftButton);
         });
-        form->at_find->trigger();
+        actionOf(form, "at_find")->trigger();
         QCOMPARE(listedNumbers(form), QStringList({s("A001"), s("A002"), s("8801")}));
         // Refresh repeats the find.
         QApplication::setActiveWindow(Fmain);
-        form->cteno->setFocus();
+        named<QLineEdit>(form, "cteno")->setFocus();
         key(Qt::Key_F5);
-        QCOMPARE(form->qy->recordCount(), 3);
+        QCOMPARE(queryOf(form)->recordCount(), 3);
 
         whileHosted([form] {
-            form->qryv[3]->clear();
-            QVERIFY(!form->qryc[3]->isChecked());
-            QTest::mouseClick(form->btnfindok, Qt::LeftButton);
+            named<QLineEdit>(form, "qryv4")->clear();
+            QVERIFY(!named<QCheckBox>(form, "qryc4")->isChecked());
+            QTest::mouseClick(named<QPushButton>(form, "btnfindok"), Qt::LeftButton);
         });
-        form->at_find->trigger();
+        actionOf(form, "at_find")->trigger();
         QCOMPARE(listedNumbers(form), QStringList({s("A006"), s("A001"), s("A002"), s("8801")}));
     }
 
@@ -843,8 +851,8 @@ private slots:
             QCoreApplication::processEvents();
         }
         QCOMPARE(newRecords(), recorded);
-        QCOMPARE(form->cteno->text(), QString());
-        QCOMPARE(focused(), form->cteno);
+        QCOMPARE(named<QLineEdit>(form, "cteno")->text(), QString());
+        QCOMPARE(focused(), named<QLineEdit>(form, "cteno"));
     }
 
     // Every way the focus moves at this window: the window brought back after another one,
@@ -907,11 +915,11 @@ private slots:
         changeMainSettings([&](MainSettings& s) { s.verifyvalue = rule; });
         // Opened from the navigator by its key.
         QApplication::setActiveWindow(Fmain);
-        QCOMPARE(focused(), Fmenu->btndjwdsw);
+        QCOMPARE(focused(), named<QToolButton>(Fmenu, "btndjwdsw"));
         key(Qt::Key_F5);
         TFwdws* form = Fwdws;
         QVERIFY(form);
-        QCOMPARE(focused(), form->cteno);
+        QCOMPARE(focused(), named<QLineEdit>(form, "cteno"));
 
         QTabBar* tabs = Fmain->cpcform();
         auto clickTab = [tabs](const char* formName) {
@@ -967,7 +975,8 @@ private slots:
             key(Qt::Key_V, Qt::AltModifier);
             QTimer::singleShot(0, [] {
                 if (Fstop)
-                    QTest::mouseClick(Fstop->btnok, Qt::LeftButton); // the empty password
+                    QTest::mouseClick(named<QPushButton>(Fstop, "btnok"),
+                                      Qt::LeftButton); // the empty password
             });
             key(Qt::Key_F9);
             QCOMPARE(Fstop, nullptr);
@@ -975,7 +984,7 @@ private slots:
             key(Qt::Key_V, Qt::AltModifier);
             QTimer::singleShot(0, [] {
                 if (Fnoticefilter)
-                    Fnoticefilter->btnnf->click();
+                    named<QPushButton>(Fnoticefilter, "btnnf")->click();
             });
             key(Qt::Key_PageUp, Qt::ControlModifier);
             QVERIFY(Fnotice && NoticeControl::isOpen());
@@ -985,8 +994,10 @@ private slots:
         }
         send(keys);
         QCOMPARE(Fmain->mdi()->activeSubWindow()->widget(), form);
-        QLineEdit* expected = box == QLatin1String("cteno") ? form->cteno : form->cteverify;
-        QLineEdit* other = expected == form->cteno ? form->cteverify : form->cteno;
+        QLineEdit* expected = box == QLatin1String("cteno") ? named<QLineEdit>(form, "cteno")
+                                                            : named<QLineEdit>(form, "cteverify");
+        QLineEdit* other = expected == named<QLineEdit>(form, "cteno") ? named<QLineEdit>(form, "cteverify")
+                                                                       : named<QLineEdit>(form, "cteno");
         // The keys of the main window go to the box at once; without a window manager the
         // main window is not made the active window again after a dialog, with one it is.
         QCOMPARE(Fmain->focusWidget(), expected);
@@ -995,15 +1006,15 @@ private slots:
         QCOMPARE(focused(), expected);
 
         const QString otherText = other->text();
-        if (expected == form->cteno) {
+        if (expected == named<QLineEdit>(form, "cteno")) {
             QCOMPARE(expected->text(), QString());
             send(QStringLiteral("A002\r"));
-            QCOMPARE(form->cteno->text(), s("A002"));
+            QCOMPARE(named<QLineEdit>(form, "cteno")->text(), s("A002"));
             send(QStringLiteral("\r"));
         } else {
             send(QStringLiteral("K7"));
-            QCOMPARE(form->cteverify->text(), s("K7"));
-            QCOMPARE(form->cteno->text(), otherText);
+            QCOMPARE(named<QLineEdit>(form, "cteverify")->text(), s("K7"));
+            QCOMPARE(named<QLineEdit>(form, "cteno")->text(), otherText);
             send(QStringLiteral("\r"));
         }
         QCOMPARE(newRecords(), recorded);
@@ -1018,19 +1029,19 @@ private slots:
         TFwdws* form = open();
         QCOMPARE(form->windowTitle(), s("兌獎窗口"));
         QCOMPARE(Fmain->childTabs()->tabName(Fmain->cpcform()->currentIndex()), s("TTSFwdws"));
-        for (QLineEdit* box : {form->cteno, form->cteverify}) {
+        for (QLineEdit* box : {named<QLineEdit>(form, "cteno"), named<QLineEdit>(form, "cteverify")}) {
             QCOMPARE(box->maxLength(), 18);
             QVERIFY(box->font().bold());
             QCOMPARE(box->palette().color(QPalette::Text), QColor(Qt::blue));
         }
-        QCOMPARE(form->cteno->palette().color(QPalette::Base), TFwdws::clInfoBk);
-        QVERIFY(form->cteverify->palette().color(QPalette::Base) != TFwdws::clInfoBk);
+        QCOMPARE(named<QLineEdit>(form, "cteno")->palette().color(QPalette::Base), TFwdws::clInfoBk);
+        QVERIFY(named<QLineEdit>(form, "cteverify")->palette().color(QPalette::Base) != TFwdws::clInfoBk);
         key(Qt::Key_V, Qt::AltModifier);
-        QCOMPARE(form->cteverify->palette().color(QPalette::Base), TFwdws::clInfoBk);
-        QVERIFY(form->cteno->palette().color(QPalette::Base) != TFwdws::clInfoBk);
+        QCOMPARE(named<QLineEdit>(form, "cteverify")->palette().color(QPalette::Base), TFwdws::clInfoBk);
+        QVERIFY(named<QLineEdit>(form, "cteno")->palette().color(QPalette::Base) != TFwdws::clInfoBk);
         // Up in the verify box goes back to the number box.
         key(Qt::Key_Up);
-        QCOMPARE(focused(), form->cteno);
+        QCOMPARE(focused(), named<QLineEdit>(form, "cteno"));
 
         // Tab order: number, code, OK, Clear; the prize boxes are no tab stops.
         QStringList order;
@@ -1039,21 +1050,21 @@ private slots:
             key(Qt::Key_Tab);
         }
         QCOMPARE(order, QStringList({s("cteno"), s("cteverify"), s("btnadd"), s("btnclear")}));
-        QCOMPARE(form->ctejxname->focusPolicy(), Qt::ClickFocus);
+        QCOMPARE(named<QLineEdit>(form, "ctejxname")->focusPolicy(), Qt::ClickFocus);
 
         // No new, edit, delete or paste; a separator before each of the last four.
         QStringList bar;
-        for (QAction* a : form->tools->actions())
+        for (QAction* a : named<QToolBar>(form, "tools")->actions())
             if (a->isVisible())
                 bar << (a->isSeparator() ? s("|") : a->objectName());
         QCOMPARE(bar, QStringList({s("at_Refrech"), s("|"), s("at_Export"), s("|"), s("at_find"), s("|"),
                                    s("at_filter"), s("|"), s("at_exit")}));
 
         // The counts per level with their footer.
-        QCOMPARE(form->ds_state->columnCount(), 4);
+        QCOMPARE(named<QueryModel>(form, "ds_state")->columnCount(), 4);
         QStringList heads;
         for (int c = 0; c < 4; ++c)
-            heads << form->ds_state->headerData(c, Qt::Horizontal).toString();
+            heads << named<QueryModel>(form, "ds_state")->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(heads, QStringList({s("獎項等級"), s("數量"), s("中獎"), s("已兌")}));
         QCOMPARE(form->stateFooterText(s("jx_level")), s("Count:2"));
         QCOMPARE(form->stateFooterText(s("jx_qty")), s("30"));
@@ -1062,7 +1073,7 @@ private slots:
         QCOMPARE(form->stateFooterText(s("cntdj")), s("1"));
 
         // The exit closes the window and frees its tab.
-        form->at_exit->trigger();
+        actionOf(form, "at_exit")->trigger();
         QCOMPARE(Fwdws, nullptr);
         QCOMPARE(Fmain->cpcform()->count(), 1);
     }

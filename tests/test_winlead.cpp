@@ -240,14 +240,15 @@ class TestWinlead : public QObject {
     // Runs the import with the kinds `ticks` (T teams, N names, P prizes, W winners) ticked;
     // returns the positions `pbtype` showed.
     QList<int> runImport(TFwinlead& dialog, const QString& ticks, int answer = Prompt::IdYes) {
-        dialog.ckbteam->setChecked(ticks.contains(QLatin1Char('T')));
-        dialog.ckbmd->setChecked(ticks.contains(QLatin1Char('N')));
-        dialog.ckbjx->setChecked(ticks.contains(QLatin1Char('P')));
-        dialog.ckbwin->setChecked(ticks.contains(QLatin1Char('W')));
+        named<QCheckBox>(&dialog, "ckbteam")->setChecked(ticks.contains(QLatin1Char('T')));
+        named<QCheckBox>(&dialog, "ckbmd")->setChecked(ticks.contains(QLatin1Char('N')));
+        named<QCheckBox>(&dialog, "ckbjx")->setChecked(ticks.contains(QLatin1Char('P')));
+        named<QCheckBox>(&dialog, "ckbwin")->setChecked(ticks.contains(QLatin1Char('W')));
         QList<int> positions;
-        auto c = connect(dialog.pbtype, &QProgressBar::valueChanged, this, [&](int v) { positions << v; });
+        auto c = connect(named<QProgressBar>(&dialog, "pbtype"), &QProgressBar::valueChanged, this,
+                         [&](int v) { positions << v; });
         Prompt::setNextAnswer(answer);
-        dialog.btnok->click();
+        named<QPushButton>(&dialog, "btnok")->click();
         disconnect(c);
         return positions;
     }
@@ -294,7 +295,7 @@ private slots:
                      "0, 0, 0, 0, 0 from psnteam where ct_file=?"),
                  {Other, Other});
         TFwinlead dialog;
-        QCOMPARE(dialog.ckbwin->isChecked(), true);
+        QCOMPARE(named<QCheckBox>(&dialog, "ckbwin")->isChecked(), true);
         for (int run = 0; run < runs; ++run) {
             Prompt::clearAsked();
             QCOMPARE(runImport(dialog, ticks), (QList<int>{1, 2, 3, 4}));
@@ -314,7 +315,7 @@ private slots:
                       {Other, Other}),
                  otherBefore);
         if (ticks.contains(QLatin1Char('W')))
-            QCOMPARE(dialog.pbrec->maximum(), 4); // the winner rows of CJ1
+            QCOMPARE(named<QProgressBar>(&dialog, "pbrec")->maximum(), 4); // the winner rows of CJ1
 
         // The lucky-draw database is only read.
         QCOMPARE(digest(sourceFile), before);
@@ -720,13 +721,15 @@ private slots:
             QVERIFY(Fwinlead && Fwinlead->isModal() && Fwinlead->isVisible());
             seen = true;
             QCOMPARE(Fwinlead->windowTitle(), u("抽獎數據導入"));
-            QCOMPARE(Fwinlead->ckbteam->text(), u("名單組別"));
-            QCOMPARE(Fwinlead->btnok->text(), u("導入(&L)"));
-            QCOMPARE(Fwinlead->btnsave->text(), u("退出(&C)"));
-            QCOMPARE((QList<bool>{Fwinlead->ckbteam->isChecked(), Fwinlead->ckbmd->isChecked(),
-                                  Fwinlead->ckbjx->isChecked(), Fwinlead->ckbwin->isChecked()}),
+            QCOMPARE(named<QCheckBox>(Fwinlead, "ckbteam")->text(), u("名單組別"));
+            QCOMPARE(named<QPushButton>(Fwinlead, "btnok")->text(), u("導入(&L)"));
+            QCOMPARE(named<QPushButton>(Fwinlead, "btnsave")->text(), u("退出(&C)"));
+            QCOMPARE((QList<bool>{named<QCheckBox>(Fwinlead, "ckbteam")->isChecked(),
+                                  named<QCheckBox>(Fwinlead, "ckbmd")->isChecked(),
+                                  named<QCheckBox>(Fwinlead, "ckbjx")->isChecked(),
+                                  named<QCheckBox>(Fwinlead, "ckbwin")->isChecked()}),
                      (QList<bool>{false, false, false, true}));
-            Fwinlead->btnsave->click();
+            named<QPushButton>(Fwinlead, "btnsave")->click();
         });
         QVERIFY(TFmain::runOpener(QStringLiteral("at_win_lead")));
         QVERIFY(seen);

@@ -1,14 +1,20 @@
 #include "ListWindowSupport.h"
 
 #include "Basedata.h"
+#include "FilterHeader.h"
+#include "GridFilterProxy.h"
 #include "Prompt.h"
+#include "Query.h"
 #include "Seed.h"
 #include "Sql.h"
 #include "Umain.h"
 #include "Utemp.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QXmlStreamReader>
@@ -29,6 +35,27 @@ ProjectFixture::ProjectFixture(const QString& user) {
 ProjectFixture::~ProjectFixture() {
     delete Fmain;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+Query* queryOf(const QObject* form) {
+    return named<Query>(form, "qy");
+}
+
+QTableView* gridOf(const QObject* form) {
+    return named<QTableView>(form, "cgdtv");
+}
+
+GridFilterProxy* gridProxyOf(const QObject* form) {
+    return qobject_cast<GridFilterProxy*>(gridOf(form)->model());
+}
+
+FilterHeader* filterHeaderOf(const QObject* form) {
+    return qobject_cast<FilterHeader*>(gridOf(form)->horizontalHeader());
+}
+
+int findRowCount(const QObject* form) {
+    return static_cast<int>(
+        form->findChildren<QComboBox*>(QRegularExpression(QStringLiteral("^qryf\\d$"))).size());
 }
 
 QString s(const char* text) {

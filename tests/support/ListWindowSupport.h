@@ -2,6 +2,8 @@
 
 #include "TestSupport.h"
 
+#include <QAction>
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,6 +21,23 @@ public:
     ~ProjectFixture();
     TestProgramFolder folder;
 };
+
+class FilterHeader;
+class GridFilterProxy;
+class Query;
+class QTableView;
+
+// The parts of a list window as tests reach them: the query "qy", the grid "cgdtv", its
+// filter proxy and headers, and the window's actions by name ("at_new").
+Query* queryOf(const QObject* form);
+QTableView* gridOf(const QObject* form);
+GridFilterProxy* gridProxyOf(const QObject* form);
+FilterHeader* filterHeaderOf(const QObject* form);
+inline QAction* actionOf(const QObject* form, const char* name) {
+    return named<QAction>(form, name);
+}
+// The number of condition rows of the window's find panel.
+int findRowCount(const QObject* form);
 
 // Text written as UTF-8 literals: one string, or a list of them.
 QString s(const char* text);

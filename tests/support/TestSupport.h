@@ -2,7 +2,9 @@
 
 #include "ProgramFolder.h"
 
+#include <QObject>
 #include <QString>
+#include <QtGlobal>
 
 class TFdata;
 struct ReportDocument;
@@ -21,6 +23,22 @@ public:
 private:
     std::unique_ptr<TFdata> data_;
 };
+
+// The object named `name` among the descendants of `parent`: a control, an action, a query, as
+// tests reach the parts of a window. A missing one stops the run, naming what was sought.
+template <typename T>
+T* named(const QObject* parent, const QString& name) {
+    T* found = parent->findChild<T*>(name);
+    if (!found)
+        qFatal("%s has no %s named %s", qPrintable(parent->objectName()), T::staticMetaObject.className(),
+               qPrintable(name));
+    return found;
+}
+
+template <typename T>
+T* named(const QObject* parent, const char* name) {
+    return named<T>(parent, QString::fromLatin1(name));
+}
 
 // The coupon template the build lays out for the language ("gb" or "big5"); the test stops
 // when it is missing.

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "GridFilterProxy.h"
+#include "GridFooter.h"
+#include "GridUpdatesOff.h"
+#include "XlsxExport.h"
+
+#include <QHash>
+#include <QList>
+#include <QWidget>
+
+class FilterHeader;
+class Query;
+class QueryModel;
+class QTableView;
+
+// The grid of a list window ("cxGrid1"): a read-only table "cgdtv" over the window's query
+// (whole rows, one at a time, the selection shown only while it has the focus, a row
+// indicator), the column filter in its headers, the footer "cgdtvfooter" of summaries, the
+// column widths kept over reloads of the rows, and the focused row in step with the query's
+// current row both ways.
+class ListGrid : public QWidget {
+    Q_OBJECT
+public:
+    ListGrid(Query* query, QueryModel* model, QWidget* parent);
+
+    // The columns in order, with widths (0 = default) and alignments (0 = the field's own).
+    void addColumn(const QString& fieldName, int width = 0, Qt::Alignment alignment = {});
+    // Shows the columns again, after their fields' labels changed.
+    void showColumns();
+    // The model column of a field, or -1.
+    int column(const QString& fieldName) const;
+    // Column headers centred.
+    void centreHeaders();
+    // A column that shows a text made from its stored value: the grid, its filter, its
+    // sorting and the export see that text.
+    void setDisplayText(const QString& fieldName, GridFilterProxy::DisplayText text);
+    // The window's own filter of the rows; when the focused row is filtered out, the first
+    // row shown takes the focus.
+    void setRowFilter(GridFilterProxy::RowFilter filter);
+
+    // Footer summaries under a field's column: a row count ("Count:0"; with `counts`, of the
+    // rows whose value it accepts) or a sum.
+    void addFooterCount(const QString& fieldName, const QString& format = QStringLiteral("Count:0"),
+                        GridFooter::CountsRow counts = {});
+    void addFooterSum(const QString& fieldName, const QString& format = QStringLiteral("0"));
+    // The footer text under a field's column.
+    QString footerText(const QString& fieldName) const;
+
+    // Column filtering on when it is off and off when it is on; returns whether it is on.
+    bool switchFiltering();
+    // The column filter's popup for a column (as a click on its filter button opens it).
+    void showFilterPopup(int column);
+    // No column filter and no sort order.
+    void clearFilterAndSort();
+
+    // The rows as the grid lists them, for the export.
+    XlsxExport::Sheet sheet(const QString& title) const;
+    // Stops following the query for a long run of changes, until the lock goes.
+    GridUpdatesOff updatesOff() const;
+    // The rows take the keyboard focus.
+    void focusRows();
+
+signals:
+    void doubleClicked();
+
+private:
+    void applyColumnWidths();
+    void syncViewToQuery(int row);
+    void syncQueryToView();
+
+    Query* query_;
+    QueryModel* model_;
+    QTableView* view_ = nullptr;
+    GridFilterProxy* proxy_ = nullptr;
+    FilterHeader* header_ = nullptr;
+    GridFooter* footer_ = nullptr;
+    QStringList columns_;
+    QHash<QString, int> widths_; // column widths by field, kept over resets of the rows
+    bool syncing_ = false;
+};
