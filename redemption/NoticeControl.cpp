@@ -2,6 +2,7 @@
 
 #include "Prompt.h"
 #include "Query.h"
+#include "ShownText.h"
 #include "Sound.h"
 #include "Umain.h"
 #include "Unotice.h"
@@ -108,11 +109,12 @@ void OpenWinnerQuery(WinnerChoice choice, const QString& level, int number) {
                                    "and jw_idxtime=? group by jw_level"),
                     {Fdata->itemfile, number});
         tmp->open();
+        // The level is shown as a value within the caption, as on the headers of the levels.
         if (!tmp->isEmpty())
-            state.batchCaption =
-                QString(QString::number(number) + QLatin1Char(',') + tmp->value(0, 0).toString() +
-                        QLatin1Char('(') + tmp->value(0, 1).toString() + QLatin1Char(')'))
-                    .left(50);
+            state.batchCaption = QString(QString::number(number) + QLatin1Char(',') +
+                                         ShownText::value(tmp->value(0, 0).toString()) + QLatin1Char('(') +
+                                         tmp->value(0, 1).toString() + QLatin1Char(')'))
+                                     .left(50);
     } else {
         q->setSql(base + order, {Fdata->itemfile});
     }
