@@ -9,11 +9,9 @@
 #include "Unoticefilter.h"
 #include "Updata.h"
 
-#include <QAction>
 #include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
-#include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -36,11 +34,6 @@ void reloadPrizes() {
     q->close();
     q->setSql(QStringLiteral("select * from jianpin where jx_file=? order by jx_index"), {Fdata->itemfile});
     q->open();
-}
-
-bool soundButtonDown() {
-    QAction* button = Fmain->dbbsoundopen();
-    return button && button->isChecked();
 }
 
 // Runs the filter dialog; true when the winners query has been opened on its choice.
@@ -163,7 +156,7 @@ void at_noticeopenExecute() {
         notice->setGeometry(screen->geometry());
     notice->timenotice->setInterval(Fmain->settings().noticespeed);
 
-    if (soundButtonDown())
+    if (Fmain->settings().soundopen)
         PlayNoticeSound(NoticeSound::Loop);
 
     notice->showFullScreen();
@@ -188,7 +181,7 @@ void noticeClosed() {
     if (!state.open)
         return;
     state.open = false;
-    if (Fmain && soundButtonDown())
+    if (Fmain && Fmain->settings().soundopen)
         PlayNoticeSound(NoticeSound::Stop);
     QGuiApplication::restoreOverrideCursor();
 }
