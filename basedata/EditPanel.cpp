@@ -2,9 +2,8 @@
 
 #include "DragMove.h"
 #include "FieldLink.h"
-#include "Prompt.h"
+#include "MsgBox.h"
 #include "Query.h"
-#include "Updata.h"
 #include "WidgetFactory.h"
 
 #include <QAction>
@@ -158,7 +157,7 @@ bool EditPanel::checkRequiredFields() {
         const QString text = f->asString();
         if (!text.isEmpty() && text != QLatin1String("0"))
             continue;
-        Fdata->MsgBox(QStringLiteral("0064"), QStringLiteral("011"), Prompt::InfoOk, {f->displayLabel()});
+        MsgBox(QStringLiteral("0064"), QStringLiteral("011"), Prompt::InfoOk, {f->displayLabel()});
         if (QWidget* editor = editorOf(f->fieldName()))
             editor->setFocus();
         return false;

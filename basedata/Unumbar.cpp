@@ -1,6 +1,7 @@
 #include "Unumbar.h"
 
 #include "Application.h"
+#include "CaptionTitle.h"
 #include "CouponPrint.h"
 #include "CouponTemplates.h"
 #include "DragMove.h"
@@ -313,8 +314,8 @@ void TFnumbar::btnleadinClick() {
     const QString name = ui_->ccbcjmodel->itemText(index);
     if (!CouponTemplates::mayImport(name))
         return;
-    const QString chosen =
-        Prompt::openFileName(ui_->btnleadin->text(), QString(), QStringLiteral("Report File (*.fr3)"));
+    const QString chosen = Prompt::openFileName(captionTitle(ui_->btnleadin->text()), QString(),
+                                                QStringLiteral("Report File (*.fr3)"));
     if (chosen.isEmpty())
         return;
     // The chosen file is read and parsed first: what is no readable template never replaces

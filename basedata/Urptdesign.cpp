@@ -1,6 +1,7 @@
 #include "Urptdesign.h"
 
 #include "Application.h"
+#include "CaptionTitle.h"
 #include "Prompt.h"
 #include "ReportDesignerView.h"
 #include "ReportRender.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
@@ -50,17 +50,6 @@ QFont toQFont(const ReportFont& f) {
     font.setUnderline(f.underline);
     font.setStrikeOut(f.strikeOut);
     return font;
-}
-
-// A button's caption as a window title: without its mnemonic ("(&P)" or "&") and its dots.
-QString titleOf(QString caption) {
-    caption.remove(QRegularExpression(QStringLiteral("\\(&[^)]\\)")));
-    caption.replace(QLatin1String("&&"), QLatin1String("\x01"));
-    caption.remove(QLatin1Char('&'));
-    caption.replace(QLatin1String("\x01"), QLatin1String("&"));
-    while (caption.endsWith(QLatin1Char('.')) || caption.endsWith(QChar(0x2026)))
-        caption.chop(1);
-    return caption.trimmed();
 }
 
 } // namespace
@@ -311,7 +300,7 @@ void TFrptdesign::btnpicfileClick() {
     const ReportObject* o = designer_.object(name);
     if (!o || o->kind != ReportObjectKind::Picture)
         return;
-    const QString chosen = Prompt::openFileName(titleOf(ui_->btnpicfile->text()), QString(),
+    const QString chosen = Prompt::openFileName(captionTitle(ui_->btnpicfile->text()), QString(),
                                                 Fdata->GetMsg(QStringLiteral("0218")));
     if (chosen.isEmpty())
         return;

@@ -2,17 +2,16 @@
 
 #include "Prompt.h"
 #include "Query.h"
+#include "ShownText.h"
 #include "Sound.h"
 #include "Umain.h"
 #include "Unotice.h"
 #include "Unoticefilter.h"
 #include "Updata.h"
 
-#include <QAction>
 #include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
-#include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -35,11 +34,6 @@ void reloadPrizes() {
     q->close();
     q->setSql(QStringLiteral("select * from jianpin where jx_file=? order by jx_index"), {Fdata->itemfile});
     q->open();
-}
-
-bool soundButtonDown() {
-    QAction* button = Fmain->dbbsoundopen();
-    return button && button->isChecked();
 }
 
 // Runs the filter dialog; true when the winners query has been opened on its choice.
@@ -108,11 +102,12 @@ void OpenWinnerQuery(WinnerChoice choice, const QString& level, int number) {
                                    "and jw_idxtime=? group by jw_level"),
                     {Fdata->itemfile, number});
         tmp->open();
+        // The level is shown as a value within the caption, as on the headers of the levels.
         if (!tmp->isEmpty())
-            state.batchCaption =
-                QString(QString::number(number) + QLatin1Char(',') + tmp->value(0, 0).toString() +
-                        QLatin1Char('(') + tmp->value(0, 1).toString() + QLatin1Char(')'))
-                    .left(50);
+            state.batchCaption = QString(QString::number(number) + QLatin1Char(',') +
+                                         ShownText::value(tmp->value(0, 0).toString()) + QLatin1Char('(') +
+                                         tmp->value(0, 1).toString() + QLatin1Char(')'))
+                                     .left(50);
     } else {
         q->setSql(base + order, {Fdata->itemfile});
     }
@@ -161,7 +156,7 @@ void at_noticeopenExecute() {
         notice->setGeometry(screen->geometry());
     notice->timenotice->setInterval(Fmain->settings().noticespeed);
 
-    if (soundButtonDown())
+    if (Fmain->settings().soundopen)
         PlayNoticeSound(NoticeSound::Loop);
 
     notice->showFullScreen();
@@ -186,7 +181,7 @@ void noticeClosed() {
     if (!state.open)
         return;
     state.open = false;
-    if (Fmain && soundButtonDown())
+    if (Fmain && Fmain->settings().soundopen)
         PlayNoticeSound(NoticeSound::Stop);
     QGuiApplication::restoreOverrideCursor();
 }

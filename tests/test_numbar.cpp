@@ -336,7 +336,8 @@ private slots:
 
     // Importing reads and parses the chosen file first: what is no readable template (text,
     // a template nested too deep, a pipe, the program's own database) is named with the reason
-    // from the catalogue, nothing is asked, and the selected template stays as it was.
+    // from the catalogue, nothing is asked, and the selected template stays as it was. The
+    // chooser's title is the button's caption without its "(&L)".
     void importRefusesWhatIsNoTemplate() {
         makeTemplates();
         QByteArray deep = "<TfrxReport>";
@@ -362,6 +363,7 @@ private slots:
             Prompt::setNextFileName(file);
             Prompt::setNextAnswer(Prompt::IdYes);
             named<QPushButton>(&dialog, "btnleadin")->click();
+            QCOMPARE(Prompt::asked().at(0).caption, s("導入模板"));
             QCOMPARE(Prompt::askedTexts(),
                      QStringList(
                          {QString(), Fdata->FormatMsg(s("0212"), {QDir::toNativeSeparators(file), reason})}));

@@ -389,8 +389,9 @@ private slots:
 
     // A level stored with a line break, a right-to-left override and a NUL (as an import
     // may bring it) is recorded as it stands; the redemption window shows it on the hint's
-    // one line, and the words and numbers after it, there, in the last operation and in the
-    // notice's header, still read from left to right.
+    // one line, and the words and numbers after it, there, in the last operation, in the
+    // notice's header and in the caption of a notice of one batch, still read from left to
+    // right.
     void controlCharactersKeepToTheirPlace() {
         const QString level = QStringLiteral("Go\nld") + QChar(0x202E) + QStringLiteral("abc") + QChar(0);
         addLevel(level);
@@ -422,6 +423,12 @@ private slots:
         const QString header = Fnotice->levellabels().value(0).text;
         QVERIFY2(header.contains(QStringLiteral("(5)(TV)")), qPrintable(header));
         QVERIFY(readsLeftToRight(header, Fnotice->settings().level.toFont(), afterValue(header)));
+        // The batch's caption: its count after the level.
+        NoticeControl::OpenWinnerQuery(NoticeControl::WinnerChoice::Batch, QString(), 1);
+        const QString caption = NoticeControl::batchCaption();
+        const int count = static_cast<int>(caption.lastIndexOf(QStringLiteral("(1)")));
+        QVERIFY2(count > 0 && caption.endsWith(QStringLiteral("(1)")), qPrintable(caption));
+        QVERIFY(readsLeftToRight(caption, Fnotice->settings().level.toFont(), count));
     }
 
     // A subtitle with an unclosed override leaves the next subtitle reading left to right.

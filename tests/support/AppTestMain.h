@@ -3,25 +3,21 @@
 #include "Application.h"
 #include "RulesTestMain.h"
 
-#include <memory>
-
 // The one main of every test that may show windows. A test that shows windows runs under the
 // program's Application object, so that an error escaping an event handler is reported
 // through the error box as in the program (the boxes are scripted in tests) instead of
-// unwinding through Qt; a test that opens no window runs under a plain QCoreApplication.
+// unwinding through Qt; a test that opens no window runs as the tests of the rules do, under
+// a plain QCoreApplication.
 namespace AppTest {
 
 enum class Kind { Windows, NoWindows };
 
 template <typename TestObject>
 int run(int argc, char** argv, Kind kind, const char* sourceFile) {
-    std::unique_ptr<QCoreApplication> app;
-    if (kind == Kind::Windows) {
-        Application::setAttribute(Qt::AA_Use96Dpi, true);
-        app = std::make_unique<Application>(argc, argv);
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
+    if (kind == Kind::NoWindows)
+        return runNoWindows<TestObject>(argc, argv, sourceFile);
+    Application::setAttribute(Qt::AA_Use96Dpi, true);
+    Application app(argc, argv);
     return exec<TestObject>(argc, argv, sourceFile);
 }
 
