@@ -1,7 +1,6 @@
 #include "Umain.h"
 
 #include "Application.h"
-#include "ChildForm.h"
 #include "Djstp.h"
 #include "Errors.h"
 #include "IniFile.h"
