@@ -36,7 +36,8 @@ public:
     // without a write, the connection closed. The integrity check of a database taken as it
     // is begins here, on a connection of its own.
     Result open(const QString& dataLink);
-    // Opens the data link of the last open() again (after the compaction replaced the file).
+    // Opens the data link of the last open() again (after the compaction, which closes the
+    // program's connection).
     Result reopen();
 
     // Waits for the answer of the integrity check begun by open(). A damaged database is

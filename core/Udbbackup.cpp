@@ -227,13 +227,12 @@ void TFdbbackup::btnpriorClick() {
     }
     ui_->backpb->setRange(0, 1);
     ui_->backpb->setValue(1);
-    // The connection is opened again, and with it the catalogue, the project list and the
-    // user list; every other query stays closed until its window opens it.
+    // The connection is opened again, and the project list and the user list are read again.
+    // (The catalogue is held in memory, not in the database: it stays as it was.)
     QSqlDatabase::database(TFdata::ado, false).close();
     QString reopenError;
     if (!Fdata->ReopenDatabase(&reopenError))
         throw DbError(reopenError);
-    Fdata->LoadMessages();
     Query* items = Fdata->qy_itemmana;
     items->close();
     items->setSql(QStringLiteral("select * from dj_item order by lt_file desc"));

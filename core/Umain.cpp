@@ -1,7 +1,6 @@
 #include "Umain.h"
 
 #include "Application.h"
-#include "ChildForm.h"
 #include "Djstp.h"
 #include "Errors.h"
 #include "IniFile.h"
@@ -39,8 +38,6 @@ QHash<QString, TFmain::Opener>& openers() {
     static QHash<QString, TFmain::Opener> map;
     return map;
 }
-
-const QString kNavigatorTab = QStringLiteral("TTSFmenu");
 
 bool isModifierKey(int key) {
     return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
@@ -89,10 +86,10 @@ QTabBar* TFmain::cpcform() const {
 }
 
 void TFmain::FormCreate() {
-    // 1: window texts; the navigator's tab is a tab sheet of the strip.
+    // 1: window texts; the navigator's tab, the strip's first, is a tab sheet of the strip.
     const bool listed = Fdata->HasFormCaptions(objectName());
     Fdata->LocalizeForm(this);
-    const QString tabKey = kNavigatorTab + QStringLiteral("_cap");
+    const QString tabKey = childTabs_->tabName(0) + QStringLiteral("_cap");
     if (listed && Fdata->inilang->valueExists(objectName(), tabKey))
         ui_->cpcform->setTabText(0, Fdata->inilang->readString(objectName(), tabKey));
     else

@@ -45,8 +45,9 @@ public:
     // connection closed, false returned. True when the file is sound or was just made.
     bool CheckIntegrity();
 
-    // Opens the program's database again, as the start opened it (after the compaction
-    // replaced the file). False with the reason in `error` when it cannot be opened.
+    // Opens the program's database again, as the start opened it (after the compaction, which
+    // closes the program's connection). False with the reason in `error` when it cannot be
+    // opened.
     bool ReopenDatabase(QString* error);
 
     // The failure box of the database open, the reason and the file in its details.
