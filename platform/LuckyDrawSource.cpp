@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -290,12 +289,8 @@ void openAndProbe(const QString& connection, const QString& file, bool immutable
 // SQLite's code of the last failure on the connection: of its open, or of its last statement.
 int lastCode(const QString& connection) {
     const QSqlDatabase db = QSqlDatabase::database(connection, false);
-    if (db.isOpen()) {
-        const QVariant handle = db.driver()->handle();
-        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-            if (sqlite3* h = *static_cast<sqlite3* const*>(handle.constData()))
-                return sqlite3_errcode(h) & 0xff;
-    }
+    if (db.isOpen())
+        return sqlite3_errcode(Sql::sqliteHandle(connection)) & 0xff;
     return codeOf(db.lastError());
 }
 

@@ -1,14 +1,13 @@
 #include "OutputGuard.h"
 
 #include "PlatformText.h"
+#include "Sql.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
 #include <QStringList>
-#include <QUrl>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,24 +49,6 @@ bool identityOf(const QString& path, Identity* id) {
     return true;
 }
 
-// The database files of every SQLite connection, with the files SQLite keeps beside them.
-QStringList databaseFiles() {
-    QStringList files;
-    for (const QString& name : QSqlDatabase::connectionNames()) {
-        const QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.driverName() != QLatin1String("QSQLITE"))
-            continue;
-        QString file = db.databaseName();
-        if (file.startsWith(QLatin1String("file:")))
-            file = QUrl(file).toLocalFile(); // the URI form, e.g. with "?immutable=1"
-        if (file.isEmpty() || file == QLatin1String(":memory:"))
-            continue;
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-            files << file + QLatin1String(suffix);
-    }
-    return files;
-}
-
 bool isSettingsName(const QString& name) {
     const QString suffix = QFileInfo(name).suffix();
     return suffix.compare(QLatin1String("ini"), Qt::CaseInsensitive) == 0 ||
@@ -76,7 +57,7 @@ bool isSettingsName(const QString& name) {
 
 // The program's own files that exist now, for the comparison as the same file on disk.
 QStringList existingProgramFiles() {
-    QStringList files = databaseFiles();
+    QStringList files = Sql::databaseFiles();
     if (!programFolder().isEmpty()) {
         const QDir folder(programFolder());
         for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
@@ -143,7 +124,7 @@ QString refusal(const QString& path) {
     const QString where = normalized(target);
 
     // By name: the protected files need not exist yet (a -wal file, settings not yet written).
-    for (const QString& file : databaseFiles())
+    for (const QString& file : Sql::databaseFiles())
         if (normalized(file) == where)
             return protectedRefusal(file);
     if (!programFolder().isEmpty() && isSettingsName(where) &&

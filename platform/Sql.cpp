@@ -4,6 +4,7 @@
 #include "TextLimit.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -126,6 +127,26 @@ sqlite3* sqliteHandle(const QString& connection) {
     if (!h)
         throw DbError(QStringLiteral("The connection %1 is not open.").arg(connection));
     return h;
+}
+
+QStringList databaseFiles() {
+    QStringList files;
+    for (const QString& name : QSqlDatabase::connectionNames()) {
+        const QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.driverName() != QLatin1String("QSQLITE"))
+            continue;
+        QString file = db.databaseName();
+        if (file.startsWith(QLatin1String("file:")))
+            file = QUrl(file).toLocalFile(); // the URI form, e.g. with "?immutable=1"
+        if (file.isEmpty() || file == QLatin1String(":memory:"))
+            continue;
+        const QString real = QFileInfo(file).canonicalFilePath();
+        for (const QString& base : {file, real})
+            if (!base.isEmpty() && !files.contains(base))
+                for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+                    files << base + QLatin1String(suffix);
+    }
+    return files;
 }
 
 DeferredSync::DeferredSync(const QString& connection) : connection_(connection) {

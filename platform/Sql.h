@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -49,6 +50,12 @@ bool inTransaction(const QString& connection);
 
 // SQLite's own handle of an open SQLite connection; throws DbError for any other.
 sqlite3* sqliteHandle(const QString& connection);
+
+// The files of the SQLite database of every connection: each database file with the -wal,
+// -shm and -journal files beside it, by the name the connection gives and, where that name
+// goes through a symbolic link, also by the real path (SQLite keeps its files beside the real
+// file).
+QStringList databaseFiles();
 
 // Lets the commits on a WAL connection with synchronous=FULL skip their disk sync until
 // sync(), which syncs the log once and puts FULL back: for a caller that pauses after a

@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QFont>
 
-#include <functional>
 #include <memory>
 
 class QFont;

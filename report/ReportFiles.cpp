@@ -1,11 +1,10 @@
 #include "ReportFiles.h"
 
 #include "PlatformText.h"
+#include "Sql.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QUrl>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,20 +21,7 @@ bool failWith(QString* error, const QString& why) {
 // Whether `path` is a database file (or its log) of a connection the program holds.
 bool isOpenDatabase(const QString& path) {
     const QString file = QFileInfo(path).canonicalFilePath();
-    if (file.isEmpty())
-        return false;
-    for (const QString& name : QSqlDatabase::connectionNames()) {
-        QString db = QSqlDatabase::database(name, false).databaseName();
-        if (db.startsWith(QLatin1String("file:")))
-            db = QUrl(db).toLocalFile();
-        db = QFileInfo(db).canonicalFilePath();
-        if (db.isEmpty())
-            continue;
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-            if (file == db + QLatin1String(suffix))
-                return true;
-    }
-    return false;
+    return !file.isEmpty() && Sql::databaseFiles().contains(file);
 }
 
 QString megabytes(qint64 bytes) {

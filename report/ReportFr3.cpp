@@ -1038,10 +1038,9 @@ QString beyondLimits(const ReportDocument& doc) {
     for (const ReportPage& page : doc.pages) {
         if (page.kind != ReportPageKind::Report)
             continue;
-        QString why = columnsBeyond(page.xml, page.name);
+        if (const QString why = columnsBeyond(page.xml, page.name); !why.isEmpty())
+            return why;
         for (const ReportBand& band : page.bands) {
-            if (!why.isEmpty())
-                return why;
             if (band.kind != ReportBandKind::MasterData)
                 continue;
             const double rows = toNumber(band.xml.value(QStringLiteral("RowCount")), 0);
@@ -1049,16 +1048,14 @@ QString beyondLimits(const ReportDocument& doc) {
                 return PlatformText::text(
                     "0298", QStringLiteral("the band %1 prints %2 rows, more than %3"),
                     {band.name, fromNumber(rows), QString::number(ReportLimits::RowCount)});
-            why = columnsBeyond(band.xml, band.name);
+            if (const QString why = columnsBeyond(band.xml, band.name); !why.isEmpty())
+                return why;
             for (const ReportObject& o : band.objects)
-                if (why.isEmpty() && o.kind == ReportObjectKind::Memo &&
-                    o.text.size() > ReportLimits::TextChars)
-                    why = PlatformText::text(
+                if (o.kind == ReportObjectKind::Memo && o.text.size() > ReportLimits::TextChars)
+                    return PlatformText::text(
                         "0300", QStringLiteral("the text of %1 has %2 characters, more than %3"),
                         {o.name, QString::number(o.text.size()), QString::number(ReportLimits::TextChars)});
         }
-        if (!why.isEmpty())
-            return why;
     }
     return QString();
 }

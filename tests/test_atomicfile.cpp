@@ -2,10 +2,12 @@
 // write removes, and what the replaced file keeps (its permissions, a link to it).
 #include "AtomicFile.h"
 #include "RulesTestMain.h"
+#include "Sql.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -113,6 +116,38 @@ private slots:
                                           QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
         QCOMPARE(QFile::permissions(real) & others, QFile::Permissions());
         QVERIFY(QFile::permissions(real) & QFile::WriteOwner);
+    }
+
+    // A database opened through a link has its log and index beside the real file: a chosen
+    // file replaces none of them, by any of their names.
+    void databaseFilesBehindALinkAreRefused() {
+        const QString real = file(QStringLiteral("real.db"));
+        writeBytes(real, QByteArray());
+        QVERIFY(QFile::link(real, file(QStringLiteral("link.db"))));
+        const QString connection = QStringLiteral("linked");
+        Sql::openSqlite(connection, file(QStringLiteral("link.db")));
+        Sql::exec(connection, QStringLiteral("create table t (a)"));
+        QVERIFY(QFile::exists(real + QStringLiteral("-wal")));
+        for (const QString& name : {QStringLiteral("link.db"), QStringLiteral("real.db"),
+                                    QStringLiteral("real.db-wal"), QStringLiteral("real.db-shm")}) {
+            // Compared without opening them: closing a descriptor of a database file would
+            // drop SQLite's locks.
+            struct stat before {};
+            QCOMPARE(::stat(QFile::encodeName(file(name)).constData(), &before), 0);
+            QString error;
+            QVERIFY2(!AtomicFile::writeAll(file(name), "over", AtomicFile::Target::Chosen, &error),
+                     qPrintable(name));
+            QVERIFY(!error.isEmpty());
+            struct stat after {};
+            QCOMPARE(::stat(QFile::encodeName(file(name)).constData(), &after), 0);
+            QCOMPARE(after.st_ino, before.st_ino);
+            QCOMPARE(after.st_size, before.st_size);
+        }
+        QCOMPARE(entries(dir_.path()),
+                 (QStringList{QStringLiteral("link.db"), QStringLiteral("real.db"),
+                              QStringLiteral("real.db-shm"), QStringLiteral("real.db-wal")}));
+        QSqlDatabase::database(connection, false).close();
+        QSqlDatabase::removeDatabase(connection);
     }
 
     // Dropped without commit: nothing changes.
