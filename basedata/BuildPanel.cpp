@@ -183,11 +183,8 @@ void TBuildPanel::btnbuildClick() {
 bool TBuildPanel::storeNumbers(const QStringList& numbers, qint64 position) {
     try {
         store_->AddNumbers(numbers);
-    } catch (const AppError& e) {
-        failBuild(e.message());
-        return false;
     } catch (const std::exception& e) {
-        failBuild(QString::fromLocal8Bit(e.what()));
+        failBuild(Reasons::ofException(e));
         return false;
     }
     const qint64 shown = progressSpan_ <= INT_MAX

@@ -50,6 +50,7 @@ template <typename Fn>
 bool runGuarded(Fn&& fn);
 
 #include "Errors.h"
+#include "Reasons.h"
 
 #include <exception>
 #include <functional>
@@ -66,7 +67,7 @@ bool runGuarded(Fn&& fn) {
         Application::showError(e.message());
         return false;
     } catch (const std::exception& e) {
-        Application::showError(QString::fromLocal8Bit(e.what()));
+        Application::showError(Reasons::ofException(e));
         return false;
     }
 }

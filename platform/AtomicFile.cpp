@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 
 #include "OutputGuard.h"
+#include "Reasons.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,14 +93,14 @@ QString AtomicFile::writingPath() const {
 bool AtomicFile::fail(int error) {
     if (error_ == 0) {
         error_ = error;
-        setErrorString(qt_error_string(error));
+        setErrorString(Reasons::ofFile(error));
     }
     return false;
 }
 
 bool AtomicFile::open(OpenMode mode) {
     if (isOpen() || (mode & (ReadOnly | Append)) || !(mode & WriteOnly)) {
-        setErrorString(qt_error_string(EINVAL));
+        setErrorString(Reasons::ofFile(EINVAL));
         return false;
     }
     error_ = 0;
@@ -186,7 +187,7 @@ bool AtomicFile::writeOut() {
 bool AtomicFile::commit() {
     if (fd_ < 0) {
         if (error_ == 0 && errorString().isEmpty())
-            setErrorString(qt_error_string(EBADF));
+            setErrorString(Reasons::ofFile(EBADF));
         return false;
     }
     bool ok = error_ == 0 && writeOut();

@@ -1,6 +1,7 @@
 #include "XlsxExport.h"
 
 #include "AtomicFile.h"
+#include "Catalogue.h"
 #include "Errors.h"
 #include "PlatformText.h"
 #include "TextLimit.h"
@@ -98,7 +99,9 @@ void write(const QString& fileName, const Sheet& sheet) {
     if (error == LXW_NO_ERROR)
         error = closed;
     if (error != LXW_NO_ERROR)
-        throw failure(QString::fromUtf8(lxw_strerror(error)));
+        throw failure(error == LXW_ERROR_MEMORY_MALLOC_FAILED
+                          ? CatalogueText(QStringLiteral("0265"))
+                          : CatalogueText(QStringLiteral("0264"), {QString::number(int(error))}));
     if (!file.commit())
         throw failure(file.errorString());
 }

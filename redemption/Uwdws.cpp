@@ -616,8 +616,7 @@ bool TFwdws::recordRedemption() {
         try {
             run();
         } catch (const std::exception& e) {
-            const auto* app = dynamic_cast<const AppError*>(&e);
-            failures << (app ? app->message() : QString::fromLocal8Bit(e.what()));
+            failures << Reasons::ofException(e);
         }
     };
     // On the disk before anything shows the redemption as done.

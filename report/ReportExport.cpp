@@ -1,6 +1,7 @@
 #include "ReportExport.h"
 
 #include "AtomicFile.h"
+#include "Catalogue.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -28,7 +29,7 @@ bool paintPages(const ReportRenderer& report, Device& device, int from, int to, 
         // An empty report still makes a valid file: one blank page.
         QPainter painter;
         if (!painter.begin(&device))
-            return fail(error, QStringLiteral("cannot open the output"));
+            return fail(error, CatalogueText(QStringLiteral("0266")));
         return painter.end();
     }
     QPainter painter;
@@ -36,9 +37,9 @@ bool paintPages(const ReportRenderer& report, Device& device, int from, int to, 
         device.setPageLayout(report.pageLayout(i));
         if (i == from) {
             if (!painter.begin(&device))
-                return fail(error, QStringLiteral("cannot open the output"));
+                return fail(error, CatalogueText(QStringLiteral("0266")));
         } else if (!device.newPage()) {
-            return fail(error, QStringLiteral("cannot start page %1").arg(i + 1));
+            return fail(error, CatalogueText(QStringLiteral("0267"), {QString::number(i + 1)}));
         }
         painter.setRenderHint(QPainter::TextAntialiasing);
         report.paintPage(i, painter, device.logicalDpiX() / 96.0);
@@ -50,7 +51,7 @@ bool paintPages(const ReportRenderer& report, Device& device, int from, int to, 
         }
     }
     if (!painter.end())
-        return fail(error, QStringLiteral("cannot finish the output"));
+        return fail(error, CatalogueText(QStringLiteral("0268")));
     return true;
 }
 

@@ -51,6 +51,7 @@
 // processing instructions are dropped. Limits: see ReportLimits (ReportFiles.h).
 #include "AtomicFile.h"
 #include "PlatformText.h"
+#include "Reasons.h"
 #include "Report.h"
 
 #include <QFile>
@@ -1123,7 +1124,7 @@ bool saveFr3(const QString& path, const ReportDocument& doc, QString* error) {
     try {
         bytes = serializeFr3(doc);
     } catch (const std::exception& e) { // memory ran out: the file stays as it was
-        return failWith(error, QString::fromLocal8Bit(e.what()));
+        return failWith(error, Reasons::ofException(e));
     }
     QString why;
     if (!AtomicFile::writeAll(path, bytes, AtomicFile::Target::Chosen, &why))

@@ -1,5 +1,6 @@
 #include "AppTestMain.h"
 #include "Application.h"
+#include "Catalogue.h"
 #include "Errors.h"
 #include "Prompt.h"
 
@@ -40,26 +41,37 @@ private slots:
 
     void handlerErrors_data() {
         QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("thrown");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("database error") << 0 << QStringLiteral("no such table: x");
-        QTest::newRow("file error") << 1 << QStringLiteral("Cannot write the file a.ini");
-        QTest::newRow("format error") << 2 << QStringLiteral("Format \"%s\" invalid");
-        QTest::newRow("other exception") << 3 << QStringLiteral("bad thing");
+        QTest::newRow("database error")
+            << 0 << QStringLiteral("no such table: x") << QStringLiteral("no such table: x");
+        QTest::newRow("file error") << 1 << QStringLiteral("Cannot write the file a.ini")
+                                    << QStringLiteral("Cannot write the file a.ini");
+        QTest::newRow("format error")
+            << 2 << QStringLiteral("Format \"%s\" invalid") << QStringLiteral("Format \"%s\" invalid");
+        // Errors that are not the program's own are told in the catalogue's words.
+        QTest::newRow("other exception")
+            << 3 << QStringLiteral("bad thing")
+            << CatalogueText(QStringLiteral("0269"), {QStringLiteral("bad thing")});
+        QTest::newRow("memory ran out") << 4 << QString() << CatalogueText(QStringLiteral("0265"));
     }
     void handlerErrors() {
         QFETCH(int, kind);
+        QFETCH(QString, thrown);
         QFETCH(QString, shown);
         Thrower t;
-        t.fn = [kind, shown] {
+        t.fn = [kind, thrown] {
             switch (kind) {
             case 0:
-                throw DbError(shown);
+                throw DbError(thrown);
             case 1:
-                throw IoError(shown);
+                throw IoError(thrown);
             case 2:
-                throw FormatError(shown);
+                throw FormatError(thrown);
+            case 3:
+                throw std::runtime_error(thrown.toStdString());
             default:
-                throw std::runtime_error(shown.toStdString());
+                throw std::bad_alloc();
             }
         };
         QCoreApplication::postEvent(&t, new QEvent(QEvent::User));

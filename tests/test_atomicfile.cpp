@@ -1,6 +1,7 @@
 // A file replaced whole or not at all: what a failed or killed write leaves, what the next
 // write removes, and what the replaced file keeps (its permissions, a link to it).
 #include "AtomicFile.h"
+#include "Catalogue.h"
 #include "RulesTestMain.h"
 #include "Sql.h"
 
@@ -95,9 +96,17 @@ private slots:
         std::signal(SIGXFSZ, oldSignal);
         QVERIFY(opened);
         QVERIFY(!committed);
-        QVERIFY(!out.errorString().isEmpty());
+        // The reason in the catalogue's words: the system's own text is English here.
+        QCOMPARE(out.errorString(), CatalogueText(QStringLiteral("0244")));
         QCOMPARE(bytesOf(target), QByteArray("earlier"));
         QCOMPARE(entries(dir_.path()), QStringList{QStringLiteral("big.pdf")});
+    }
+
+    // A folder that is not there: the reason names it so, not in the system's English.
+    void missingFolderIsToldInTheCataloguesWords() {
+        AtomicFile out(dir_.path() + QStringLiteral("/no/such/folder/a.pdf"));
+        QVERIFY(!out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.errorString(), CatalogueText(QStringLiteral("0262")));
     }
 
     // A link is written through to its file; the replaced file keeps its permissions.
