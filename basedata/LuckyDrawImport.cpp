@@ -10,8 +10,6 @@
 #include <QSqlQuery>
 #include <QVector>
 
-#include <sqlite3.h>
-
 #include <cmath>
 #include <memory>
 
@@ -137,17 +135,12 @@ qlonglong number(const QVariant& v, const ColumnSpec& column) {
     return static_cast<qlonglong>(d);
 }
 
-int codeOf(const QSqlError& error) {
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok);
-    return ok ? (code & 0xff) : 0;
-}
-
 QSqlQuery prepared(const QString& connection, const QString& sql) {
     QSqlQuery q(Sql::database(connection));
     q.setForwardOnly(true);
     if (!q.prepare(sql))
-        throw Refused{q.lastError().text().trimmed() + QStringLiteral("\n\n") + sql, codeOf(q.lastError())};
+        throw Refused{q.lastError().text().trimmed() + QStringLiteral("\n\n") + sql,
+                      Sql::resultCode(q.lastError())};
     return q;
 }
 
@@ -155,7 +148,7 @@ void exec(QSqlQuery& q, const QVariantList& values) {
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, Sql::toDb(values.at(i)));
     if (!q.exec())
-        throw Refused{q.lastError().text().trimmed(), codeOf(q.lastError())};
+        throw Refused{q.lastError().text().trimmed(), Sql::resultCode(q.lastError())};
 }
 
 // A write transaction on the program's database; a refused start carries SQLite's code.
@@ -163,7 +156,7 @@ std::unique_ptr<Transaction> begin(const QString& connection) {
     try {
         return std::make_unique<Transaction>(connection);
     } catch (const DbError& e) {
-        throw Refused{e.message(), sqlite3_errcode(Sql::sqliteHandle(connection)) & 0xff};
+        throw Refused{e.message(), e.code()};
     }
 }
 
@@ -270,7 +263,7 @@ Outcome run(Kind kind, LuckyDrawSource& source, const Target& target, const Prog
         try {
             tx->commit();
         } catch (const DbError& e) {
-            throw Refused{e.message(), sqlite3_errcode(Sql::sqliteHandle(target.connection)) & 0xff};
+            throw Refused{e.message(), e.code()};
         }
     } catch (const RowError& e) {
         out.ok = false;

@@ -16,10 +16,15 @@ private:
     QString message_;
 };
 
-// A database read or write failed.
+// A database read or write failed; `code` is SQLite's primary result code where SQLite
+// refused (0 otherwise).
 class DbError : public AppError {
 public:
-    using AppError::AppError;
+    explicit DbError(const QString& message, int code = 0) : AppError(message), code_(code) {}
+    int code() const { return code_; }
+
+private:
+    int code_ = 0;
 };
 
 // A file could not be read or written.

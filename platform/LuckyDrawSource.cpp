@@ -32,18 +32,11 @@ QString quotedName(const QString& name) {
 
 // --- SQLite ---
 
-// SQLite's primary result code of a failed Qt call.
-int codeOf(const QSqlError& error) {
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok);
-    return ok ? (code & 0xff) : 0;
-}
-
 SourceError unreadable(const QString& where, const QSqlError& error) {
     const QString reason = error.text().trimmed();
     return SourceError(SourceError::Unreadable, {where, reason},
                        QStringLiteral("The lucky-draw database %1 cannot be read: %2").arg(where, reason),
-                       codeOf(error));
+                       Sql::resultCode(error));
 }
 
 // Stops the statements of a connection that run longer than the limit: SQLite calls the
@@ -291,7 +284,7 @@ int lastCode(const QString& connection) {
     const QSqlDatabase db = QSqlDatabase::database(connection, false);
     if (db.isOpen())
         return sqlite3_errcode(Sql::sqliteHandle(connection)) & 0xff;
-    return codeOf(db.lastError());
+    return Sql::resultCode(db.lastError());
 }
 
 bool canBeWritten(const QString& file) {

@@ -28,6 +28,10 @@ QString describe(const QSqlError& error, const QString& sql) {
     return sql.isEmpty() ? text : text + QStringLiteral("\n\n") + sql;
 }
 
+DbError failure(const QSqlError& error, const QString& sql) {
+    return DbError(describe(error, sql), resultCode(error));
+}
+
 } // namespace
 
 QSqlDatabase database(const QString& connection) {
@@ -59,11 +63,11 @@ QSqlQuery run(const QString& connection, const QString& sql, const QVariantList&
     QSqlQuery query(database(connection));
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DbError(describe(query.lastError(), sql));
+        throw failure(query.lastError(), sql);
     for (const QVariant& p : params)
         query.addBindValue(toDb(p));
     if (!query.exec())
-        throw DbError(describe(query.lastError(), sql));
+        throw failure(query.lastError(), sql);
     return query;
 }
 
@@ -89,7 +93,7 @@ QSqlDatabase openSqlitePlain(const QString& connection, const QString& file, boo
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     db.setConnectOptions(options);
     if (!db.open())
-        throw DbError(describe(db.lastError(), QString()));
+        throw failure(db.lastError(), QString());
     return db;
 }
 
@@ -104,7 +108,7 @@ QSqlDatabase openSqliteImmutable(const QString& connection, const QString& file)
                        QStringLiteral("?immutable=1"));
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
     if (!db.open())
-        throw DbError(describe(db.lastError(), QString()));
+        throw failure(db.lastError(), QString());
     return db;
 }
 
@@ -116,6 +120,12 @@ void useWal(const QString& connection) {
     // FULL: in WAL mode the log is synced at every commit, so a redemption shown as done
     // survives a power cut or a system crash, not only the end of the program.
     exec(connection, QStringLiteral("PRAGMA synchronous=FULL"));
+}
+
+int resultCode(const QSqlError& error) {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? (code & 0xff) : 0;
 }
 
 sqlite3* sqliteHandle(const QString& connection) {
@@ -205,7 +215,7 @@ QSqlQuery& Prepared::run(const QVariantList& params) {
             query_ = QSqlQuery(database(connection_));
             query_.setForwardOnly(true);
             if (!query_.prepare(sql_))
-                throw DbError(describe(query_.lastError(), sql_));
+                throw failure(query_.lastError(), sql_);
             prepared_ = true;
         }
         for (int i = 0; i < params.size(); ++i)
@@ -222,7 +232,7 @@ QSqlQuery& Prepared::run(const QVariantList& params) {
         return query_;
     const QSqlError error = query_.lastError();
     query_.finish();
-    throw DbError(describe(error.type() == QSqlError::NoError ? first : error, sql_));
+    throw failure(error.type() == QSqlError::NoError ? first : error, sql_);
 }
 
 QVariantList Prepared::row(const QVariantList& params) {

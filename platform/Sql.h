@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,9 @@ void useWal(const QString& connection);
 
 // True while a Transaction is open on the connection.
 bool inTransaction(const QString& connection);
+
+// SQLite's primary result code of a failed Qt call on a SQLite connection (0 when it has none).
+int resultCode(const QSqlError& error);
 
 // SQLite's own handle of an open SQLite connection; throws DbError for any other.
 sqlite3* sqliteHandle(const QString& connection);

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
 namespace {
 const QString db = QStringLiteral("qtest");
 }
@@ -450,9 +452,37 @@ private slots:
         } catch (const DbError& e) {
             QVERIFY(e.message().contains(QStringLiteral("no_such_table")));
         }
+        try {
+            Sql::exec(db, QStringLiteral("insert into t (k) values ('a')"));
+            QFAIL("no DbError");
+        } catch (const DbError& e) {
+            QCOMPARE(e.code(), SQLITE_CONSTRAINT);
+        }
         Query q(nullptr, QStringLiteral("qy_t"), db);
         QVERIFY_THROWS_EXCEPTION(DbError, q.edit()); // closed
         QVERIFY_THROWS_EXCEPTION(DbError, Sql::exec(QStringLiteral("not_open"), QStringLiteral("select 1")));
+    }
+
+    // A commit that SQLite refuses is rolled back, and the error still carries SQLite's reason
+    // (the rollback after it must not replace it).
+    void refusedCommitKeepsItsReason() {
+        Sql::exec(db, QStringLiteral("pragma foreign_keys = on"));
+        Sql::exec(db, QStringLiteral("create table parent (id integer primary key)"));
+        Sql::exec(db, QStringLiteral("create table child (p integer references parent (id) "
+                                     "deferrable initially deferred)"));
+        int code = -1;
+        try {
+            Transaction tr(db);
+            Sql::exec(db, QStringLiteral("insert into child (p) values (7)")); // checked at the commit
+            tr.commit();
+        } catch (const DbError& e) {
+            code = e.code();
+        }
+        Sql::exec(db, QStringLiteral("drop table child"));
+        Sql::exec(db, QStringLiteral("drop table parent"));
+        Sql::exec(db, QStringLiteral("pragma foreign_keys = off"));
+        QCOMPARE(code, SQLITE_CONSTRAINT);
+        QVERIFY(!Sql::inTransaction(db));
     }
 
     // Transactions nest: an inner failure makes the outer one fail; nothing is written.
