@@ -99,4 +99,11 @@ QString line(const QString& text) {
     return value(flat);
 }
 
+bool hasControlCharacter(QStringView text) {
+    for (const QChar qc : text)
+        if (isControl(qc.unicode()))
+            return true;
+    return false;
+}
+
 } // namespace ShownText

@@ -19,4 +19,8 @@ QString value(const QString& text);
 // (CR LF as one) and tab turned into a space.
 QString line(const QString& text);
 
+// Whether the text holds a control character (below U+0020, DEL or the C1 range): such a
+// character cannot be typed or scanned at a desk, so a number holding one is malformed.
+bool hasControlCharacter(QStringView text);
+
 } // namespace ShownText
