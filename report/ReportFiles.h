@@ -21,8 +21,6 @@ inline constexpr int Pages = 1000000;             // laid-out pages of one run
 inline constexpr int PrintedBands = 4000000;      // bands printed in one run
 } // namespace ReportLimits
 
-// Reads a template or picture file: a regular file of at most `maxBytes` only, opened without
-// waiting (a pipe or device named as a picture never blocks), and never one of the databases
-// the program has open (closing any descriptor of it would drop SQLite's locks). False with
-// the reason, from the message catalogue, when the file is refused or cannot be read.
+// Reads a template or picture file as BoundedFile::read does: a regular file of at most
+// `maxBytes`, never an open database. False with the reason when it is refused or unread.
 bool readReportFile(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error = nullptr);
