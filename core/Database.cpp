@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 
+#include <sqlite3.h>
+
 #include <atomic>
 
 const QString Database::ado = QStringLiteral("ado");
@@ -65,7 +67,8 @@ Database::Result Database::openFile() {
         return refused(QStringLiteral("the data-link file %1 names no Data Source").arg(dataLink_));
     const QString file = Paths::absolute(appPath_, link.dataSource.trimmed());
     file_ = file;
-    // Only a missing or empty file becomes a new database. Any other file is looked at
+    // Only a missing or empty file becomes a new database (or one without any schema, below).
+    // Any other file is looked at
     // through a read-only connection first, so that a file that is not the program's
     // database is left exactly as it was.
     const QFileInfo info(file);
@@ -86,6 +89,13 @@ Database::Result Database::openFile() {
         closeProgramConnection();
         if (verdict.kind == Schema::Verdict::Refused)
             return refused(verdict.reason);
+        if (verdict.kind == Schema::Verdict::Blank) {
+            // Its tables are made in one transaction, which fails as a whole should another
+            // station have made them in the meantime.
+            Sql::openSqlite(ado, file);
+            Schema::createDefault(ado);
+            return {};
+        }
         if (verdict.kind == Schema::Verdict::Older) {
             // The steps write, so the file is checked before them.
             Sql::openSqlitePlain(ado, file, true);

@@ -31,7 +31,8 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens the SQLite file the data-link file `dataLink` (in the program folder) names. Only
-    // a missing or empty file becomes a new database; a database of the program is taken, one
+    // a missing or empty file, or a database without any schema and mark (a first start
+    // stopped before its tables), becomes a new database; a database of the program is taken, one
     // of an earlier version brought forward once it is found sound; any other file is refused
     // without a write, the connection closed. The integrity check of a database taken as it
     // is begins here, on a connection of its own.
