@@ -67,10 +67,9 @@ Database::Result Database::openFile() {
         return refused(QStringLiteral("the data-link file %1 names no Data Source").arg(dataLink_));
     const QString file = Paths::absolute(appPath_, link.dataSource.trimmed());
     file_ = file;
-    // Only a missing or empty file becomes a new database (or one without any schema, below).
-    // Any other file is looked at
-    // through a read-only connection first, so that a file that is not the program's
-    // database is left exactly as it was.
+    // Only a missing or empty file, or one without any schema (below), becomes a new
+    // database. Any other file is looked at through a read-only connection first, so that a
+    // file that is not the program's database is left exactly as it was.
     const QFileInfo info(file);
     const bool fresh = !info.exists() || (info.isFile() && info.size() == 0);
     try {
@@ -130,6 +129,16 @@ Database::Result Database::openFile() {
         return problems;
     });
     return {};
+}
+
+bool Database::fileReplaced(const QString& connection) {
+    // SQLite compares the open file with what its name points at now (one stat); a file
+    // system that cannot tell answers "not moved".
+    int moved = 0;
+    if (sqlite3_file_control(Sql::sqliteHandle(connection), "main", SQLITE_FCNTL_HAS_MOVED, &moved) !=
+        SQLITE_OK)
+        return false;
+    return moved != 0;
 }
 
 void Database::setIntegrityForTests(const QString& problems) {

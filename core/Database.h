@@ -46,6 +46,11 @@ public:
     // file was just made or brought forward, or it was answered already).
     Result checkIntegrity();
 
+    // True when the file the connection has open is no longer the one its name points at:
+    // deleted, or replaced by another file of that name (a backup restored under a running
+    // station). What the connection writes then reaches no file anyone reads.
+    static bool fileReplaced(const QString& connection);
+
     // The database file the last open() got to (empty when it failed before naming one).
     const QString& file() const { return file_; }
 
