@@ -638,6 +638,9 @@ bool TFwdws::recordRedemption() {
         cteverify->setFocus();
         return true;
     case Redeem::Refusal::DatabaseReplaced: // a backup restored under this station
+        // Nothing can be recorded until a restart: the boxes are emptied so that a further scan
+        // is not added to this number.
+        at_clearExecute();
         setHint(msg("0352"), clRed);
         Fdata->MsgBox(QStringLiteral("0352"), QStringLiteral("010"), Prompt::WarningOk);
         return false;

@@ -883,7 +883,8 @@ private slots:
             QCOMPARE(Prompt::asked().size(), 1);
             QCOMPARE(Prompt::asked().at(0).text, Fdata->GetMsg(QStringLiteral("0352")));
             Prompt::clearAsked();
-            key(Qt::Key_C, Qt::AltModifier);
+            QCOMPARE(named<QLineEdit>(form, "cteno")->text(), QString());
+            QCOMPARE(focused(), named<QLineEdit>(form, "cteno"));
         }
         QCOMPARE(queryOf(form)->recordCount(), 0);
         QVERIFY(Sound::recorded().isEmpty());
