@@ -426,23 +426,23 @@ void TFmain::followMenuKeyboard() {
 
 bool TFmain::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (!menuCheckPending_ && isMenuWidget(watched)) {
-        switch (type) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-        case QEvent::Show:
-        case QEvent::Hide:
-            // Looked at once the menu has handled the event.
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::Show:
+    case QEvent::Hide:
+        // Looked at once the menu bar or menu has handled the event.
+        if (!menuCheckPending_ && isMenuWidget(watched)) {
             menuCheckPending_ = true;
             QTimer::singleShot(0, this, &TFmain::followMenuKeyboard);
-            break;
-        default:
-            break;
         }
+        break;
+    default:
+        break;
     }
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
         return false;
