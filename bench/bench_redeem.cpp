@@ -9,6 +9,7 @@
 // the query plans).
 
 #include "BenchTiming.h"
+#include "Database.h"
 #include "Query.h"
 #include "Redeem.h"
 #include "Seed.h"
@@ -165,6 +166,13 @@ void BM_ReloadCounts(benchmark::State& state) {
     reportPercentiles(state, ms);
 }
 
+// The check that the database file is still the one its name points at, made by every
+// recording under its write lock and at its read-back (part of BM_Redemption).
+void BM_FileReplacedCheck(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Database::fileReplaced(TFdata::ado));
+}
+
 // A plain insert of one row into dj_rut, committed on its own.
 void BM_PlainInsert(benchmark::State& state) {
     std::vector<double> ms;
@@ -182,6 +190,7 @@ void BM_PlainInsert(benchmark::State& state) {
 
 BENCHMARK(BM_Redemption)->Iterations(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReloadCounts)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileReplacedCheck)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainInsert)->Iterations(3000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 
+#include <sqlite3.h>
+
 #include <atomic>
 
 const QString Database::ado = QStringLiteral("ado");
@@ -65,9 +67,9 @@ Database::Result Database::openFile() {
         return refused(QStringLiteral("the data-link file %1 names no Data Source").arg(dataLink_));
     const QString file = Paths::absolute(appPath_, link.dataSource.trimmed());
     file_ = file;
-    // Only a missing or empty file becomes a new database. Any other file is looked at
-    // through a read-only connection first, so that a file that is not the program's
-    // database is left exactly as it was.
+    // Only a missing or empty file, or one without any schema (below), becomes a new
+    // database. Any other file is looked at through a read-only connection first, so that a
+    // file that is not the program's database is left exactly as it was.
     const QFileInfo info(file);
     const bool fresh = !info.exists() || (info.isFile() && info.size() == 0);
     try {
@@ -86,6 +88,13 @@ Database::Result Database::openFile() {
         closeProgramConnection();
         if (verdict.kind == Schema::Verdict::Refused)
             return refused(verdict.reason);
+        if (verdict.kind == Schema::Verdict::Blank) {
+            // Its tables are made in one transaction, which fails as a whole should another
+            // station have made them in the meantime.
+            Sql::openSqlite(ado, file);
+            Schema::createDefault(ado);
+            return {};
+        }
         if (verdict.kind == Schema::Verdict::Older) {
             // The steps write, so the file is checked before them.
             Sql::openSqlitePlain(ado, file, true);
@@ -120,6 +129,16 @@ Database::Result Database::openFile() {
         return problems;
     });
     return {};
+}
+
+bool Database::fileReplaced(const QString& connection) {
+    // SQLite compares the open file with what its name points at now (one stat); a file
+    // system that cannot tell answers "not moved".
+    int moved = 0;
+    if (sqlite3_file_control(Sql::sqliteHandle(connection), "main", SQLITE_FCNTL_HAS_MOVED, &moved) !=
+        SQLITE_OK)
+        return false;
+    return moved != 0;
 }
 
 void Database::setIntegrityForTests(const QString& problems) {

@@ -31,7 +31,8 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens the SQLite file the data-link file `dataLink` (in the program folder) names. Only
-    // a missing or empty file becomes a new database; a database of the program is taken, one
+    // a missing or empty file, or a database without any schema and mark (a first start
+    // stopped before its tables), becomes a new database; a database of the program is taken, one
     // of an earlier version brought forward once it is found sound; any other file is refused
     // without a write, the connection closed. The integrity check of a database taken as it
     // is begins here, on a connection of its own.
@@ -44,6 +45,11 @@ public:
     // refused as at the open, the connection closed. Succeeds at once when no check runs (the
     // file was just made or brought forward, or it was answered already).
     Result checkIntegrity();
+
+    // True when the file the connection has open is no longer the one its name points at:
+    // deleted, or replaced by another file of that name (a backup restored under a running
+    // station). What the connection writes then reaches no file anyone reads.
+    static bool fileReplaced(const QString& connection);
 
     // The database file the last open() got to (empty when it failed before naming one).
     const QString& file() const { return file_; }

@@ -153,6 +153,13 @@ Verdict inspect(const QString& connection) {
                              : QStringLiteral("the database has an unknown schema version %1").arg(version);
             return out;
         }
+        // A first start stopped between the switch to WAL and the tables leaves a file with
+        // no schema at all: nothing in it can be lost, so it is set up as a new database.
+        if (id == 0 && version == 0 &&
+            Sql::scalar(connection, QStringLiteral("select count(*) from sqlite_master")).toInt() == 0) {
+            out.kind = Verdict::Blank;
+            return out;
+        }
         // Every table of the program with every column it has.
         QStringList missing;
         int present = 0;

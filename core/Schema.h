@@ -16,6 +16,8 @@ struct Verdict {
     enum Kind {
         Current, // the program's database at the current version
         Older,   // the program's database at an earlier version (0: written before the mark)
+        Blank,   // a database without any table, view, index or trigger and without a mark
+                 // (a first start stopped before the tables): set up as a new database
         Refused, // anything else: `reason` says why
     };
     Kind kind = Refused;

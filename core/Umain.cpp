@@ -30,6 +30,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 
 TFmain* Fmain = nullptr;
 
@@ -37,6 +38,10 @@ namespace {
 QHash<QString, TFmain::Opener>& openers() {
     static QHash<QString, TFmain::Opener> map;
     return map;
+}
+
+bool isMenuWidget(const QObject* o) {
+    return qobject_cast<const QMenuBar*>(o) || qobject_cast<const QMenu*>(o);
 }
 
 bool isModifierKey(int key) {
@@ -68,6 +73,10 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
     connectGuarded(panitem_, &TProjectPanel::projectEdited, this, &TFmain::projectEdited);
     connectGuarded(&Fdata->session(), &Session::currentProjectChanged, this, &TFmain::OpenCurrentItem);
     qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && !isMenuWidget(now))
+            lastFocus_ = now;
+    });
     FormCreate();
 }
 
@@ -364,6 +373,9 @@ QAction* TFmain::routedAction(QWidget* target, const QKeyEvent* key) const {
         return nullptr;
     if (isModifierKey(key->key()))
         return nullptr;
+    // While the menu bar holds the keyboard, Esc is its way out.
+    if (key->key() == Qt::Key_Escape && isMenuWidget(target))
+        return nullptr;
     const QKeySequence pressed(
         QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(key->key())));
     auto takes = [&](const QAction* a) { return a->isEnabled() && a->shortcuts().contains(pressed); };
@@ -388,8 +400,50 @@ QAction* TFmain::routedAction(QWidget* target, const QKeyEvent* key) const {
     return nullptr;
 }
 
+bool TFmain::menuHoldsKeyboard() const {
+    // A heading is the menu bar's current action while its menu is open, and in the keyboard
+    // mode, where the menu bar has the focus (a heading under the mouse alone is no hold).
+    const QMenuBar* bar = menuBar();
+    return bar->activeAction() &&
+           (bar->hasFocus() || qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+}
+
+void TFmain::followMenuKeyboard() {
+    menuCheckPending_ = false;
+    const bool held = menuHoldsKeyboard();
+    if (held && !menuHeld_)
+        focusBeforeMenu_ = lastFocus_;
+    if (!held && menuHeld_) {
+        // Let go by Esc, a second Alt or a click: the focus may be left on the menu bar, on
+        // nothing, or put back where it was; a control the user clicked keeps it.
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || isMenuWidget(focus) || focus == focusBeforeMenu_)
+            childTabs_->activateFront();
+        focusBeforeMenu_ = nullptr;
+    }
+    menuHeld_ = held;
+}
+
 bool TFmain::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::Show:
+    case QEvent::Hide:
+        // Looked at once the menu bar or menu has handled the event.
+        if (!menuCheckPending_ && isMenuWidget(watched)) {
+            menuCheckPending_ = true;
+            QTimer::singleShot(0, this, &TFmain::followMenuKeyboard);
+        }
+        break;
+    default:
+        break;
+    }
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
         return false;
     auto* target = qobject_cast<QWidget*>(watched);

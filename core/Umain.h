@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include "ChildTabs.h"
 #include "MainSettings.h"
@@ -121,6 +122,13 @@ private:
     void showSwitches();
     // The action a key runs here, or null when the key is left to its control.
     QAction* routedAction(QWidget* target, const QKeyEvent* key) const;
+    // Whether the menu bar or one of its menus holds the keyboard (after Alt, or a menu
+    // opened by a click).
+    bool menuHoldsKeyboard() const;
+    // Run after the menu bar or a menu has handled an event: once it lets the keyboard go,
+    // the child window in front takes the focus again through its activation step, unless
+    // the user moved the focus to another control.
+    void followMenuKeyboard();
 
     std::unique_ptr<Ui::TFmain> ui_;
     ChildTabs* childTabs_ = nullptr;
@@ -130,6 +138,12 @@ private:
     QList<QAction*> act_;
     MainSettings settings_;
     bool shown_ = false;
+    bool menuHeld_ = false;
+    bool menuCheckPending_ = false;
+    // The last focused control outside the menus, and that control when the menus took the
+    // keyboard.
+    QPointer<QWidget> lastFocus_;
+    QPointer<QWidget> focusBeforeMenu_;
 };
 
 extern TFmain* Fmain;

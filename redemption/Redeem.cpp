@@ -1,5 +1,6 @@
 #include "Redeem.h"
 
+#include "Database.h"
 #include "Errors.h"
 #include "Query.h"
 #include "Sql.h"
@@ -117,6 +118,10 @@ Redeem::NumberCheck Redeem::checkNumber(const QString& typed) const {
     NumberCheck out;
     if (typed.isEmpty())
         return out;
+    if (typed.size() > numberWidth) {
+        out.status = NumberStatus::TooLong;
+        return out;
+    }
     const Winner w = validWinner(typed);
     if (!w.found) {
         out.status = NumberStatus::NotFound;
@@ -143,6 +148,10 @@ Redeem::Check Redeem::checkTyped(const QString& number, const QString& verify, c
     Check out;
     if (number.isEmpty())
         out.refusal = Refusal::NumberEmpty;
+    else if (number.size() > numberWidth)
+        out.refusal = Refusal::NumberTooLong;
+    else if (verify.size() > verifyWidth)
+        out.refusal = Refusal::VerifyTooLong;
     else if (const Refusal missing = verifyMissing(number, verify, verifyvalue); missing != Refusal::None)
         out.refusal = missing;
     else if (number == verify)
@@ -186,6 +195,12 @@ Redeem::Written Redeem::write(const Input& in) const {
     const QDateTime now = in.now.isValid() ? in.now : QDateTime::currentDateTime();
     try {
         Transaction transaction(connection_);
+        // Under the write lock: a restore that replaced the file before it is seen here; a
+        // write into the replaced file would be shown as done and never be read.
+        if (Database::fileReplaced(connection_)) {
+            out.check.refusal = Refusal::DatabaseReplaced;
+            return out;
+        }
         const Winner winner = validWinner(in.number);
         if (!winner.found) {
             out.check.refusal = Refusal::NotAWinner;
@@ -243,7 +258,8 @@ bool Redeem::Recording::readBack() {
     const qint64 pauseLeft = readBackPauseNs - sinceWrite_.nsecsElapsed();
     if (pauseLeft > 0)
         QThread::usleep(static_cast<unsigned long>(pauseLeft / 1000));
-    return redeem_.isStored(number_);
+    // A file replaced after the write holds no record of it.
+    return !Database::fileReplaced(redeem_.connection()) && redeem_.isStored(number_);
 }
 
 QVariantMap Redeem::columns(const Written& written, const QString& itemfile) {

@@ -44,6 +44,11 @@ public:
     Redeem(const Redeem&) = delete;
     Redeem& operator=(const Redeem&) = delete;
 
+    // The longest winner number (win_rut.jw_num) and verify code (dj_rut.dr_verify) stored.
+    // Longer input is refused as a whole: looked up cut, it could be another winner.
+    static constexpr int numberWidth = 20;
+    static constexpr int verifyWidth = 30;
+
     const QString& connection() const { return connection_; }
     const QString& itemfile() const { return itemfile_; }
 
@@ -76,6 +81,7 @@ public:
     // --- the number check, when the focus leaves the number box ---
     enum class NumberStatus {
         Empty,           // nothing typed: the box and the level are emptied
+        TooLong,         // longer than numberWidth: refused without a look-up
         NotFound,        // not a valid winner of the project ("0072", the text as typed)
         Found,           // a valid winner not yet redeemed ("0092")
         AlreadyRedeemed, // a valid winner already redeemed ("0074"); number and level are kept
@@ -91,12 +97,16 @@ public:
     enum class Refusal {
         None,
         NumberEmpty,         // the number box is empty
+        NumberTooLong,       // the number is longer than numberWidth
+        VerifyTooLong,       // the code is longer than verifyWidth
         VerifyMissingAll,    // "0075": the rule "*" asks every number for a code
         VerifyMissingPrefix, // "0077": the number begins with an item of the rule
         VerifyEqualsNumber,  // "0093": the code is the number itself
         AlreadyRedeemed,     // "0074"
         VerifyUsed,          // "0076": the code served an earlier redemption (usedBy)
         NotAWinner,          // "0072": the number is no valid winner (at the write only)
+        DatabaseReplaced,    // the database file was deleted or replaced since it was opened
+                             // (at the write only): nothing can be recorded until a restart
     };
     struct Check {
         Refusal refusal = Refusal::None;
@@ -105,7 +115,8 @@ public:
     // Whether the verify rule asks this number for a code that the verify box lacks:
     // VerifyMissingAll, VerifyMissingPrefix or None.
     static Refusal verifyMissing(const QString& number, const QString& verify, const QString& verifyvalue);
-    // The checks that need no database (empty number, missing code, code equal to the number).
+    // The checks that need no database (empty or too long a number, missing or too long a
+    // code, code equal to the number).
     static Check checkTyped(const QString& number, const QString& verify, const QString& verifyvalue);
     // Every check, those of the database included. `verify` is the verify box's text as typed.
     Check checkRecording(const QString& number, const QString& verify, const QString& verifyvalue,
@@ -130,7 +141,8 @@ public:
         QDate date;     // dr_createdate
         QString time;   // dr_createtime, "HH:NN"
     };
-    // Checks under the write lock that the number is a valid winner, not yet redeemed,
+    // Checks under the write lock that the database file is still the one its name points
+    // at (DatabaseReplaced otherwise), that the number is a valid winner, not yet redeemed,
     // and (unless verifymulti) that the code is unused, then inserts the record with the
     // next running number, all in one transaction. The record holds the winner's number
     // as stored and its own level. A failed write throws DbError and leaves nothing
@@ -158,7 +170,8 @@ public:
         Written write(const Input& in);
         // Throws DbError when the record could not be put on the disk.
         void syncToDisk();
-        // True when the written record is stored, asked once the pause after the write is over.
+        // True when the written record is stored in the file the database's name points at,
+        // asked once the pause after the write is over.
         bool readBack();
 
     private:

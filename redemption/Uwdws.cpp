@@ -14,6 +14,7 @@
 #include "RowIndicator.h"
 #include "ShownText.h"
 #include "Sound.h"
+#include "Sql.h"
 #include "TextLimit.h"
 #include "Umain.h"
 #include "Updata.h"
@@ -46,8 +47,6 @@ const QColor TFwdws::clRed(0xFF, 0x00, 0x00);
 const QColor TFwdws::clInfoBk(0xFF, 0xFF, 0xE1);
 
 namespace {
-
-constexpr int kBoxLength = 18;
 
 QString project() {
     return Fdata ? Fdata->itemfile : QString();
@@ -184,24 +183,28 @@ void TFwdws::buildRedemptionPanel() {
     QFont boxFont = font();
     boxFont.setBold(true);
     boxFont.setPointSize(16);
-    auto makeBox = [&](const char* name, const char* labelName, const QString& caption, int column) {
+    auto makeBox = [&](const char* name, const char* labelName, const QString& caption, int column,
+                       int width) {
         QLabel* label = WidgetFactory::label(QString::fromLatin1(labelName), caption, gb1);
         QLineEdit* edit = WidgetFactory::edit(QString::fromLatin1(name), QString(), gb1);
-        edit->setMaxLength(kBoxLength);
+        // One character more than a stored value holds: a box that is over its width was given
+        // more than any stored value (a scanner's extra characters beyond it are dropped), and
+        // the number check refuses it instead of looking up the text cut to the width.
+        edit->setMaxLength(width + 1);
         TextLimit::guard(edit);
         edit->setFont(boxFont);
         QPalette p = edit->palette();
         p.setColor(QPalette::Text, Qt::blue);
         edit->setPalette(p);
-        edit->setMinimumWidth(QFontMetrics(boxFont).horizontalAdvance(QLatin1Char('0')) * (kBoxLength + 1));
+        edit->setMinimumWidth(QFontMetrics(boxFont).horizontalAdvance(QLatin1Char('0')) * (width + 1));
         label->setBuddy(edit);
         g1->addWidget(label, 0, column, Qt::AlignRight | Qt::AlignVCenter);
         g1->addWidget(edit, 0, column + 1);
         edit->installEventFilter(this);
         return edit;
     };
-    cteno = makeBox("cteno", "labcteno", QStringLiteral("兌獎號碼:"), 0);
-    cteverify = makeBox("cteverify", "labcteverify", QStringLiteral("檢驗碼:"), 2);
+    cteno = makeBox("cteno", "labcteno", QStringLiteral("兌獎號碼:"), 0, Redeem::numberWidth);
+    cteverify = makeBox("cteverify", "labcteverify", QStringLiteral("檢驗碼:"), 2, Redeem::verifyWidth);
     windowColour_ = cteno->palette().color(QPalette::Base);
     connect(cteno, &QLineEdit::textEdited, this, [this] { numberTyped_ = true; });
 
@@ -296,6 +299,11 @@ void TFwdws::buildCountGrid() {
         stateFooter_->addSummary(ds_state->columnOf(QString::fromLatin1(sum)), GridFooter::Sum,
                                  QStringLiteral("0"));
     box->addWidget(stateFooter_);
+    // Said under the footer when the count query holds only the first of the project's levels.
+    lblstatecap = WidgetFactory::make<QLabel>(QStringLiteral("lblstatecap"), cgstate);
+    lblstatecap->setWordWrap(true);
+    lblstatecap->hide();
+    box->addWidget(lblstatecap);
     connect(ds_state, &QAbstractItemModel::modelReset, this, [this] {
         cgdtvstate->setColumnWidth(0, 110);
         for (int c = 1; c < 4; ++c)
@@ -350,10 +358,22 @@ void TFwdws::loadPrizes() {
 void TFwdws::reloadCounts() {
     // The counts change in place: the grid keeps its rows, columns and footers and only
     // repaints the changed cells.
-    if (Fdata->qy_state->isActive())
-        Fdata->qy_state->reread();
+    Query* state = Fdata->qy_state;
+    if (state->isActive())
+        state->reread();
     else
-        Fdata->qy_state->open();
+        state->open();
+    // Each row's counts are the level's totals; the footer adds up the rows it holds, so a
+    // project with more levels than the query holds is told as such.
+    const int cap = state->maxRecords();
+    const bool capped =
+        cap > 0 && state->recordCount() >= cap &&
+        Sql::scalar(TFdata::ado, QStringLiteral("select count(*) from jianpin where jx_file = ?"),
+                    {project()})
+                .toInt() > cap;
+    if (capped)
+        lblstatecap->setText(ShownText::line(msg("0353", {QString::number(cap)})));
+    lblstatecap->setVisible(capped);
 }
 
 void TFwdws::at_RefrechExecute() {
@@ -479,6 +499,11 @@ void TFwdws::ctenoPropertiesValidate() {
         return;
     }
     const Redeem::NumberCheck check = rules().checkNumber(typed);
+    if (check.status == Redeem::NumberStatus::TooLong) {
+        lastCheck_ = LastCheck::TooLong;
+        refuseNumber(msg("0350", {typed, QString::number(Redeem::numberWidth)}), clRed);
+        return;
+    }
     if (check.status == Redeem::NumberStatus::NotFound) {
         lastCheck_ = LastCheck::NotFound;
         refuseNotWinner(typed);
@@ -500,10 +525,14 @@ void TFwdws::ctenoPropertiesValidate() {
 }
 
 void TFwdws::refuseNotWinner(const QString& typed) {
+    refuseNumber(msg("0072", {typed}), clNavy);
+}
+
+void TFwdws::refuseNumber(const QString& hint, const QColor& colour) {
     cteno->clear();
     numberTyped_ = false;
     winlevel.clear();
-    setHint(msg("0072", {typed}), clNavy);
+    setHint(hint, colour);
     ShowPrizeInfo(QString());
     cteno->selectAll();
     cteno->setFocus();
@@ -549,7 +578,8 @@ bool TFwdws::okRun() {
     // recorded; a number the check refuses ends the recording with its hint.
     if (numberTyped_) {
         ctenoPropertiesValidate();
-        if (lastCheck_ == LastCheck::NotFound || lastCheck_ == LastCheck::AlreadyRedeemed)
+        if (lastCheck_ == LastCheck::NotFound || lastCheck_ == LastCheck::AlreadyRedeemed ||
+            lastCheck_ == LastCheck::TooLong)
             return false;
     }
     // No number: nothing to record.
@@ -565,6 +595,12 @@ bool TFwdws::okRun() {
     // already, the code used already) run once, under the write lock of the write itself.
     const Redeem::Check typed =
         Redeem::checkTyped(cteno->text(), cteverify->text(), redemptionSettings().verifyvalue);
+    if (typed.refusal == Redeem::Refusal::VerifyTooLong) {
+        setHint(msg("0351", {QString::number(Redeem::verifyWidth)}), clRed);
+        cteverify->clear();
+        cteverify->setFocus();
+        return false;
+    }
     if (typed.refusal == Redeem::Refusal::VerifyEqualsNumber) {
         setHint(msg("0093"), clRed);
         cteverify->clear();
@@ -601,6 +637,13 @@ bool TFwdws::recordRedemption() {
         cteverify->selectAll();
         cteverify->setFocus();
         return true;
+    case Redeem::Refusal::DatabaseReplaced: // a backup restored under this station
+        // Nothing can be recorded until a restart: the boxes are emptied so that a further scan
+        // is not added to this number.
+        at_clearExecute();
+        setHint(msg("0352"), clRed);
+        Fdata->MsgBox(QStringLiteral("0352"), QStringLiteral("010"), Prompt::WarningOk);
+        return false;
     case Redeem::Refusal::NotAWinner: // changed by another program since the number check
         refuseNotWinner(cteno->text());
         reloadCounts();

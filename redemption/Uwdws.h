@@ -88,11 +88,13 @@ private:
     bool okRun();
     void refuseRedeemed();
     void refuseNotWinner(const QString& typed);
+    // Empties the number box and the prize for a number refused at its check.
+    void refuseNumber(const QString& hint, const QColor& colour);
     void runCommand(int command);
     void ctenoKeyDown();
     void cteverifyKeyDown();
 
-    enum class LastCheck { None, Empty, NotFound, Found, AlreadyRedeemed };
+    enum class LastCheck { None, Empty, TooLong, NotFound, Found, AlreadyRedeemed };
 
     // The redemption panel above the lists: the number and verify boxes with their buttons and
     // the hint line, the prize boxes and the last operation.
@@ -115,6 +117,7 @@ private:
     QWidget* cgstate = nullptr;
     QTableView* cgdtvstate = nullptr;
     QueryModel* ds_state = nullptr;
+    QLabel* lblstatecap = nullptr;
     QAction* at_ok = nullptr;
     QAction* at_clear = nullptr;
     QAction* at_fsnum = nullptr;

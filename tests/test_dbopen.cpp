@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QTest>
@@ -94,6 +95,9 @@ void damage(const QString& path) {
 enum class Fixture {
     Missing,
     Empty,
+    BlankWal,
+    BlankOtherApplication,
+    ViewOnly,
     Current,
     CurrentAwkwardName,
     Older,
@@ -121,6 +125,11 @@ private slots:
         QTest::addColumn<QString>("refusal"); // a part of the reason; empty: taken
         QTest::newRow("no file: a new database") << Fixture::Missing << QString();
         QTest::newRow("empty file: a new database") << Fixture::Empty << QString();
+        QTest::newRow("a first start stopped after the switch to WAL: a new database")
+            << Fixture::BlankWal << QString();
+        QTest::newRow("another application's file without tables")
+            << Fixture::BlankOtherApplication << s("another application");
+        QTest::newRow("a view and no table") << Fixture::ViewOnly << s("not a database of this program");
         QTest::newRow("the program's database") << Fixture::Current << QString();
         QTest::newRow("the program's database, awkward name") << Fixture::CurrentAwkwardName << QString();
         QTest::newRow("earlier version: brought forward") << Fixture::Older << QString();
@@ -149,6 +158,16 @@ private slots:
             break;
         case Fixture::Empty:
             folder.writeFile(QStringLiteral("mvdj.db"), QByteArray());
+            break;
+        case Fixture::BlankWal:
+            onFile(db, {s("PRAGMA journal_mode=WAL")});
+            QCOMPARE(QFileInfo(db).size(), 4096);
+            break;
+        case Fixture::BlankOtherApplication:
+            onFile(db, {s("PRAGMA journal_mode=WAL"), s("PRAGMA application_id=1234")});
+            break;
+        case Fixture::ViewOnly:
+            onFile(db, {s("PRAGMA journal_mode=WAL"), s("create view v as select 1 as x")});
             break;
         case Fixture::Current:
             programDatabase(folder, {});

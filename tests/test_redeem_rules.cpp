@@ -8,6 +8,7 @@
 #include "Seed.h"
 #include "Sql.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -153,6 +154,10 @@ private slots:
                                                            << "Second";
         QTest::newRow("quote in the number") << "A'1" << S::NotFound << ""
                                              << "";
+        // Longer than a stored number: never looked up, whatever its first 20 characters are.
+        QTest::newRow("21 characters, the first 4 a winner")
+            << QStringLiteral("A001") + QString(17, QLatin1Char(' ')) << S::TooLong << ""
+            << "";
     }
     void numberCheck() {
         QFETCH(QString, typed);
@@ -241,6 +246,12 @@ private slots:
         QTest::newRow("code used, multi on") << "A001"
                                              << "C1"
                                              << "" << true << R::None << "";
+        QTest::newRow("number of 21") << QString(21, QLatin1Char('9')) << ""
+                                      << "" << false << R::NumberTooLong << "";
+        QTest::newRow("code of 30") << "A001" << QString(30, QLatin1Char('k')) << "*" << false << R::None
+                                    << "";
+        QTest::newRow("code of 31") << "A001" << QString(31, QLatin1Char('k')) << "*" << false
+                                    << R::VerifyTooLong << "";
     }
     void recordingChecks() {
         QFETCH(QString, number);
@@ -331,6 +342,37 @@ private slots:
             Redeem(Database::ado, P1).write({number, verify, QStringLiteral("Clerk"), multi, {}});
         QCOMPARE(w.check.refusal, refusal);
         QCOMPARE(Sql::scalar(Database::ado, QStringLiteral("select count(*) from dj_rut")).toInt(), before);
+    }
+
+    // The database file deleted and another copied in under its name (a backup restored
+    // while the program runs): the connection would write into the deleted file. The write
+    // is refused; a replace after the write fails the read-back.
+    void replacedDatabaseFile() {
+        const QString db = folder_->file(QStringLiteral("mvdj.db"));
+        const QString copy = folder_->file(QStringLiteral("copy.db"));
+        const Redeem redeem(Database::ado, P1);
+        QVERIFY(!Database::fileReplaced(Database::ado));
+        Redeem::Recording recording(redeem);
+        QCOMPARE(recording.write({QStringLiteral("A001"), QString(), QStringLiteral("Clerk"), false, {}})
+                     .check.refusal,
+                 Redeem::Refusal::None);
+        recording.syncToDisk();
+        exec(QStringLiteral("vacuum into ?"), {copy});
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(db + suffix);
+        QVERIFY(QFile::copy(copy, db));
+        QVERIFY(Database::fileReplaced(Database::ado));
+        QVERIFY(!recording.readBack());
+
+        const int before = Sql::scalar(Database::ado, QStringLiteral("select count(*) from dj_rut")).toInt();
+        QCOMPARE(redeem.write({QStringLiteral("A002"), QString(), QStringLiteral("Clerk"), false, {}})
+                     .check.refusal,
+                 Redeem::Refusal::DatabaseReplaced);
+        QCOMPARE(Sql::scalar(Database::ado, QStringLiteral("select count(*) from dj_rut")).toInt(), before);
+
+        // Deleted without a replacement: the same.
+        QFile::remove(db);
+        QVERIFY(Database::fileReplaced(Database::ado));
     }
 
     // A failed write throws and stores nothing; the next write is not affected by it.

@@ -23,13 +23,17 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -650,30 +654,250 @@ private slots:
         QCOMPARE(form->stateFooterText(QStringLiteral("cntdj")), QStringLiteral("2"));
     }
 
-    // A character outside the Basic Multilingual Plane at the boxes' limit of 18 units is
-    // dropped whole, by typing, pasting or a scanner, and never stored in halves.
+    // A character outside the Basic Multilingual Plane at a box's limit (one unit more than
+    // its stored width) is dropped whole, by typing, pasting or a scanner, and never stored
+    // in halves.
     void boxesKeepWholeCharacters() {
         TFwdws* form = open();
         const QString emoji = QString::fromUtf8("😀");
         const QString rare = QString::fromUtf8("𠀋");
         for (QLineEdit* box : {named<QLineEdit>(form, "cteno"), named<QLineEdit>(form, "cteverify")}) {
-            QCOMPARE(box->maxLength(), 18);
-            for (int before = 15; before <= 18; ++before) {
+            const int limit = box->maxLength();
+            for (int before = limit - 3; before <= limit; ++before) {
                 box->clear();
                 box->insert(QString(before, QLatin1Char('1')) + emoji + rare);
                 QString expected(before, QLatin1Char('1'));
-                if (before <= 16)
+                if (before <= limit - 2)
                     expected += emoji;
-                if (before <= 14)
+                if (before <= limit - 4)
                     expected += rare;
                 QCOMPARE(box->text(), expected);
             }
             box->clear();
-            QApplication::clipboard()->setText(QString(17, QLatin1Char('2')) + emoji);
+            QApplication::clipboard()->setText(QString(limit - 1, QLatin1Char('2')) + emoji);
             box->paste();
-            QCOMPARE(box->text(), QString(17, QLatin1Char('2')));
+            QCOMPARE(box->text(), QString(limit - 1, QLatin1Char('2')));
             box->clear();
         }
+    }
+
+    // Winner numbers are up to 20 characters and verify codes up to 30. A number or code
+    // longer than that is refused as a whole, never cut and looked up: its first 18 or 20
+    // characters may be another winner's number. Typed at a scanner's speed, each key to the
+    // box focused at that moment.
+    void overlongInputIsRefused_data() {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("code");     // null: no verify code wanted
+        QTest::addColumn<QString>("recorded"); // empty: nothing
+        QTest::addColumn<QString>("hintCode");
+        QTest::addColumn<QStringList>("hintArgs");
+        QTest::addColumn<QString>("colour");
+        const QString none;
+        const QString n18 = s("VIP-2026-000000009");
+        QTest::newRow("18, a winner") << n18 << none << n18 + s("||Gold|8") << "" << QStringList() << "";
+        QTest::newRow("19, a winner whose first 18 are another winner")
+            << n18 + s("9") << none << n18 + s("9||Silver|8") << "" << QStringList() << "";
+        QTest::newRow("20, a winner whose first 18 are another winner")
+            << n18 + s("99") << none << n18 + s("99||Silver|8") << "" << QStringList() << "";
+        QTest::newRow("19, no winner, its first 18 a winner")
+            << s("VIP-2026-0000000025") << none << ""
+            << "0072" << QStringList{s("VIP-2026-0000000025")} << "navy";
+        QTest::newRow("21, its first 20 a winner") << n18 + s("991") << none << ""
+                                                   << "0350" << QStringList{n18 + s("991"), s("20")} << "red";
+        QTest::newRow("25 at a scanner's speed: the box holds 21, refused")
+            << n18 + s("9912345") << none << ""
+            << "0350" << QStringList{n18 + s("991"), s("20")} << "red";
+        const QString c30 = QString(30, QLatin1Char('k'));
+        QTest::newRow("a code of 30")
+            << s("A001") << c30 << s("A001|") + c30 + s("|Gold|8") << "" << QStringList() << "";
+        QTest::newRow("a code of 31") << s("A001") << c30 + s("k") << ""
+                                      << "0351" << QStringList{s("30")} << "red";
+        QTest::newRow("a code of 40") << s("A001") << c30 + s("0123456789") << ""
+                                      << "0351" << QStringList{s("30")} << "red";
+    }
+    void overlongInputIsRefused() {
+        QFETCH(QString, number);
+        QFETCH(QString, code);
+        QFETCH(QString, recorded);
+        QFETCH(QString, hintCode);
+        QFETCH(QStringList, hintArgs);
+        QFETCH(QString, colour);
+        for (const char* n : {"VIP-2026-000000009", "VIP-2026-000000002"})
+            addWinner(kItem, s(n), QStringLiteral("01"), QStringLiteral("Gold"));
+        for (const char* n : {"VIP-2026-0000000099", "VIP-2026-00000000999"})
+            addWinner(kItem, s(n), QStringLiteral("02"), QStringLiteral("Silver"));
+        if (!code.isNull())
+            changeMainSettings([](MainSettings& s) { s.verifyvalue = QStringLiteral("*"); });
+        TFwdws* form = open();
+        QLineEdit* cteno = named<QLineEdit>(form, "cteno");
+        QLineEdit* cteverify = named<QLineEdit>(form, "cteverify");
+        QCOMPARE(cteno->maxLength(), 21);
+        QCOMPARE(cteverify->maxLength(), 31);
+
+        send(number + QLatin1Char('\r'));
+        if (!code.isNull()) {
+            QCOMPARE(focused(), cteverify);
+            send(code + QLatin1Char('\r'));
+        } else {
+            send(QStringLiteral("\r")); // the focused OK button, or the emptied number box
+        }
+        QCOMPARE(newRecords(), recorded.isEmpty() ? QStringList() : QStringList{recorded});
+        QCOMPARE(shownHint(), hint(hintCode, hintArgs, colour));
+        // A refused number or code is emptied for the next scan, in its own box.
+        QCOMPARE(focused(), code.isNull() || !recorded.isEmpty() ? cteno : cteverify);
+        QCOMPARE(cteno->text(), code.isNull() || !recorded.isEmpty() ? QString() : s("A001"));
+        QCOMPARE(cteverify->text(), QString());
+        QVERIFY(Prompt::asked().isEmpty());
+    }
+
+    // Alt alone, or a menu opened by a click and closed with Esc, leaves the menu bar holding
+    // the keyboard; Esc is then the menu bar's (the main window's Esc action does not take
+    // it), and once the menu bar lets the keyboard go the number box has the focus again:
+    // the next scan is recorded, and no menu item runs.
+    void menuBarGivesTheKeyboardBack_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("Alt, Esc") << s("Alt, Esc");
+        QTest::newRow("Alt, Alt") << s("Alt, Alt");
+        QTest::newRow("a heading clicked, Esc, Esc") << s("click, Esc, Esc");
+        QTest::newRow("a heading clicked, then the number box") << s("click, click box");
+        QTest::newRow("Alt, a click into the number box") << s("Alt, click box");
+    }
+    void menuBarGivesTheKeyboardBack() {
+        QFETCH(QString, path);
+        addWinner(kItem, QStringLiteral("081"), QStringLiteral("01"), QStringLiteral("Gold"));
+        TFwdws* form = open();
+        QLineEdit* cteno = named<QLineEdit>(form, "cteno");
+        QMenuBar* bar = Fmain->menuBar();
+        const QPoint heading = bar->actionGeometry(bar->actions().at(0)).center();
+        auto alt = [] {
+            QTest::keyPress(keyTarget(), Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyRelease(keyTarget(), Qt::Key_Alt);
+            QCoreApplication::processEvents();
+        };
+        auto esc = [] {
+            QWidget* popup = QApplication::activePopupWidget();
+            QTest::keyClick(popup ? popup : keyTarget(), Qt::Key_Escape);
+            QCoreApplication::processEvents();
+        };
+        // Each half of a click reaches what has the mouse then, as on a screen: an open menu,
+        // else the widget under the pointer.
+        auto click = [](QWidget* widget, const QPoint& where) {
+            for (bool press : {true, false}) {
+                QWidget* popup = QApplication::activePopupWidget();
+                QWidget* target = popup ? popup : widget;
+                const QPoint at = target->mapFromGlobal(widget->mapToGlobal(where));
+                if (press)
+                    QTest::mousePress(target, Qt::LeftButton, {}, at);
+                else
+                    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+            }
+            QCoreApplication::processEvents();
+        };
+        auto clickHeading = [&] {
+            click(bar, heading);
+            QCoreApplication::processEvents();
+        };
+        if (path.startsWith(QLatin1String("Alt"))) {
+            alt();
+            QCOMPARE(focused(), bar);
+        } else {
+            clickHeading();
+            QVERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
+        }
+        if (path == QLatin1String("Alt, Esc")) {
+            esc();
+        } else if (path == QLatin1String("Alt, Alt")) {
+            alt();
+        } else if (path == QLatin1String("click, Esc, Esc")) {
+            esc();
+            QCOMPARE(QApplication::activePopupWidget(), nullptr);
+            esc();
+        } else if (path.endsWith(QLatin1String("click box"))) {
+            click(cteno, cteno->rect().center());
+        }
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QCOMPARE(focused(), cteno);
+
+        send(QStringLiteral("081\r"));
+        QCoreApplication::processEvents();
+        send(QStringLiteral("\r"));
+        QCoreApplication::processEvents();
+        QCOMPARE(newRecords(), QStringList{s("081||Gold|8")});
+        QCOMPARE(Fmain->mdi()->activeSubWindow()->widget(), form);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QVERIFY(Prompt::asked().isEmpty());
+    }
+
+    // The per-level counts are the project's totals at any size: 10 001 winners of a level
+    // and as many redemptions show as such. Should the project have more levels than the
+    // count query holds (10 000), the window says that its totals count only those.
+    void countsAreTheProjectsTotals() {
+        const QString upTo10001 = s("(with recursive c(i) as (select 1 union all select i + 1 from c where i "
+                                    "< 10001) select i from c)");
+        exec(s("insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, jw_invalid) select ?, 'W' || i, "
+               "'01', 'Gold', '' from ") +
+                 upTo10001,
+             {kItem});
+        exec(s("insert into dj_rut (dr_file, dr_index, dr_num) select ?, 100 + i, 'W' || i from ") +
+                 upTo10001,
+             {kItem});
+        Fdata->OpenProjectQueries();
+        TFwdws* form = open();
+        // Gold: A001, A004, A006 and the 10 001; Silver: A002 and 8801.
+        QCOMPARE(countOf(s("Gold"), s("cntwin")), 10004);
+        QCOMPARE(countOf(s("Gold"), s("cntdj")), 10002);
+        QCOMPARE(form->stateFooterText(s("cntwin")), s("10006"));
+        QCOMPARE(form->stateFooterText(s("cntdj")), s("10002"));
+        QVERIFY(named<QLabel>(form, "lblstatecap")->isHidden());
+
+        exec(s("insert into jianpin (jx_file, jx_index, jx_level, jx_qty) select ?, printf('L%05d', i), "
+               "'Level ' || i, 1 from ") +
+                 upTo10001,
+             {kItem});
+        actionOf(form, "at_Refrech")->trigger();
+        QCOMPARE(Fdata->qy_state->recordCount(), 10000);
+        QVERIFY(!named<QLabel>(form, "lblstatecap")->isHidden());
+        QCOMPARE(named<QLabel>(form, "lblstatecap")->text(), Fdata->FormatMsg(s("0353"), {s("10000")}));
+        // A recording reloads the counts and keeps saying so.
+        send(QStringLiteral("A001\r\r"));
+        QCOMPARE(Sql::scalar(TFdata::ado, s("select count(*) from dj_rut where dr_num = 'A001'")).toInt(), 1);
+        QVERIFY(!named<QLabel>(form, "lblstatecap")->isHidden());
+    }
+
+    // A backup restored under a running station (the file deleted with its log and another
+    // copied in under its name): the connection still writes into the deleted file, so the
+    // window records nothing, shows nothing as done and asks for a restart.
+    void restoreUnderARunningStation() {
+        TFwdws* form = open();
+        const QString db = fx->folder.file(QStringLiteral("mvdj.db"));
+        const QString backup = fx->folder.file(QStringLiteral("backup.bak"));
+        exec(QStringLiteral("vacuum into ?"), {backup});
+        for (const QString& suffix : {QString(), s("-wal"), s("-shm")})
+            QFile::remove(db + suffix);
+        QVERIFY(QFile::copy(backup, db));
+
+        for (const char* number : {"A001", "A002", "8801"}) {
+            send(s(number) + QLatin1Char('\r'));
+            send(QStringLiteral("\r"));
+            QCOMPARE(shownHint(), hint(QStringLiteral("0352"), {}, s("red")));
+            QCOMPARE(Prompt::asked().size(), 1);
+            QCOMPARE(Prompt::asked().at(0).text, Fdata->GetMsg(QStringLiteral("0352")));
+            Prompt::clearAsked();
+            QCOMPARE(named<QLineEdit>(form, "cteno")->text(), QString());
+            QCOMPARE(focused(), named<QLineEdit>(form, "cteno"));
+        }
+        QCOMPARE(queryOf(form)->recordCount(), 0);
+        QVERIFY(Sound::recorded().isEmpty());
+        QVERIFY(named<QLabel>(form, "lbllast")->text().isEmpty());
+        // What the file under the database's name holds: the redemption made before the restore.
+        {
+            Sql::openSqlitePlain(QStringLiteral("restored"), db, true);
+            QCOMPARE(Sql::scalar(QStringLiteral("restored"), QStringLiteral("select count(*) from dj_rut"))
+                         .toInt(),
+                     1);
+            QSqlDatabase::database(QStringLiteral("restored"), false).close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("restored"));
     }
 
     // Keystroke commands typed into the focused box; the number box's text, the focus, the
@@ -1030,7 +1254,6 @@ private slots:
         QCOMPARE(form->windowTitle(), s("兌獎窗口"));
         QCOMPARE(Fmain->childTabs()->tabName(Fmain->cpcform()->currentIndex()), s("TTSFwdws"));
         for (QLineEdit* box : {named<QLineEdit>(form, "cteno"), named<QLineEdit>(form, "cteverify")}) {
-            QCOMPARE(box->maxLength(), 18);
             QVERIFY(box->font().bold());
             QCOMPARE(box->palette().color(QPalette::Text), QColor(Qt::blue));
         }
