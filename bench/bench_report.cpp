@@ -175,6 +175,17 @@ void BM_Report_HugeFontAndModule(benchmark::State& state) {
 }
 BENCHMARK(BM_Report_HugeFontAndModule)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The most a page may hold (and the designer draw at once): one band of memos, one row.
+void BM_Report_FullestPage(benchmark::State& state) {
+    QByteArray memos;
+    for (int i = 1; i < ReportLimits::PageObjects; ++i)
+        memos += "<TfrxMemoView Name=\"M" + QByteArray::number(i) + "\" Left=\"" +
+                 QByteArray::number(i % 700) + "\" Top=\"" + QByteArray::number(i / 700 * 4) +
+                 "\" Width=\"60\" Height=\"20\" Text=\"[Line]\"/>";
+    firstPageOf(state, onePage("", "Height=\"120\" RowCount=\"1\"", memos));
+}
+BENCHMARK(BM_Report_FullestPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // A template of the largest size whose memo text is '&' throughout (reading was quadratic in
 // them: 107 s at 4 MB).
 void BM_Report_ReadAmpersands(benchmark::State& state) {

@@ -29,7 +29,7 @@ inline constexpr double PenWidth = 40;
 // A data band's row takes at least this height on a page (report units; the designer's least
 // band height), so that rows of a flat band flow over pages instead of piling up on one.
 inline constexpr double MinRowHeight = 4;
-inline constexpr int PageObjects = 20000;           // objects drawn on one laid-out page
+inline constexpr int PageObjects = 20000; // objects drawn on one laid-out page; bands and objects of a page
 inline constexpr qint64 PageImagePixels = 40 << 20; // a page's picture; larger pages are drawn coarser
 } // namespace ReportLimits
 

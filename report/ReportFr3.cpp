@@ -1122,6 +1122,14 @@ QString beyondLimits(const ReportDocument& doc) {
             return why;
         if (const QString why = geometryBeyond(page); !why.isEmpty())
             return why;
+        // What the designer draws at once: more than a printed page may hold is no coupon.
+        qsizetype parts = page.bands.size();
+        for (const ReportBand& band : page.bands)
+            parts += band.objects.size();
+        if (parts > ReportLimits::PageObjects)
+            return PlatformText::text(
+                "0415", QStringLiteral("%1 holds %2 bands and objects, more than %3"),
+                {page.name, QString::number(parts), QString::number(ReportLimits::PageObjects)});
         for (const ReportBand& band : page.bands) {
             if (band.kind != ReportBandKind::MasterData)
                 continue;

@@ -122,14 +122,14 @@ private slots:
     // The engine's texts come from the catalogue; here one that shows the code and the values.
     void initTestCase() {
         const std::pair<const char*, const char*> texts[] = {
-            {"0290", "notreport"},        {"0291", "damaged@%s"},
-            {"0292", "deep@%s/%s"},       {"0293", "large:%s"},
-            {"0294", "notregular"},       {"0295", "encoding:%s"},
-            {"0296", "cannotopen"},       {"0297", "database"},
-            {"0298", "rows:%s,%s,%s"},    {"0299", "columns:%s,%s,%s"},
-            {"0300", "text:%s,%s,%s"},    {"0301", "toolarge:%s,%s"},
-            {"0302", "nobarcode:%s,%s"},  {"0410", "range:%s,%s,%s,%s,%s"},
-            {"0411", "pagefull:%s,%s,%s"}};
+            {"0290", "notreport"},         {"0291", "damaged@%s"},
+            {"0292", "deep@%s/%s"},        {"0293", "large:%s"},
+            {"0294", "notregular"},        {"0295", "encoding:%s"},
+            {"0296", "cannotopen"},        {"0297", "database"},
+            {"0298", "rows:%s,%s,%s"},     {"0299", "columns:%s,%s,%s"},
+            {"0300", "text:%s,%s,%s"},     {"0301", "toolarge:%s,%s"},
+            {"0302", "nobarcode:%s,%s"},   {"0410", "range:%s,%s,%s,%s,%s"},
+            {"0411", "pagefull:%s,%s,%s"}, {"0415", "parts:%s,%s,%s"}};
         for (const auto& [code, text] : texts)
             catalogue_.setMessageForTests(QLatin1String(code), QLatin1String(text));
     }
@@ -362,6 +362,10 @@ private slots:
         QTest::newRow("page column far off")
             << page("Columns=\"2\" ColumnPositions.Text=\"0&#13;&#10;1e300\"", "", "")
             << "range:Page1,ColumnPositions.Text,1e300,-3000,3000";
+        QByteArray memos;
+        for (int i = 0; i <= ReportLimits::PageObjects; ++i)
+            memos += "<TfrxMemoView/>";
+        QTest::newRow("too many objects") << page("", "", memos) << "parts:Page1,20002,20000";
         QTest::newRow("band of 1e9") << page("", "Height=\"1e9\"", "")
                                      << "range:MasterData1,Height,1e9,-12000,12000";
         QTest::newRow("not a number") << page("", "", "<TfrxMemoView Name=\"Memo1\" Left=\"nan\"/>")
