@@ -230,8 +230,12 @@ bool TFrptdesign::btnsaveClick() {
         saved = false;
     }
     if (!saved) {
-        Fdata->MsgBox(QStringLiteral("0210"), QStringLiteral("010"), Prompt::WarningOk,
-                      {QDir::toNativeSeparators(file_)});
+        if (error.isEmpty())
+            Fdata->MsgBox(QStringLiteral("0210"), QStringLiteral("010"), Prompt::WarningOk,
+                          {QDir::toNativeSeparators(file_)});
+        else
+            Fdata->MsgBox(QStringLiteral("0412"), QStringLiteral("010"), Prompt::WarningOk,
+                          {QDir::toNativeSeparators(file_), error});
         return false;
     }
     return true;
@@ -276,7 +280,12 @@ void TFrptdesign::btnapplyClick() {
         return;
     bool edited = false;
     if (o->kind == ReportObjectKind::Memo) {
-        edited = designer_.setMemoText(name, ui_->edttext->toPlainText());
+        QString refusal;
+        edited = designer_.setMemoText(name, ui_->edttext->toPlainText(), &refusal);
+        if (!refusal.isEmpty()) {
+            Fdata->MsgBox(QStringLiteral("0414"), QStringLiteral("010"), Prompt::WarningOk, {refusal});
+            return;
+        }
         edited |= designer_.setRotation(name, ui_->cbbrotation->currentData().toInt());
     } else if (o->kind == ReportObjectKind::Barcode) {
         edited = designer_.setBarcode(name, ui_->edtexpr->text(), ui_->cbbbartype->currentText());
@@ -314,8 +323,11 @@ void TFrptdesign::btnpicfileClick() {
         return;
     }
     // The picture goes into the template, so that it prints wherever the template is used.
-    if (designer_.setPicture(name, QString(), bytes))
+    if (designer_.setPicture(name, QString(), bytes, &why))
         refresh();
+    else if (!why.isEmpty())
+        Fdata->MsgBox(QStringLiteral("0413"), QStringLiteral("010"), Prompt::WarningOk,
+                      {QDir::toNativeSeparators(chosen), why});
 }
 
 void TFrptdesign::objectRectEdited() {

@@ -16,6 +16,8 @@
 #include <benchmark/benchmark.h>
 #include <zint.h>
 
+#include <sys/resource.h>
+
 namespace {
 
 const int kCoupons = 10000;
@@ -89,6 +91,114 @@ void BM_Report_RefusedBeyondBounds(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Report_RefusedBeyondBounds)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Templates that froze the preview or took gigabytes, each as the preview meets it: read, laid
+// out and its first page painted at the page width of a 1366 px screen. peak_rss_MB is the
+// process's peak so far: run one benchmark alone (--benchmark_filter) to read its own.
+void reportPeakRss(benchmark::State& state) {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+void firstPageOf(benchmark::State& state, const QByteArray& fr3) {
+    for (auto _ : state) {
+        ReportDocument doc;
+        QString error;
+        if (!parseFr3(fr3, &doc, &error)) {
+            state.counters["refused"] = 1;
+            continue;
+        }
+        const ReportRenderer report(doc, ReportData());
+        if (report.pageCount() == 0) {
+            state.counters["refused"] = 1;
+            continue;
+        }
+        const double dpi = 96.0 * 1342 / (report.pageSizeMm(0).width() * ReportUnitsPerMm);
+        benchmark::DoNotOptimize(report.pageImage(0, dpi));
+    }
+    reportPeakRss(state);
+}
+
+QByteArray onePage(const QByteArray& pageAttributes, const QByteArray& bandAttributes,
+                   const QByteArray& objects) {
+    return "<TfrxReport><TfrxReportPage Name=\"Page1\" " + pageAttributes +
+           "><TfrxMasterData Name=\"MasterData1\" " + bandAttributes + ">" + objects +
+           "</TfrxMasterData></TfrxReportPage></TfrxReport>";
+}
+
+// A million rows in a band of height 0 (every repaint drew them all on one page).
+void BM_Report_FlatBandMillionRows(benchmark::State& state) {
+    firstPageOf(state, onePage("", "Height=\"0\" RowCount=\"1000000\"",
+                               "<TfrxMemoView Name=\"M\" Width=\"500\" Height=\"30\" Text=\"[Line]\"/>"));
+}
+BENCHMARK(BM_Report_FlatBandMillionRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The tallest page accepted (3 m), as a strip 210 mm wide, and the 60 m page, now refused.
+void BM_Report_TallestPage(benchmark::State& state) {
+    firstPageOf(state, onePage("PaperWidth=\"210\" PaperHeight=\"3000\"", "Height=\"20\" RowCount=\"1000\"",
+                               "<TfrxMemoView Name=\"M\" Width=\"500\" Height=\"20\" Text=\"[Line]\"/>"));
+}
+BENCHMARK(BM_Report_TallestPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Report_SixtyMetrePage(benchmark::State& state) {
+    firstPageOf(state, onePage("PaperWidth=\"210\" PaperHeight=\"60000\"", "Height=\"20\" RowCount=\"10\"",
+                               "<TfrxMemoView Name=\"M\" Width=\"500\" Height=\"20\" Text=\"[Line]\"/>"));
+}
+BENCHMARK(BM_Report_SixtyMetrePage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The widest pen and the largest shape accepted, dashed (a dash pattern is laid along the
+// whole outline), and the pen of 1e6 units, now refused.
+void BM_Report_LargestShapeWidestPen(benchmark::State& state) {
+    firstPageOf(state, onePage("", "Height=\"113\" RowCount=\"27\" Columns=\"3\"",
+                               "<TfrxShapeView Name=\"S\" Left=\"-6000\" Top=\"-6000\" Width=\"12000\" "
+                               "Height=\"12000\" Shape=\"skRoundRectangle\" Frame.Style=\"fsDash\" "
+                               "Frame.Width=\"40\"/>"));
+}
+BENCHMARK(BM_Report_LargestShapeWidestPen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Report_MillionUnitPen(benchmark::State& state) {
+    firstPageOf(state,
+                onePage("", "Height=\"113\" RowCount=\"27\" Columns=\"3\"",
+                        "<TfrxShapeView Name=\"S\" Width=\"100\" Height=\"100\" Frame.Style=\"fsSolid\" "
+                        "Frame.Width=\"1e6\"/>"));
+}
+BENCHMARK(BM_Report_MillionUnitPen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A font and a barcode module far beyond any coupon's are drawn at once: they are not bounded.
+void BM_Report_HugeFontAndModule(benchmark::State& state) {
+    firstPageOf(state,
+                onePage("", "Height=\"400\" RowCount=\"3\"",
+                        "<TfrxMemoView Name=\"M\" Width=\"700\" Height=\"400\" Font.Height=\"-1e6\" "
+                        "Text=\"[Line] 券號\"/><TfrxBarCodeView Name=\"B\" Width=\"700\" Height=\"400\" "
+                        "Zoom=\"1e6\" Text=\"[Line]\"/>"));
+}
+BENCHMARK(BM_Report_HugeFontAndModule)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The most a page may hold (and the designer draw at once): one band of memos, one row.
+void BM_Report_FullestPage(benchmark::State& state) {
+    QByteArray memos;
+    for (int i = 1; i < ReportLimits::PageObjects; ++i)
+        memos += "<TfrxMemoView Name=\"M" + QByteArray::number(i) + "\" Left=\"" +
+                 QByteArray::number(i % 700) + "\" Top=\"" + QByteArray::number(i / 700 * 4) +
+                 "\" Width=\"60\" Height=\"20\" Text=\"[Line]\"/>";
+    firstPageOf(state, onePage("", "Height=\"120\" RowCount=\"1\"", memos));
+}
+BENCHMARK(BM_Report_FullestPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A template of the largest size whose memo text is '&' throughout (reading was quadratic in
+// them: 107 s at 4 MB).
+void BM_Report_ReadAmpersands(benchmark::State& state) {
+    const QByteArray fr3 = onePage("", "",
+                                   "<TfrxMemoView Name=\"M\" Text=\"" +
+                                       QByteArray(ReportLimits::TemplateBytes - 200, '&') + "\"/>");
+    for (auto _ : state) {
+        ReportDocument doc;
+        benchmark::DoNotOptimize(parseFr3(fr3, &doc));
+    }
+    reportPeakRss(state);
+}
+BENCHMARK(BM_Report_ReadAmpersands)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Every page painted on screen-size images (as paging through the whole preview).
 void BM_Report_AllPagesPainted(benchmark::State& state) {

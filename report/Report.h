@@ -190,6 +190,11 @@ bool loadFr3(const QString& path, ReportDocument* doc, QString* error = nullptr,
 // chooses the legacy code page of values that are not UTF-8.
 bool parseFr3(const QByteArray& bytes, ReportDocument* doc, QString* error = nullptr, bool big5 = false);
 // Writes a template (UTF-8, atomically); false with the reason when the file cannot be written
-// (also when memory runs out while it is put together).
+// (also when memory runs out while it is put together) or when loadFr3 would refuse what it
+// wrote (see fr3ReadsBack): a saved template always opens again.
 bool saveFr3(const QString& path, const ReportDocument& doc, QString* error = nullptr);
+// Whether `doc`, written as saveFr3 writes it, would be read again; false with the reason
+// loadFr3 would give (a file larger than ReportLimits::TemplateBytes, a text, count, size or
+// position beyond ReportLimits).
+bool fr3ReadsBack(const ReportDocument& doc, QString* error = nullptr);
 QByteArray serializeFr3(const ReportDocument& doc);

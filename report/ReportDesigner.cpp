@@ -427,10 +427,11 @@ bool onKinds(ReportObject* o, std::initializer_list<ReportObjectKind> kinds, App
 }
 } // namespace
 
-bool ReportDesigner::setMemoText(const QString& name, const QString& text) {
+bool ReportDesigner::setMemoText(const QString& name, const QString& text, QString* refusal) {
     return edit([&] {
         return onKinds(objectAt(find(name)), {ReportObjectKind::Memo},
-                       [&](ReportObject& o) { o.text = text; });
+                       [&](ReportObject& o) { o.text = text; }) &&
+               fr3ReadsBack(doc_, refusal);
     });
 }
 
@@ -466,12 +467,15 @@ bool ReportDesigner::setRotation(const QString& name, int rotation) {
     });
 }
 
-bool ReportDesigner::setPicture(const QString& name, const QString& fileName, const QByteArray& imageData) {
+bool ReportDesigner::setPicture(const QString& name, const QString& fileName, const QByteArray& imageData,
+                                QString* refusal) {
     return edit([&] {
-        return onKinds(objectAt(find(name)), {ReportObjectKind::Picture}, [&](ReportObject& o) {
-            o.fileName = fileName;
-            o.imageData = imageData;
-        });
+        return onKinds(objectAt(find(name)), {ReportObjectKind::Picture},
+                       [&](ReportObject& o) {
+                           o.fileName = fileName;
+                           o.imageData = imageData;
+                       }) &&
+               fr3ReadsBack(doc_, refusal);
     });
 }
 

@@ -43,7 +43,8 @@ public:
     void reset(const ReportDocument& doc);
     // Loads a template (a missing file gives an empty report); false with the reason.
     bool load(const QString& path, QString* error = nullptr);
-    // Writes the template; on success the document counts as unmodified.
+    // Writes the template; on success the document counts as unmodified. A document the
+    // reader would refuse is not written (the reason in `error`).
     bool save(const QString& path, QString* error = nullptr);
     // Whether the document differs from the one started on or last saved (so undoing every
     // change leaves it unmodified).
@@ -100,12 +101,15 @@ public:
     bool deleteSelection();
     bool deleteBand(int band);
 
-    bool setMemoText(const QString& name, const QString& text);
+    // A text or picture the template could not hold (beyond ReportLimits, or a file the
+    // reader would refuse) is refused with the reader's reason in `refusal`.
+    bool setMemoText(const QString& name, const QString& text, QString* refusal = nullptr);
     bool setBarcode(const QString& name, const QString& expression, const QString& barType);
     bool setBarcodeOptions(const QString& name, bool showText, int rotation, double zoom);
     // A memo's or barcode's rotation: a multiple of 90 degrees, counter-clockwise.
     bool setRotation(const QString& name, int rotation);
-    bool setPicture(const QString& name, const QString& fileName, const QByteArray& imageData);
+    bool setPicture(const QString& name, const QString& fileName, const QByteArray& imageData,
+                    QString* refusal = nullptr);
     bool setAlignment(const QString& name, ReportHAlign h, ReportVAlign v);
     bool setWordWrap(const QString& name, bool on);
     bool setFill(const QString& name, const QColor& fill);

@@ -19,6 +19,18 @@ inline constexpr int RowCount = 1000000;          // RowCount of a band without 
 inline constexpr int Columns = 100;               // page columns, columns of a band
 inline constexpr int Pages = 1000000;             // laid-out pages of one run
 inline constexpr int PrintedBands = 4000000;      // bands printed in one run
+// Geometry, so that no page, band or object asks for more painting or memory than a real
+// coupon sheet: paper sizes, margins and page column positions (millimetres); positions and
+// sizes of bands and objects (report units) lie within the largest paper's extent of the
+// page; frame and line pens are at most about a centimetre wide.
+inline constexpr double PaperMm = 3000;
+inline constexpr double ExtentUnits = 12000; // about 3.2 m
+inline constexpr double PenWidth = 40;
+// A data band's row takes at least this height on a page (report units; the designer's least
+// band height), so that rows of a flat band flow over pages instead of piling up on one.
+inline constexpr double MinRowHeight = 4;
+inline constexpr int PageObjects = 20000; // objects drawn on one laid-out page; bands and objects of a page
+inline constexpr qint64 PageImagePixels = 40 << 20; // a page's picture; larger pages are drawn coarser
 } // namespace ReportLimits
 
 // Reads a template or picture file as BoundedFile::read does: a regular file of at most

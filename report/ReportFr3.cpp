@@ -240,8 +240,13 @@ private:
         for (qsizetype i = 0; i < raw.size(); ++i) {
             if (raw.at(i) != '&')
                 continue;
-            const qsizetype semi = raw.indexOf(';', i);
-            if (semi < 0 || semi - i > 10)
+            // An entity is short: its ';' is looked for only within reach, so that a value of
+            // many '&' without one is read in linear time.
+            qsizetype semi = -1;
+            for (qsizetype j = i + 1; j < raw.size() && j <= i + 10 && semi < 0; ++j)
+                if (raw.at(j) == ';')
+                    semi = j;
+            if (semi < 0)
                 continue;
             const QByteArray entity = raw.mid(i + 1, semi - i - 1);
             char32_t code = 0;
@@ -344,7 +349,8 @@ int toInt(const QString& s, int fallback) {
 }
 
 QString fromNumber(double v) {
-    if (std::abs(v - std::round(v)) < 1e-9)
+    // Whole numbers as such while a 64-bit integer holds them exactly; others as read.
+    if (std::abs(v) < 1e15 && std::abs(v - std::round(v)) < 1e-9)
         return QString::number(static_cast<qint64>(std::llround(v)));
     return QString::number(v, 'g', 12);
 }
@@ -1027,6 +1033,79 @@ bool toUtf8Bytes(const QByteArray& bytes, QByteArray* out, QString* error) {
     return true;
 }
 
+// A number of a page, band or object and the range it must lie in.
+struct Bounded {
+    QString attribute;
+    double value; // as the model reads it (a missing or unreadable attribute gives the default)
+    double low;
+    double high;
+    QString given = QString(); // the value as written, when not the attribute's whole text
+};
+
+// The first number of `owner` outside its range, as the reason naming the owner and the value
+// as the file gives it; empty when all lie within. NaN lies outside every range.
+QString outsideRange(const QString& owner, const ReportXmlNode& xml, std::initializer_list<Bounded> numbers) {
+    for (const Bounded& n : numbers) {
+        if (n.value >= n.low && n.value <= n.high)
+            continue;
+        QString given = n.given.trimmed();
+        if (given.isEmpty())
+            given = xml.has(n.attribute) ? xml.value(n.attribute).trimmed() : fromNumber(n.value);
+        return PlatformText::text("0410", QStringLiteral("%2 of %1 is %3, outside %4 to %5"),
+                                  {owner, n.attribute, given, fromNumber(n.low), fromNumber(n.high)});
+    }
+    return QString();
+}
+
+// Paper, positions, sizes and pens beyond ReportLimits, as the reason.
+QString geometryBeyond(const ReportPage& page) {
+    using namespace ReportLimits;
+    const double paper = PaperMm;
+    const double extent = ExtentUnits;
+    QString why = outsideRange(page.name, page.xml,
+                               {{QStringLiteral("PaperWidth"), page.paperWidth, 1, paper},
+                                {QStringLiteral("PaperHeight"), page.paperHeight, 1, paper},
+                                {QStringLiteral("LeftMargin"), page.leftMargin, -paper, paper},
+                                {QStringLiteral("TopMargin"), page.topMargin, -paper, paper},
+                                {QStringLiteral("RightMargin"), page.rightMargin, -paper, paper},
+                                {QStringLiteral("BottomMargin"), page.bottomMargin, -paper, paper},
+                                {QStringLiteral("ColumnWidth"), page.columnWidth, -paper, paper}});
+    const QStringList positions =
+        page.xml.value(QStringLiteral("ColumnPositions.Text")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& position : positions)
+        if (why.isEmpty())
+            why = outsideRange(
+                page.name, page.xml,
+                {{QStringLiteral("ColumnPositions.Text"), toNumber(position, 0), -paper, paper, position}});
+    for (const ReportBand& band : page.bands) {
+        if (!why.isEmpty())
+            break;
+        if (band.kind == ReportBandKind::Unknown)
+            continue;
+        why = outsideRange(band.name, band.xml,
+                           {{QStringLiteral("Top"), band.top, -extent, extent},
+                            {QStringLiteral("Height"), band.height, -extent, extent},
+                            {QStringLiteral("ColumnWidth"), band.columnWidth, -extent, extent},
+                            {QStringLiteral("ColumnGap"), band.columnGap, -extent, extent}});
+        for (const ReportObject& o : band.objects) {
+            if (!why.isEmpty())
+                break;
+            if (o.kind == ReportObjectKind::Unknown)
+                continue;
+            why = outsideRange(
+                o.name, o.xml,
+                {{QStringLiteral("Left"), o.rect.left(), -extent, extent},
+                 {QStringLiteral("Top"), o.rect.top(), -extent, extent},
+                 {QStringLiteral("Width"), o.rect.width(), -extent, extent},
+                 {QStringLiteral("Height"), o.rect.height(), -extent, extent},
+                 {QStringLiteral("GapX"), toNumber(o.xml.value(QStringLiteral("GapX")), 0), -extent, extent},
+                 {QStringLiteral("GapY"), toNumber(o.xml.value(QStringLiteral("GapY")), 0), -extent, extent},
+                 {QStringLiteral("Frame.Width"), o.frame.width, 0, PenWidth}});
+        }
+    }
+    return why;
+}
+
 // The first thing of the document beyond ReportLimits, as the reason; empty when none is.
 QString beyondLimits(const ReportDocument& doc) {
     auto columnsBeyond = [](const ReportXmlNode& xml, const QString& name) {
@@ -1041,14 +1120,24 @@ QString beyondLimits(const ReportDocument& doc) {
             continue;
         if (const QString why = columnsBeyond(page.xml, page.name); !why.isEmpty())
             return why;
+        if (const QString why = geometryBeyond(page); !why.isEmpty())
+            return why;
+        // What the designer draws at once: more than a printed page may hold is no coupon.
+        qsizetype parts = page.bands.size();
+        for (const ReportBand& band : page.bands)
+            parts += band.objects.size();
+        if (parts > ReportLimits::PageObjects)
+            return PlatformText::text(
+                "0415", QStringLiteral("%1 holds %2 bands and objects, more than %3"),
+                {page.name, QString::number(parts), QString::number(ReportLimits::PageObjects)});
         for (const ReportBand& band : page.bands) {
             if (band.kind != ReportBandKind::MasterData)
                 continue;
             const double rows = toNumber(band.xml.value(QStringLiteral("RowCount")), 0);
             if (rows > ReportLimits::RowCount)
-                return PlatformText::text(
-                    "0298", QStringLiteral("the band %1 prints %2 rows, more than %3"),
-                    {band.name, fromNumber(rows), QString::number(ReportLimits::RowCount)});
+                return PlatformText::text("0298", QStringLiteral("the band %1 prints %2 rows, more than %3"),
+                                          {band.name, band.xml.value(QStringLiteral("RowCount")).trimmed(),
+                                           QString::number(ReportLimits::RowCount)});
             if (const QString why = columnsBeyond(band.xml, band.name); !why.isEmpty())
                 return why;
             for (const ReportObject& o : band.objects)
@@ -1119,10 +1208,34 @@ QByteArray serializeFr3(const ReportDocument& doc) {
     return out;
 }
 
+namespace {
+
+// Whether template bytes would be read again by loadFr3; false with its reason otherwise.
+bool readsBack(const QByteArray& bytes, QString* error) {
+    if (bytes.size() > ReportLimits::TemplateBytes)
+        return failWith(error, PlatformText::text("0293", QStringLiteral("larger than %1 MB"),
+                                                  {QString::number(ReportLimits::TemplateBytes >> 20)}));
+    ReportDocument again;
+    return parseFr3(bytes, &again, error);
+}
+
+} // namespace
+
+bool fr3ReadsBack(const ReportDocument& doc, QString* error) {
+    try {
+        return readsBack(serializeFr3(doc), error);
+    } catch (const std::exception& e) {
+        return failWith(error, Reasons::ofException(e));
+    }
+}
+
 bool saveFr3(const QString& path, const ReportDocument& doc, QString* error) {
     QByteArray bytes;
     try {
         bytes = serializeFr3(doc);
+        // A template is never written in a form the program would then refuse to open.
+        if (!readsBack(bytes, error))
+            return false;
     } catch (const std::exception& e) { // memory ran out: the file stays as it was
         return failWith(error, Reasons::ofException(e));
     }

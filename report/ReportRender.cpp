@@ -236,9 +236,12 @@ struct ReportRenderer::Private {
 
 void ReportRenderer::Private::layout() {
     qint64 printed = 0;
+    qint64 pageObjects = 0; // objects drawn on the page being laid out
+    QString pageTooFull;
     // Checked once per printed row: a run beyond the bounds stops there.
     auto beyondLimits = [&] {
-        return pages.size() > ReportLimits::Pages || printed > ReportLimits::PrintedBands;
+        return pages.size() > ReportLimits::Pages || printed > ReportLimits::PrintedBands ||
+               !pageTooFull.isEmpty();
     };
     for (int pi = 0; pi < doc.pages.size() && !beyondLimits(); ++pi) {
         const ReportPage& page = doc.pages.at(pi);
@@ -261,6 +264,12 @@ void ReportRenderer::Private::layout() {
         auto place = [&](int band, int row, double x, double at) {
             current->bands.append({band, row, QPointF(x, at)});
             ++printed;
+            pageObjects += page.bands.at(band).objects.size();
+            if (pageObjects > ReportLimits::PageObjects && pageTooFull.isEmpty())
+                pageTooFull = PlatformText::text(
+                    "0411", QStringLiteral("page %1 would draw more than %2 objects (band %3)"),
+                    {QString::number(pages.size()), QString::number(ReportLimits::PageObjects),
+                     page.bands.at(band).name});
         };
         auto closePage = [&]() {
             if (set.footer >= 0)
@@ -269,6 +278,7 @@ void ReportRenderer::Private::layout() {
         auto newPage = [&]() {
             pages.append(ReportPageLayoutInfo{pi, {}});
             current = &pages.last();
+            pageObjects = 0;
             y = top;
             if (first && set.title >= 0) {
                 place(set.title, -1, left, y);
@@ -309,12 +319,13 @@ void ReportRenderer::Private::layout() {
             const int across = std::max(1, band.columns);
             const double cell = band.columnWidth > 0 ? band.columnWidth
                                                      : (columnWidth - band.columnGap * (across - 1)) / across;
+            const double rowHeight = std::max(band.height, ReportLimits::MinRowHeight);
             for (int i = 0; i < count && !beyondLimits(); i += across) {
-                makeRoom(band.height);
+                makeRoom(rowHeight);
                 for (int j = 0; j < across && i + j < count; ++j)
                     place(m, withRows ? i + j : -1, left + offsets.at(column) + j * (cell + band.columnGap),
                           y);
-                y += band.height;
+                y += rowHeight;
             }
         }
         if (set.summary >= 0) {
@@ -325,9 +336,12 @@ void ReportRenderer::Private::layout() {
     }
     if (beyondLimits()) {
         pages.clear();
-        limitError = PlatformText::text(
-            "0301", QStringLiteral("the report would print more than %1 pages or %2 bands"),
-            {QString::number(ReportLimits::Pages), QString::number(ReportLimits::PrintedBands)});
+        limitError =
+            !pageTooFull.isEmpty()
+                ? pageTooFull
+                : PlatformText::text(
+                      "0301", QStringLiteral("the report would print more than %1 pages or %2 bands"),
+                      {QString::number(ReportLimits::Pages), QString::number(ReportLimits::PrintedBands)});
     }
 }
 
@@ -648,6 +662,10 @@ void ReportRenderer::paintPage(int index, QPainter& p, double scale) const {
 
 QImage ReportRenderer::pageImage(int index, double dpi) const {
     const QSizeF mm = pageSizeMm(index);
+    // A page whose picture would exceed the bound is drawn at the resolution that fits it.
+    const double pixels = mm.width() / 25.4 * dpi * (mm.height() / 25.4 * dpi);
+    if (pixels > ReportLimits::PageImagePixels)
+        dpi *= std::sqrt(ReportLimits::PageImagePixels / pixels);
     QImage image(std::max(1, qRound(mm.width() / 25.4 * dpi)), std::max(1, qRound(mm.height() / 25.4 * dpi)),
                  QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(dpi / 0.0254));

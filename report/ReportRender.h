@@ -42,7 +42,8 @@ public:
     // Zero when the run is beyond ReportLimits (see limitError()).
     int pageCount() const;
     // Why the run was not laid out: it would print more pages or bands than ReportLimits
-    // allow (the text from the message catalogue). Empty when it was laid out.
+    // allow, or draw more objects on one page (the text from the message catalogue). Empty
+    // when it was laid out. A data band's rows take at least ReportLimits::MinRowHeight.
     QString limitError() const;
     const ReportDocument& document() const;
     const ReportData& data() const;
@@ -54,7 +55,9 @@ public:
     // Paints page `index` with the painter's origin at the paper's corner and `scale` device
     // pixels per report unit (a 300 dpi device: 300 / 96).
     void paintPage(int index, QPainter& painter, double scale) const;
-    // Page `index` as an image at `dpi`, on white.
+    // Page `index` as an image at `dpi`, on white; a page that would take more than
+    // ReportLimits::PageImagePixels is drawn at the lower resolution that fits (its dots per
+    // metre say which).
     QImage pageImage(int index, double dpi) const;
 
     // The texts of the memos of each printed band, left to right (for CSV and text export).

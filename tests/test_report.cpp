@@ -122,11 +122,14 @@ private slots:
     // The engine's texts come from the catalogue; here one that shows the code and the values.
     void initTestCase() {
         const std::pair<const char*, const char*> texts[] = {
-            {"0290", "notreport"},        {"0291", "damaged@%s"},    {"0292", "deep@%s/%s"},
-            {"0293", "large:%s"},         {"0294", "notregular"},    {"0295", "encoding:%s"},
-            {"0296", "cannotopen"},       {"0297", "database"},      {"0298", "rows:%s,%s,%s"},
-            {"0299", "columns:%s,%s,%s"}, {"0300", "text:%s,%s,%s"}, {"0301", "toolarge:%s,%s"},
-            {"0302", "nobarcode:%s,%s"}};
+            {"0290", "notreport"},         {"0291", "damaged@%s"},
+            {"0292", "deep@%s/%s"},        {"0293", "large:%s"},
+            {"0294", "notregular"},        {"0295", "encoding:%s"},
+            {"0296", "cannotopen"},        {"0297", "database"},
+            {"0298", "rows:%s,%s,%s"},     {"0299", "columns:%s,%s,%s"},
+            {"0300", "text:%s,%s,%s"},     {"0301", "toolarge:%s,%s"},
+            {"0302", "nobarcode:%s,%s"},   {"0410", "range:%s,%s,%s,%s,%s"},
+            {"0411", "pagefull:%s,%s,%s"}, {"0415", "parts:%s,%s,%s"}};
         for (const auto& [code, text] : texts)
             catalogue_.setMessageForTests(QLatin1String(code), QLatin1String(text));
     }
@@ -338,6 +341,35 @@ private slots:
                                                "\"/>")
                                    << "text:Memo1,200000,100000";
         QTest::newRow("utf-32") << QByteArray("<\0\0\0T\0\0\0", 8) << "encoding:UTF-32";
+        // Counts and geometry that would freeze the preview and the designer or take gigabytes:
+        // refused naming the object and the value as written.
+        QTest::newRow("row count 1e300")
+            << page("", "RowCount=\"1e300\"", "") << "rows:MasterData1,1e300,1000000";
+        QTest::newRow("huge shape")
+            << page("", "",
+                    "<TfrxShapeView Name=\"S\" Left=\"0\" Top=\"0\" Width=\"1e308\" Height=\"1e308\" "
+                    "Shape=\"skRoundRectangle\" Frame.Style=\"fsDash\" Frame.Width=\"1e308\"/>")
+            << "range:S,Width,1e308,-12000,12000";
+        QTest::newRow("pen of 1e6") << page("", "",
+                                            "<TfrxShapeView Name=\"S\" Width=\"100\" Height=\"100\" "
+                                            "Frame.Style=\"fsSolid\" Frame.Width=\"1e6\"/>")
+                                    << "range:S,Frame.Width,1e6,0,40";
+        QTest::newRow("negative pen")
+            << page("", "", "<TfrxLineView Name=\"Line1\" Width=\"100\" Frame.Width=\"-3\"/>")
+            << "range:Line1,Frame.Width,-3,0,40";
+        QTest::newRow("60 m page") << page("PaperHeight=\"60000\"", "", "")
+                                   << "range:Page1,PaperHeight,60000,1,3000";
+        QTest::newRow("page column far off")
+            << page("Columns=\"2\" ColumnPositions.Text=\"0&#13;&#10;1e300\"", "", "")
+            << "range:Page1,ColumnPositions.Text,1e300,-3000,3000";
+        QByteArray memos;
+        for (int i = 0; i <= ReportLimits::PageObjects; ++i)
+            memos += "<TfrxMemoView/>";
+        QTest::newRow("too many objects") << page("", "", memos) << "parts:Page1,20002,20000";
+        QTest::newRow("band of 1e9") << page("", "Height=\"1e9\"", "")
+                                     << "range:MasterData1,Height,1e9,-12000,12000";
+        QTest::newRow("not a number") << page("", "", "<TfrxMemoView Name=\"Memo1\" Left=\"nan\"/>")
+                                      << "range:Memo1,Left,nan,-12000,12000";
     }
     void loadFailures() {
         QFETCH(QByteArray, bytes);
@@ -557,6 +589,69 @@ private slots:
         const ReportRenderer million(repeated(1, 10), ReportData());
         QVERIFY(million.limitError().isEmpty());
         QCOMPARE(million.pageCount(), 1000000 / 104 + 1); // 1046.9 units a page: 104 rows
+    }
+
+    // Rows of a flat data band flow over pages at the least row height instead of piling up
+    // on one page (a million memos drawn at every repaint); a page that would still draw more
+    // objects than the bound is refused naming the page and the band.
+    void crowdedPages() {
+        ReportDocument flat;
+        QVERIFY(parseFr3(R"(<TfrxReport><TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297">
+<TfrxMasterData Name="MasterData1" Top="18" Height="0" RowCount="1000000">
+<TfrxMemoView Name="M" Width="500" Height="30" Text="[Line]"/></TfrxMasterData></TfrxReportPage></TfrxReport>)",
+                         &flat));
+        const ReportRenderer report(flat, ReportData());
+        QVERIFY(report.limitError().isEmpty());
+        const QList<ReportPlacedBand>& first = report.pageInfo(0).bands;
+        QCOMPARE(first.at(1).origin.y() - first.at(0).origin.y(), ReportLimits::MinRowHeight);
+        const int perPage = static_cast<int>(first.size());
+        QVERIFY(perPage < 300);
+        QCOMPARE(report.pageCount(), (1000000 + perPage - 1) / perPage);
+        QVERIFY(darkPixels(report.pageImage(0, 96), QRect(0, 0, 200, 200)) > 0);
+
+        // Many objects in many rows on one tall page.
+        ReportDocument crowded;
+        ReportPage page = newReportPage();
+        page.paperHeight = ReportLimits::PaperMm;
+        ReportBand band = newReportBand(ReportBandKind::MasterData);
+        band.name = QStringLiteral("MasterData1");
+        band.dataSet.clear();
+        band.rowCount = 1000;
+        band.height = 4;
+        for (int i = 0; i < 100; ++i)
+            band.objects.append(newReportObject(ReportObjectKind::Memo));
+        page.bands.append(band);
+        crowded.pages.append(page);
+        const ReportRenderer refused(crowded, ReportData());
+        QCOMPARE(refused.pageCount(), 0);
+        QCOMPARE(refused.limitError(),
+                 QStringLiteral("pagefull:1,%1,MasterData1").arg(ReportLimits::PageObjects));
+    }
+
+    // The picture of a page of the largest paper stays within its bound of pixels at any
+    // resolution asked for; it is drawn coarser and keeps its size on paper.
+    void largestPagePicture() {
+        ReportDocument doc;
+        ReportPage page = newReportPage();
+        page.paperWidth = page.paperHeight = ReportLimits::PaperMm;
+        ReportBand title = newReportBand(ReportBandKind::ReportTitle);
+        title.height = 100;
+        page.bands.append(title);
+        doc.pages.append(page);
+        const QImage image = ReportRenderer(doc, ReportData()).pageImage(0, 150);
+        QVERIFY(!image.isNull());
+        QVERIFY(qint64(image.width()) * image.height() <= ReportLimits::PageImagePixels);
+        QVERIFY(qAbs(image.width() * 1000.0 / image.dotsPerMeterX() - ReportLimits::PaperMm) < 10);
+    }
+
+    // Entities are decoded where they are complete and short; an '&' that starts none stays
+    // as written, also when a ';' follows far later.
+    void entities() {
+        ReportDocument doc;
+        QVERIFY(parseFr3("<TfrxReport ReportOptions.Name=\"a&amp;b &lt;&#x41;&#66;&gt; &&; &amp "
+                         "&abcdefghijklmnop; x & y;\"/>",
+                         &doc));
+        QCOMPARE(doc.name, QStringLiteral("a&b <AB> &&; &amp &abcdefghijklmnop; x & y;"));
     }
 
     // A memo's Rotation turns its text counter-clockwise with its box: at 90 degrees a

@@ -1,15 +1,26 @@
 #include "AppTestMain.h"
+#include "ListWindowSupport.h"
+#include "Prompt.h"
 #include "ReportDesigner.h"
+#include "ReportDesignerView.h"
 #include "TestSupport.h"
+#include "Umain.h"
+#include "Updata.h"
+#include "Urptdesign.h"
 
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsView>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // A template with a master data band holding a memo, an object and attributes the engine
 // does not know, and a page header.
@@ -32,6 +43,11 @@ ReportDocument parsed(const char* text = kTemplate) {
     if (!parseFr3(QByteArray(text), &doc, &error))
         qWarning("%s", qPrintable(error));
     return doc;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 int bandIndex(const ReportDesigner& d, ReportBandKind kind) {
@@ -252,6 +268,110 @@ private slots:
         QCOMPARE(again.page(), -1);
         QVERIFY(!d.save(dir.filePath(s("no/such/folder/x.fr3")), &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // What the reader would refuse is refused where it is put in (a memo text beyond the
+    // bound, a picture that makes the file too large) with the reader's reason, and anything
+    // else at the save, which then leaves the file as it was: a saved template opens again.
+    void refusesWhatWouldNotOpenAgain() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(s("coupon.fr3"));
+        ReportDesigner d(parsed());
+        const QString picture = d.addObject(
+            ReportObjectKind::Picture, bandIndex(d, ReportBandKind::MasterData), QRectF(300, 10, 50, 50));
+        QString why;
+        QVERIFY(!d.setMemoText(s("Memo1"), QString(ReportLimits::TextChars + 1, QLatin1Char('x')), &why));
+        QVERIFY2(why.contains(s("Memo1")) && why.contains(QString::number(ReportLimits::TextChars + 1)),
+                 qPrintable(why));
+        QCOMPARE(d.object(s("Memo1"))->text, s("No. [frddesign.\"pn_num\"]"));
+        QVERIFY(d.setMemoText(s("Memo1"), QString(ReportLimits::TextChars, QLatin1Char('x'))));
+
+        // Embedded, a picture takes twice its bytes in the file.
+        const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8);
+        why.clear();
+        QVERIFY(
+            !d.setPicture(picture, QString(), png + QByteArray(ReportLimits::TemplateBytes / 2, 'p'), &why));
+        QVERIFY2(why.contains(QString::number(ReportLimits::TemplateBytes >> 20)), qPrintable(why));
+        QVERIFY(d.object(picture)->imageData.isEmpty());
+        QVERIFY(d.setPicture(picture, QString(), png + QByteArray(1 << 20, 'p')));
+
+        QVERIFY(d.save(path));
+        const QByteArray saved = fileBytes(path);
+        QVERIFY(d.setObjectRect(s("Memo1"), QRectF(0, 0, 1e9, 20)));
+        why.clear();
+        QVERIFY(!d.save(path, &why));
+        QVERIFY2(why.contains(s("Memo1")) && why.contains(s("Width")), qPrintable(why));
+        QCOMPARE(fileBytes(path), saved);
+        QVERIFY(d.isModified());
+        QVERIFY(d.undo());
+        QVERIFY(d.save(path));
+        ReportDesigner again;
+        QVERIFY(again.load(path, &why));
+        QCOMPARE(again.object(picture)->imageData.size(), png.size() + (1 << 20));
+    }
+
+    // The same through the designer window: a long text pasted into the memo's text box and
+    // applied, and a picture file too large to embed, are refused with the reader's reason and
+    // leave the memo and the picture as they were; the template saved opens again.
+    void windowRefusesAtTheInsert() {
+        ProjectFixture fx;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(s("coupon.fr3"));
+        ReportDocument doc = parsed();
+        TFrptdesign w(Fmain);
+        w.open(file, doc, ReportData());
+        const QString picture = w.designer().addObject(ReportObjectKind::Picture,
+                                                       bandIndex(w.designer(), ReportBandKind::MasterData),
+                                                       QRectF(300, 10, 50, 50));
+        w.view()->refresh();
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto clickOn = [&](const QString& name) {
+            const QRectF r = w.designer().objectRect(w.designer().find(name));
+            QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {}, w.view()->mapFromScene(r.center()));
+            QCOMPARE(w.designer().selection(), QStringList{name});
+        };
+
+        clickOn(s("Memo1"));
+        auto* text = w.findChild<QPlainTextEdit*>(s("edttext"));
+        text->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), text);
+        text->selectAll();
+        QGuiApplication::clipboard()->setText(QString(150000, QLatin1Char('x')));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(text->toPlainText().size(), 150000);
+        Prompt::clearAsked();
+        w.findChild<QPushButton*>(s("btnapply"))->click();
+        QCOMPARE(Prompt::asked().size(), 1);
+        QCOMPARE(Prompt::asked().at(0).text,
+                 Fdata->FormatMsg(s("0414"),
+                                  {Fdata->FormatMsg(s("0300"), {s("Memo1"), s("150000"), s("100000")})}));
+        QCOMPARE(w.designer().object(s("Memo1"))->text, s("No. [frddesign.\"pn_num\"]"));
+
+        // A 9 MB picture: within the bound of picture files, but twice that in the template.
+        clickOn(picture);
+        const QString big = dir.filePath(s("big.bmp"));
+        QImage image(1800, 1700, QImage::Format_RGB888);
+        image.fill(Qt::darkGreen);
+        QVERIFY(image.save(big, "BMP"));
+        QVERIFY(QFileInfo(big).size() > 9000000);
+        Prompt::clearAsked();
+        Prompt::setNextFileName(big);
+        w.findChild<QPushButton*>(s("btnpicfile"))->click();
+        QCOMPARE(Prompt::asked().size(), 2); // the chooser, then the refusal
+        QCOMPARE(Prompt::asked().at(1).text,
+                 Fdata->FormatMsg(s("0413"),
+                                  {QDir::toNativeSeparators(big), Fdata->FormatMsg(s("0293"), {s("16")})}));
+        QVERIFY(w.designer().object(picture)->imageData.isEmpty());
+
+        Prompt::clearAsked();
+        QVERIFY(w.btnsaveClick());
+        QVERIFY(Prompt::asked().isEmpty());
+        ReportDocument again;
+        QString why;
+        QVERIFY2(loadFr3(file, &again, &why), qPrintable(why));
+        QVERIFY(again.findObject(picture));
     }
 
     // The shipped coupon template opens in the designer, and an edit saved leaves everything
