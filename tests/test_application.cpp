@@ -4,11 +4,15 @@
 #include "Errors.h"
 #include "Prompt.h"
 
+#include <QClipboard>
 #include <QItemSelectionModel>
+#include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextEdit>
 
 #include <functional>
 
@@ -140,6 +144,21 @@ private slots:
         QCOMPARE(target.got, (QStringList{QStringLiteral("7"), QStringLiteral("none"), QStringLiteral("none"),
                                           QStringLiteral("row 1")}));
         QCOMPARE(Prompt::askedTexts(), (QStringList{QStringLiteral("failed"), QStringLiteral("row failed")}));
+    }
+
+    // Clipboard contents without any format (an X11 clipboard that nobody owns) pasted into a
+    // multi-line editor insert nothing; Qt's editors crashed on them.
+    void pasteOfAnEmptyClipboard() {
+        QPlainTextEdit plain;
+        QTextEdit rich;
+        QGuiApplication::clipboard()->setMimeData(new QMimeData);
+        QTest::keyClick(&plain, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(&rich, Qt::Key_Insert, Qt::ShiftModifier);
+        QCOMPARE(plain.toPlainText(), QString());
+        QCOMPARE(rich.toPlainText(), QString());
+        QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+        QTest::keyClick(&plain, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(plain.toPlainText(), QStringLiteral("pasted"));
     }
 };
 
