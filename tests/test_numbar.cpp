@@ -153,6 +153,23 @@ private slots:
         QTest::newRow("rename: empty answer refused")
             << s("rename") << s("a") << QStringList{QString()} << false << QStringList{s("0050"), s("0209")}
             << base << s("a") << QString() << QByteArray("<missing>");
+        // Names that would make a blank list entry or a hidden file are refused, for every
+        // way of naming a template.
+        QTest::newRow("new: only spaces refused")
+            << s("new") << s("a") << QStringList{s("   ")} << false << QStringList{s("0047"), s("0209")}
+            << base << s("a") << s("   ") << QByteArray("<missing>");
+        QTest::newRow("new: two dots refused")
+            << s("new") << s("a") << QStringList{s("..")} << false << QStringList{s("0047"), s("0402")}
+            << base << s("a") << s("..") << QByteArray("<missing>");
+        QTest::newRow("copy: a leading dot refused")
+            << s("copy") << s("a") << QStringList{s(".b")} << false << QStringList{s("0061"), s("0402")}
+            << base << s("a") << s(".b") << QByteArray("<missing>");
+        QTest::newRow("rename: only spaces, full width too, refused")
+            << s("rename") << s("a") << QStringList{s(" \u3000 ")} << false
+            << QStringList{s("0050"), s("0209")} << base << s("a") << s("a") << QByteArray("a");
+        QTest::newRow("rename: a leading dot refused")
+            << s("rename") << s("a") << QStringList{s(".a")} << false << QStringList{s("0050"), s("0402")}
+            << base << s("a") << s(".a") << QByteArray("<missing>");
         QTest::newRow("rename: default is reserved")
             << s("rename") << s("default") << QStringList{s("z")} << false << QStringList() << base
             << s("default") << s("default") << QByteArray("default");
