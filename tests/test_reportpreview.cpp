@@ -249,6 +249,9 @@ private slots:
         QFile notes(user);
         QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("notes") == 5);
         notes.close();
+        // What a killed run left aside goes with the next run; a folder of the user stays.
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral(".mvdjpages-Ab12Cd/p_0001.tif")));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".mvdjpages-mine")));
         auto exportRun = [&](int first, int count) {
             ReportPreviewDialog dialog(nullptr, shipped(), rowsFrom(first, count), QStringLiteral("t"),
                                        ReportPreviewOptions());
@@ -259,9 +262,10 @@ private slots:
         QVERIFY(exportRun(1, 27 * 5)); // five pages
         QCOMPARE(Prompt::asked().size(), 1);
         const QMap<QString, QByteArray> five = folderContents(dir.path());
-        QCOMPARE(five.keys(), QStringList({QStringLiteral("p_0001.tif"), QStringLiteral("p_0002.tif"),
-                                           QStringLiteral("p_0003.tif"), QStringLiteral("p_0004.tif"),
-                                           QStringLiteral("p_0005.tif"), QStringLiteral("p_notes.tif")}));
+        QCOMPARE(five.keys(), QStringList({QStringLiteral(".mvdjpages-mine"), QStringLiteral("p_0001.tif"),
+                                           QStringLiteral("p_0002.tif"), QStringLiteral("p_0003.tif"),
+                                           QStringLiteral("p_0004.tif"), QStringLiteral("p_0005.tif"),
+                                           QStringLiteral("p_notes.tif")}));
 
         // Two pages over the five: asked, with the count and a file of the set; No keeps them.
         Prompt::clearAsked();
@@ -279,8 +283,8 @@ private slots:
         Prompt::setNextAnswer(Prompt::IdYes);
         QVERIFY(exportRun(1001, 27 * 2));
         const QMap<QString, QByteArray> two = folderContents(dir.path());
-        QCOMPARE(two.keys(), QStringList({QStringLiteral("p_0001.tif"), QStringLiteral("p_0002.tif"),
-                                          QStringLiteral("p_notes.tif")}));
+        QCOMPARE(two.keys(), QStringList({QStringLiteral(".mvdjpages-mine"), QStringLiteral("p_0001.tif"),
+                                          QStringLiteral("p_0002.tif"), QStringLiteral("p_notes.tif")}));
         QVERIFY(two.value(QStringLiteral("p_0001.tif")) != five.value(QStringLiteral("p_0001.tif")));
         if (!QStandardPaths::findExecutable(QStringLiteral("tiffinfo")).isEmpty()) {
             QProcess info;
@@ -305,7 +309,8 @@ private slots:
         QVERIFY(exportRun(1, 1));
         QCOMPARE(Prompt::asked().size(), 2);
         QCOMPARE(folderContents(dir.path()).keys(),
-                 QStringList({QStringLiteral("p.tif"), QStringLiteral("p_notes.tif")}));
+                 QStringList({QStringLiteral(".mvdjpages-mine"), QStringLiteral("p.tif"),
+                              QStringLiteral("p_notes.tif")}));
     }
 
     // A long run of pictures cancelled half-way leaves the earlier set of the name whole.
