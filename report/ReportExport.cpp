@@ -171,7 +171,8 @@ public:
 
 private:
     static void removeEnded(const QString& folder) {
-        static const QRegularExpression pattern(QStringLiteral("^\\.mvdjpages-[A-Za-z0-9]{6}$"));
+        // The six characters QTemporaryDir puts in place of "XXXXXX".
+        static const QRegularExpression pattern(QStringLiteral("^\\.mvdjpages-[A-Za-z0-9_-]{6}$"));
         const QDir dir(folder);
         for (const QString& name : dir.entryList({kStagingPrefix + QLatin1Char('*')},
                                                  QDir::Dirs | QDir::Hidden | QDir::NoSymLinks)) {
@@ -323,6 +324,9 @@ bool toImages(const ReportRenderer& report, const QString& path, const QByteArra
     }
     syncFolder(info.absolutePath());
     removeEarlierPages(path, format, targets);
+    // The one page of an earlier run is of the set as well (the chooser asked about it).
+    if (QFileInfo(path).isFile())
+        QFile::remove(path);
     return true;
 }
 

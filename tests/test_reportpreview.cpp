@@ -311,6 +311,13 @@ private slots:
         QCOMPARE(folderContents(dir.path()).keys(),
                  QStringList({QStringLiteral(".mvdjpages-mine"), QStringLiteral("p.tif"),
                               QStringLiteral("p_notes.tif")}));
+        // And several pages over the one: the one goes too (the chooser asked about it).
+        Prompt::clearAsked();
+        QVERIFY(exportRun(1, 27 * 2));
+        QCOMPARE(Prompt::asked().size(), 1);
+        QCOMPARE(folderContents(dir.path()).keys(),
+                 QStringList({QStringLiteral(".mvdjpages-mine"), QStringLiteral("p_0001.tif"),
+                              QStringLiteral("p_0002.tif"), QStringLiteral("p_notes.tif")}));
     }
 
     // A long run of pictures cancelled half-way leaves the earlier set of the name whole.
