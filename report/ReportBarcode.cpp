@@ -121,24 +121,21 @@ QString reportBarcodeFailure(const QString& barType, const QString& data) {
 
 bool paintReportBarcode(QPainter& painter, const QRectF& rect, const ReportBarcodeStyle& style,
                         const QString& data, QString* error) {
-    auto fail = [&](const QString& why) {
+    auto fail = [&] {
         if (error)
-            *error = why;
+            *error = reportBarcodeFailure(style.barType, data);
         return false;
     };
     const Symbology* type = symbologyOf(style.barType);
-    if (!type)
-        return fail(reportBarcodeFailure(style.barType, data));
-    const QString cannotHold = reportBarcodeFailure(style.barType, data);
-    if (data.isEmpty())
-        return fail(cannotHold);
+    if (!type || data.isEmpty())
+        return fail();
     QString encoded = data;
     if (type->digits > 0)
         encoded = eanDigits(data, type->digits);
     else if (type->zint == BARCODE_CODABAR)
         encoded = codabarData(data);
     if (encoded.isEmpty())
-        return fail(cannotHold);
+        return fail();
     std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
     zint_symbol* s = symbol.get();
     s->symbology = type->zint;
@@ -147,7 +144,7 @@ bool paintReportBarcode(QPainter& painter, const QRectF& rect, const ReportBarco
     const int rc = ZBarcode_Encode(s, reinterpret_cast<const unsigned char*>(bytes.constData()),
                                    static_cast<int>(bytes.size()));
     if (rc >= ZINT_ERROR || s->width <= 0 || s->rows <= 0)
-        return fail(cannotHold);
+        return fail();
     const int symbology = type->zint;
 
     painter.save();
