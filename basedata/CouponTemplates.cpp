@@ -112,9 +112,14 @@ QStringList listNames(const QString& folder) {
     return names;
 }
 
-bool isFileName(const QString& name) {
-    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-           !name.contains(QChar(u'\0'));
+QString nameRefusal(const QString& name) {
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("0209");
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QChar(u'\0')))
+        return QStringLiteral("0303");
+    if (name.startsWith(QLatin1Char('.')))
+        return QStringLiteral("0402");
+    return QString();
 }
 
 bool copyOver(const QString& from, const QString& to) {

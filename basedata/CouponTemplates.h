@@ -40,9 +40,11 @@ QString blankFile(const QString& folder); // default.sys
 // without extension, in the order the file system gives them.
 QStringList listNames(const QString& folder);
 
-// A name the folder can hold as N.fr3: not one holding a path separator or a NUL, which
-// would put the file elsewhere.
-bool isFileName(const QString& name);
+// Why a typed name cannot be a template's, as a catalogue code; empty when it can. Refused:
+// an empty name or one of only spaces ("0209"), which the list would show as blank; one
+// holding a path separator or a NUL ("0303", formatted with the name), which would put the
+// file elsewhere; one beginning with a dot ("0402"), whose file the folder hides.
+QString nameRefusal(const QString& name);
 
 // Copies `from` over `to` (an existing `to` is replaced whole, never left half-written).
 // False when the source cannot be read as a template file (readReportFile: a regular file

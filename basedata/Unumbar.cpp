@@ -220,10 +220,8 @@ void TFnumbar::newFrom(const QString& promptCode, const QString& source) {
         Fdata->MsgBox(QStringLiteral("0048"), kNoticeCaption, Prompt::InfoOk);
         return;
     }
-    if (!CouponTemplates::isFileName(name)) {
-        Fdata->MsgBox(QStringLiteral("0303"), kNoticeCaption, Prompt::WarningOk, {name});
+    if (!nameAccepted(name))
         return;
-    }
     const QString target = templateFile(name);
     if (!CouponTemplates::copyOver(source, target)) {
         Fdata->MsgBox(QStringLiteral("0205"), kNoticeCaption, Prompt::WarningOk,
@@ -233,6 +231,14 @@ void TFnumbar::newFrom(const QString& promptCode, const QString& source) {
     }
     ui_->ccbcjmodel->addItem(name);
     ui_->ccbcjmodel->setCurrentIndex(ui_->ccbcjmodel->count() - 1);
+}
+
+bool TFnumbar::nameAccepted(const QString& name) {
+    const QString refusal = CouponTemplates::nameRefusal(name);
+    if (refusal.isEmpty())
+        return true;
+    Fdata->MsgBox(refusal, kNoticeCaption, Prompt::WarningOk, {name});
+    return false;
 }
 
 void TFnumbar::btncjinsClick() {
@@ -259,19 +265,12 @@ void TFnumbar::btnmbrenameClick() {
     name = CouponTemplates::cutName(name, TextCodec::legacyOf(Fdata->language));
     if (name == old)
         return;
-    // An empty name would leave a file ".fr3" behind a blank list entry.
-    if (name.isEmpty()) {
-        Fdata->MsgBox(QStringLiteral("0209"), kNoticeCaption, Prompt::InfoOk);
-        return;
-    }
     if (CouponTemplates::listHolds(names(), name)) {
         Fdata->MsgBox(QStringLiteral("0048"), kNoticeCaption, Prompt::InfoOk);
         return;
     }
-    if (!CouponTemplates::isFileName(name)) {
-        Fdata->MsgBox(QStringLiteral("0303"), kNoticeCaption, Prompt::WarningOk, {name});
+    if (!nameAccepted(name))
         return;
-    }
     const QString from = templateFile(old);
     const QString to = templateFile(name);
     if (!CouponTemplates::moveTo(from, to)) {

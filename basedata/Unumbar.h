@@ -63,6 +63,8 @@ private:
     void FormClose();
     // New and Copy: asks for a name and copies `source` to it.
     void newFrom(const QString& promptCode, const QString& source);
+    // Whether a typed name may become a template's; otherwise the refusal is shown.
+    bool nameAccepted(const QString& name);
     // After a refused file operation: the list as the folder now is, the current name
     // selected again when it is still there.
     void reloadAfterFailure();

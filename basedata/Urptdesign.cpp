@@ -130,10 +130,28 @@ TFrptdesign::TFrptdesign(QWidget* parent) : QDialog(parent), ui_(std::make_uniqu
         ui_->cbbfield->addItem(QStringLiteral("%1 (%2)").arg(action->text(), QLatin1String(field)),
                                QString::fromLatin1(field));
 
+    // The wheel over the scrolling side panel scrolls it: a spin or combo box there takes the
+    // wheel only once it has the focus (a click or Tab), never from a pointer passing over it.
+    for (QWidget* box : ui_->pnlside->findChildren<QWidget*>()) {
+        if (!qobject_cast<QAbstractSpinBox*>(box) && !qobject_cast<QComboBox*>(box))
+            continue;
+        box->setFocusPolicy(Qt::StrongFocus);
+        box->installEventFilter(this);
+    }
+
     // The side panel scrolls, never its width: the window fits a 1366 x 768 screen.
     ui_->scrollside->setMinimumWidth(ui_->pnlside->minimumSizeHint().width() +
                                      style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2);
     fitScreen();
+}
+
+bool TFrptdesign::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel && watched->isWidgetType() &&
+        !static_cast<QWidget*>(watched)->hasFocus()) {
+        QCoreApplication::sendEvent(ui_->scrollside->viewport(), event);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFrptdesign::fitScreen() {

@@ -45,6 +45,9 @@ public slots:
 
     void reject() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Shows the model again: the view and the panels.
     void refresh();

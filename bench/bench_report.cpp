@@ -1,6 +1,7 @@
 // Coupons of a 10 000-participant event with the shipped template (a Code 128 barcode each):
 // laying the pages out, the first page painted (what the preview waits for), a PDF of all
-// of them, against a bare loop that draws the same barcodes and numbers into a PDF.
+// of them, against a bare loop that draws the same barcodes and numbers into a PDF; the
+// pages as TIFF pictures, against writing them straight to their names.
 #include "Fonts.h"
 #include "Report.h"
 #include "ReportExport.h"
@@ -9,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -291,6 +293,45 @@ void BM_Report_PdfBareLoop(benchmark::State& state) {
     perCoupon(state);
 }
 BENCHMARK(BM_Report_PdfBareLoop)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The whole event as TIFF pages (371 at 150 dpi) through the engine: written aside, each
+// synced, then named, over an earlier set of the same name (its pages replaced).
+void BM_Report_TiffPages(benchmark::State& state) {
+    const ReportDocument doc = shipped();
+    const ReportData data = coupons();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("coupons.tif"));
+    const ReportRenderer report(doc, data);
+    if (!ReportExport::toImages(report, path, "tiff"))
+        state.SkipWithError("the earlier set was not written");
+    for (auto _ : state) {
+        if (!ReportExport::toImages(report, path, "tiff"))
+            state.SkipWithError("the pages were not written");
+    }
+    state.counters["pages"] = report.pageCount();
+    perCoupon(state);
+}
+BENCHMARK(BM_Report_TiffPages)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Baseline: the same pages painted, encoded and written straight to their names, nothing
+// set aside, synced or asked.
+void BM_Report_TiffPagesBare(benchmark::State& state) {
+    const ReportDocument doc = shipped();
+    const ReportData data = coupons();
+    QTemporaryDir dir;
+    const ReportRenderer report(doc, data);
+    for (auto _ : state) {
+        for (int i = 0; i < report.pageCount(); ++i) {
+            QImageWriter writer(
+                dir.filePath(QStringLiteral("bare_%1.tif").arg(i + 1, 4, 10, QLatin1Char('0'))), "tiff");
+            writer.setCompression(1);
+            if (!writer.write(report.pageImage(i, 150)))
+                state.SkipWithError("a page was not written");
+        }
+    }
+    perCoupon(state);
+}
+BENCHMARK(BM_Report_TiffPagesBare)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

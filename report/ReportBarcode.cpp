@@ -2,6 +2,7 @@
 // sharp in PDF files and on printers.
 #include "ReportBarcode.h"
 
+#include "PlatformText.h"
 #include "Report.h"
 
 #include <QFontMetricsF>
@@ -79,6 +80,19 @@ QString eanDigits(const QString& data, int digits) {
     return QString();
 }
 
+bool isCodabarEnd(QChar c) {
+    const char16_t u = c.toUpper().unicode();
+    return u >= u'A' && u <= u'D';
+}
+
+// Codabar data as the symbol holds it: framed by start and stop characters (A to D). Data
+// without them, as a coupon number is, gets "A" at both ends; data with both is used as given.
+QString codabarData(const QString& data) {
+    if (data.size() >= 2 && isCodabarEnd(data.front()) && isCodabarEnd(data.back()))
+        return data;
+    return QLatin1Char('A') + data + QLatin1Char('A');
+}
+
 bool isMatrix(int symbology) {
     return symbology == BARCODE_QRCODE || symbology == BARCODE_DATAMATRIX;
 }
@@ -98,25 +112,30 @@ QString reportBarcodeLabel(const QString& barType) {
     return t ? QString::fromLatin1(t->label) : barType;
 }
 
+QString reportBarcodeFailure(const QString& barType, const QString& data) {
+    if (!symbologyOf(barType))
+        return PlatformText::text("0401", QStringLiteral("Unknown barcode type \"%1\""), {barType});
+    return PlatformText::text("0302", QStringLiteral("%1 cannot hold \"%2\""),
+                              {reportBarcodeLabel(barType), data});
+}
+
 bool paintReportBarcode(QPainter& painter, const QRectF& rect, const ReportBarcodeStyle& style,
                         const QString& data, QString* error) {
-    auto fail = [&](const QString& why) {
+    auto fail = [&] {
         if (error)
-            *error = why;
+            *error = reportBarcodeFailure(style.barType, data);
         return false;
     };
     const Symbology* type = symbologyOf(style.barType);
-    if (!type)
-        return fail(QStringLiteral("unknown barcode type %1").arg(style.barType));
-    if (data.isEmpty())
-        return fail(QStringLiteral("no data"));
+    if (!type || data.isEmpty())
+        return fail();
     QString encoded = data;
-    if (type->digits > 0) {
+    if (type->digits > 0)
         encoded = eanDigits(data, type->digits);
-        if (encoded.isEmpty())
-            return fail(
-                QStringLiteral("%1 holds %2 digits").arg(QLatin1String(type->label)).arg(type->digits + 1));
-    }
+    else if (type->zint == BARCODE_CODABAR)
+        encoded = codabarData(data);
+    if (encoded.isEmpty())
+        return fail();
     std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
     zint_symbol* s = symbol.get();
     s->symbology = type->zint;
@@ -125,7 +144,7 @@ bool paintReportBarcode(QPainter& painter, const QRectF& rect, const ReportBarco
     const int rc = ZBarcode_Encode(s, reinterpret_cast<const unsigned char*>(bytes.constData()),
                                    static_cast<int>(bytes.size()));
     if (rc >= ZINT_ERROR || s->width <= 0 || s->rows <= 0)
-        return fail(QString::fromUtf8(s->errtxt));
+        return fail();
     const int symbology = type->zint;
 
     painter.save();

@@ -2,6 +2,8 @@
 
 #include "AtomicFile.h"
 #include "Catalogue.h"
+#include "OutputGuard.h"
+#include "Reasons.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -11,8 +13,17 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <type_traits>
+#include <unistd.h>
 
 namespace {
 
@@ -82,9 +93,138 @@ bool encodeImage(const QImage& image, const QByteArray& format, QByteArray* byte
     return true;
 }
 
+QString pageSuffix(const QFileInfo& info, const QByteArray& format) {
+    return info.suffix().isEmpty() ? QString::fromLatin1(format) : info.suffix();
+}
+
+// Page `index` (0-based) of an export of several pages to `info`.
+QString pageFile(const QFileInfo& info, int index, const QByteArray& format) {
+    return info.dir().filePath(QStringLiteral("%1_%2.%3")
+                                   .arg(info.completeBaseName())
+                                   .arg(index + 1, 4, 10, QLatin1Char('0'))
+                                   .arg(pageSuffix(info, format)));
+}
+
+QStringList pageFilesOf(const QString& path, const QByteArray& format) {
+    const QFileInfo info(path);
+    const QRegularExpression page(QStringLiteral("^%1_[0-9]{4,}\\.%2$")
+                                      .arg(QRegularExpression::escape(info.completeBaseName()),
+                                           QRegularExpression::escape(pageSuffix(info, format))));
+    QStringList files;
+    const QDir dir = info.dir();
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+        if (page.match(name).hasMatch())
+            files << dir.filePath(name);
+    return files;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+const QString kStagingPrefix = QStringLiteral(".mvdjpages-");
+
+// A hidden folder beside the pages of an export that holds them until all are written, then
+// gives them their names. Its run holds a lock on it; one whose run has ended (a killed
+// program) is removed by the next export into the folder. Removed, with what is left in it,
+// when destroyed.
+class PageStaging {
+public:
+    explicit PageStaging(const QString& folder) {
+        removeEnded(folder);
+        for (int attempt = 0; attempt < 10 && fd_ < 0; ++attempt) {
+            auto dir = std::make_unique<QTemporaryDir>(folder + QLatin1Char('/') + kStagingPrefix +
+                                                       QStringLiteral("XXXXXX"));
+            if (!dir->isValid()) {
+                error_ = errno != 0 ? errno : EACCES;
+                return;
+            }
+            const QByteArray name = QFile::encodeName(dir->path());
+            const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            // A cleaner that took the folder before the lock has removed it: another is made.
+            ::flock(fd, LOCK_EX);
+            struct stat opened {};
+            struct stat named {};
+            if (::fstat(fd, &opened) != 0 || ::lstat(name.constData(), &named) != 0 ||
+                !sameFile(opened, named)) {
+                ::close(fd);
+                continue;
+            }
+            fd_ = fd;
+            dir_ = std::move(dir);
+        }
+        if (fd_ < 0 && error_ == 0)
+            error_ = EEXIST;
+    }
+    ~PageStaging() {
+        dir_.reset();
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    PageStaging(const PageStaging&) = delete;
+    PageStaging& operator=(const PageStaging&) = delete;
+
+    int error() const { return error_; }
+    QString filePath(const QString& name) const { return dir_->filePath(name); }
+
+private:
+    static void removeEnded(const QString& folder) {
+        // The six characters QTemporaryDir puts in place of "XXXXXX".
+        static const QRegularExpression pattern(QStringLiteral("^\\.mvdjpages-[A-Za-z0-9_-]{6}$"));
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList({kStagingPrefix + QLatin1Char('*')},
+                                                 QDir::Dirs | QDir::Hidden | QDir::NoSymLinks)) {
+            if (!pattern.match(name).hasMatch())
+                continue;
+            const int fd = ::open(QFile::encodeName(dir.filePath(name)).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                QDir(dir.filePath(name)).removeRecursively();
+            ::close(fd);
+        }
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+void syncFolder(const QString& folder) {
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+QImage pageImage(const ReportRenderer& report, int index, int dpi) {
+    if (report.pageCount() > 0)
+        return report.pageImage(index, dpi);
+    // An empty report still makes a picture: one blank A4 page.
+    QImage image(qRound(210 / 25.4 * dpi), qRound(297 / 25.4 * dpi), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+// Removes the page files of an earlier export to `path` that are not among `kept`.
+void removeEarlierPages(const QString& path, const QByteArray& format, const QStringList& kept) {
+    const QSet<QString> keep(kept.cbegin(), kept.cend());
+    for (const QString& file : pageFilesOf(path, format))
+        if (!keep.contains(file))
+            QFile::remove(file);
+}
+
 } // namespace
 
 namespace ReportExport {
+
+QStringList imagePageFiles(const QString& path, const QByteArray& format) {
+    return pageFilesOf(path, format);
+}
 
 bool toPdf(const ReportRenderer& report, const QString& path, QString* error) {
     AtomicFile file(path);
@@ -107,32 +247,86 @@ bool toPdf(const ReportRenderer& report, const QString& path, QString* error) {
 
 bool toImages(const ReportRenderer& report, const QString& path, const QByteArray& format, int dpi,
               QString* error) {
-    const QFileInfo info(path);
     const int count = report.pageCount();
-    for (int i = 0; i < std::max(count, 1); ++i) {
-        QString target = path;
-        if (count > 1)
-            target = info.dir().filePath(
-                QStringLiteral("%1_%2.%3")
-                    .arg(info.completeBaseName())
-                    .arg(i + 1, 4, 10, QLatin1Char('0'))
-                    .arg(info.suffix().isEmpty() ? QString::fromLatin1(format) : info.suffix()));
-        QImage image;
-        if (count == 0) {
-            image = QImage(qRound(210 / 25.4 * dpi), qRound(297 / 25.4 * dpi), QImage::Format_RGB32);
-            image.fill(Qt::white);
-        } else {
-            image = report.pageImage(i, dpi);
-        }
+    if (count <= 1) {
         QByteArray bytes;
         QString why;
-        if (!encodeImage(image, format, &bytes, &why) ||
-            !AtomicFile::writeAll(target, bytes, AtomicFile::Target::Chosen, &why))
-            return fail(error,
-                        count > 1 ? QStringLiteral("%1: %2").arg(QFileInfo(target).fileName(), why) : why);
-        if (count > 0 && !report.pageDone(i))
+        if (!encodeImage(pageImage(report, 0, dpi), format, &bytes, &why))
+            return fail(error, why);
+        if (count == 1 && !report.pageDone(0))
+            return fail(error, QString());
+        if (!AtomicFile::writeAll(path, bytes, AtomicFile::Target::Chosen, &why))
+            return fail(error, why);
+        removeEarlierPages(path, format, {});
+        return true;
+    }
+
+    const QFileInfo info(path);
+    QStringList targets;
+    QStringList names;
+    auto failPage = [&](int i, const QString& why) {
+        return fail(error, QStringLiteral("%1: %2").arg(names.at(i), why));
+    };
+    for (int i = 0; i < count; ++i) {
+        targets << pageFile(info, i, format);
+        names << QFileInfo(targets.back()).fileName();
+        const QString refusal = OutputGuard::refusal(targets.back());
+        if (!refusal.isEmpty())
+            return fail(error, refusal);
+        // Only files are replaced: a folder of a page's name stays, and the run fails.
+        struct stat existing {};
+        if (::lstat(QFile::encodeName(targets.back()).constData(), &existing) == 0 &&
+            S_ISDIR(existing.st_mode))
+            return failPage(i, Reasons::ofFile(EISDIR));
+    }
+    const PageStaging staging(info.absolutePath());
+    if (staging.error() != 0)
+        return fail(error, Reasons::ofFile(staging.error()));
+    for (int i = 0; i < count; ++i) {
+        QByteArray bytes;
+        QString why;
+        if (!encodeImage(report.pageImage(i, dpi), format, &bytes, &why) ||
+            !AtomicFile::writeAll(staging.filePath(names.at(i)), bytes, AtomicFile::Target::Program, &why))
+            return failPage(i, why);
+        if (!report.pageDone(i))
             return fail(error, QString());
     }
+    // Every page is complete: the set takes its names. An earlier page of a name is set aside
+    // first, so that a rename the system refuses half-way puts the earlier set back whole.
+    auto encoded = [](const QString& file) { return QFile::encodeName(file); };
+    auto aside = [&](int i) { return encoded(staging.filePath(QStringLiteral("earlier-") + names.at(i))); };
+    QList<bool> hadEarlier; // of the pages placed so far
+    auto putBack = [&] {
+        for (int j = 0; j < hadEarlier.size(); ++j) {
+            const QByteArray target = encoded(targets.at(j));
+            ::unlink(target.constData());
+            if (hadEarlier.at(j))
+                ::rename(aside(j).constData(), target.constData());
+        }
+    };
+    for (int i = 0; i < count; ++i) {
+        const QByteArray target = encoded(targets.at(i));
+        struct stat existing {};
+        const bool earlier = ::lstat(target.constData(), &existing) == 0;
+        if (earlier && ::rename(target.constData(), aside(i).constData()) != 0) {
+            const int why = errno;
+            putBack();
+            return failPage(i, Reasons::ofFile(why));
+        }
+        if (::rename(encoded(staging.filePath(names.at(i))).constData(), target.constData()) != 0) {
+            const int why = errno;
+            if (earlier)
+                ::rename(aside(i).constData(), target.constData());
+            putBack();
+            return failPage(i, Reasons::ofFile(why));
+        }
+        hadEarlier << earlier;
+    }
+    syncFolder(info.absolutePath());
+    removeEarlierPages(path, format, targets);
+    // The one page of an earlier run is of the set as well (the chooser asked about it).
+    if (QFileInfo(path).isFile())
+        QFile::remove(path);
     return true;
 }
 

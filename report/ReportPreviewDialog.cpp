@@ -14,7 +14,9 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -47,8 +49,19 @@ ReportPreviewDialog::ReportPreviewDialog(QWidget* parent, ReportRenderer&& repor
     ui->btnprior->setIcon(style()->standardIcon(QStyle::SP_MediaSeekBackward));
     ui->btnnext->setIcon(style()->standardIcon(QStyle::SP_MediaSeekForward));
     ui->btnlast->setIcon(style()->standardIcon(QStyle::SP_MediaSkipForward));
+    ui->btnfirst->setToolTip(msg(QStringLiteral("0403")));
+    ui->btnprior->setToolTip(msg(QStringLiteral("0404")));
+    ui->btnnext->setToolTip(msg(QStringLiteral("0405")));
+    ui->btnlast->setToolTip(msg(QStringLiteral("0406")));
     const int pages = report_.pageCount();
-    ui->edtpage->setRange(pages > 0 ? 1 : 0, std::max(pages, 0));
+    // The page box takes any number as long as the last page's: one beyond the last page
+    // shows the last page (showPage), never its first digits as another page.
+    int highest = 9;
+    while (highest < pages)
+        highest = highest * 10 + 9;
+    ui->edtpage->setRange(pages > 0 ? 1 : 0, pages > 0 ? highest : 0);
+    // Wide enough for such a number: the row never squeezes a digit out of sight.
+    ui->edtpage->setMinimumWidth(ui->edtpage->sizeHint().width());
     ui->lblpages->setText(Format(msg(QStringLiteral("0200")), {QString::number(pages)}));
     ui->cbxzoom->addItem(msg(QStringLiteral("0201")));
     ui->cbxzoom->addItem(msg(QStringLiteral("0202")));
@@ -75,6 +88,17 @@ ReportPreviewDialog::ReportPreviewDialog(QWidget* parent, ReportRenderer&& repor
     });
     connectGuarded(ui->cbxzoom, &QComboBox::currentIndexChanged, this, [this] { render(); });
     ui->scrollpage->viewport()->installEventFilter(this);
+    // Shortcuts, not key presses: they turn pages and zoom wherever the focus is, also in
+    // the page box and the scrolling page, which take these keys for themselves.
+    const QList<QPair<QKeySequence, std::function<void()>>> keys = {
+        {QKeySequence(Qt::Key_PageDown), [this] { showPage(page_ + 1); }},
+        {QKeySequence(Qt::Key_PageUp), [this] { showPage(page_ - 1); }},
+        {QKeySequence::ZoomIn, [this] { zoomStep(1); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Equal), [this] { zoomStep(1); }},
+        {QKeySequence::ZoomOut, [this] { zoomStep(-1); }},
+    };
+    for (const auto& [key, run] : keys)
+        connectGuarded(new QShortcut(key, this), &QShortcut::activated, this, run);
     const bool any = pages > 0;
     for (QWidget* w : {static_cast<QWidget*>(ui->btnprint), static_cast<QWidget*>(ui->btnfirst),
                        static_cast<QWidget*>(ui->btnprior), static_cast<QWidget*>(ui->btnnext),
@@ -128,23 +152,40 @@ void ReportPreviewDialog::render() {
     ui->imgpage->setPixmap(QPixmap::fromImage(image));
 }
 
+void ReportPreviewDialog::zoomStep(int direction) {
+    // From any zoom, fitting ones too, to the next fixed one in that direction.
+    const double now = zoomFactor();
+    int choice = -1;
+    for (int i = 0; i < static_cast<int>(std::size(fixedZooms)); ++i) {
+        const double z = fixedZooms[i];
+        if (direction > 0 ? z > now + 1e-6 && choice < 0 : z < now - 1e-6)
+            choice = i;
+    }
+    if (choice >= 0)
+        ui->cbxzoom->setCurrentIndex(choice + 2);
+}
+
 bool ReportPreviewDialog::eventFilter(QObject* watched, QEvent* event) {
-    // The fitting zooms follow the viewport's size: it has its real size only once the
-    // dialog is shown, and again after every resize.
-    if (watched == ui->scrollpage->viewport() && event->type() == QEvent::Resize &&
-        ui->cbxzoom->currentIndex() < 2)
-        render();
+    if (watched == ui->scrollpage->viewport()) {
+        // The fitting zooms follow the viewport's size: it has its real size only once the
+        // dialog is shown, and again after every resize.
+        if (event->type() == QEvent::Resize && ui->cbxzoom->currentIndex() < 2)
+            render();
+        // Ctrl with the wheel zooms instead of scrolling.
+        if (event->type() == QEvent::Wheel) {
+            const auto* wheel = static_cast<QWheelEvent*>(event);
+            if (wheel->modifiers() & Qt::ControlModifier) {
+                if (wheel->angleDelta().y() != 0)
+                    zoomStep(wheel->angleDelta().y() > 0 ? 1 : -1);
+                return true;
+            }
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 
 void ReportPreviewDialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_PageDown:
-        showPage(page_ + 1);
-        return;
-    case Qt::Key_PageUp:
-        showPage(page_ - 1);
-        return;
     case Qt::Key_Home:
         showPage(0);
         return;
@@ -257,6 +298,15 @@ void ReportPreviewDialog::btnimageClick() {
     QString target = path;
     if (suffix.isEmpty())
         target += QStringLiteral(".png");
+    // The chooser asked only about the file of one page: the page files of an earlier export
+    // of several pages to the name are replaced or removed by this one.
+    const QStringList earlier = ReportExport::imagePageFiles(target, format);
+    if (!earlier.isEmpty() &&
+        Prompt::messageBox(Format(msg(QStringLiteral("0400")),
+                                  {QFileInfo(target).fileName(), QString::number(earlier.size()),
+                                   QFileInfo(earlier.first()).fileName()}),
+                           windowTitle(), Prompt::WarningYesNoDefNo) != Prompt::IdYes)
+        return;
     runExport(target,
               [&](QString* error) { return ReportExport::toImages(report_, target, format, 150, error); });
 }

@@ -46,6 +46,8 @@ protected:
 
 private:
     QString msg(const QString& code) const;
+    // One fixed zoom larger (1) or smaller (-1) than the one shown.
+    void zoomStep(int direction);
     QString askFile(const QString& caption, const QString& filter);
     void reportFailure(const QString& path, const QString& error);
     void render();

@@ -544,16 +544,16 @@ void ReportRenderer::paintObject(QPainter& p, const ReportObject& o, const QPoin
         style.moduleWidth = o.zoom > 0 ? o.zoom : 1;
         style.alignment = alignmentOf(o.hAlign, ReportVAlign::Top) & Qt::AlignHorizontal_Mask;
         style.font = d->font(o.font, p.device());
-        if (!data.isEmpty() && !paintReportBarcode(p, r, style, data)) {
-            // Never an empty box without a word: the data the symbology cannot hold is named.
+        QString why;
+        if (!data.isEmpty() && !paintReportBarcode(p, r, style, data, &why)) {
+            // Never an empty box without a word: an unknown type, or the data the symbology
+            // cannot hold, is named.
             ReportFont small = o.font;
             small.sizePt = std::min(small.sizePt, 9.0);
             p.setFont(d->font(small, p.device()));
             p.setPen(Qt::red);
             p.setClipRect(r, Qt::IntersectClip);
-            p.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignCenter | Qt::TextWrapAnywhere,
-                       PlatformText::text("0302", QStringLiteral("%1 cannot hold \"%2\""),
-                                          {reportBarcodeLabel(o.barType), data}));
+            p.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignCenter | Qt::TextWrapAnywhere, why);
             p.setClipping(false);
         }
         paintFrame(p, r, o.frame);

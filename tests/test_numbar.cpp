@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QGraphicsView>
 #include <QLineEdit>
@@ -23,7 +24,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <sys/stat.h>
 
@@ -153,6 +156,23 @@ private slots:
         QTest::newRow("rename: empty answer refused")
             << s("rename") << s("a") << QStringList{QString()} << false << QStringList{s("0050"), s("0209")}
             << base << s("a") << QString() << QByteArray("<missing>");
+        // Names that would make a blank list entry or a hidden file are refused, for every
+        // way of naming a template.
+        QTest::newRow("new: only spaces refused")
+            << s("new") << s("a") << QStringList{s("   ")} << false << QStringList{s("0047"), s("0209")}
+            << base << s("a") << s("   ") << QByteArray("<missing>");
+        QTest::newRow("new: two dots refused")
+            << s("new") << s("a") << QStringList{s("..")} << false << QStringList{s("0047"), s("0402")}
+            << base << s("a") << s("..") << QByteArray("<missing>");
+        QTest::newRow("copy: a leading dot refused")
+            << s("copy") << s("a") << QStringList{s(".b")} << false << QStringList{s("0061"), s("0402")}
+            << base << s("a") << s(".b") << QByteArray("<missing>");
+        QTest::newRow("rename: only spaces, full width too, refused")
+            << s("rename") << s("a") << QStringList{s(" \u3000 ")} << false
+            << QStringList{s("0050"), s("0209")} << base << s("a") << s("a") << QByteArray("a");
+        QTest::newRow("rename: a leading dot refused")
+            << s("rename") << s("a") << QStringList{s(".a")} << false << QStringList{s("0050"), s("0402")}
+            << base << s("a") << s(".a") << QByteArray("<missing>");
         QTest::newRow("rename: default is reserved")
             << s("rename") << s("default") << QStringList{s("z")} << false << QStringList() << base
             << s("default") << s("default") << QByteArray("default");
@@ -689,6 +709,82 @@ private slots:
         w.reject();
         QVERIFY(Prompt::asked().isEmpty());
         QVERIFY(!w.isVisible());
+    }
+
+    // The wheel over the scrolling side panel scrolls it, also where a spin or combo box lies
+    // under the pointer; such a box takes the wheel only once it has the focus.
+    void designerPanelWheel() {
+        makeTemplates();
+        TFrptdesign w(Fmain);
+        ReportData sample;
+        sample.rows << QVariantMap{{s("pn_num"), s("0007")}};
+        w.open(CouponTemplates::fileOf(folder(), s("a")), ReportDocument(), sample);
+        w.findChild<QPushButton*>(s("btnaddband"))->click();
+        const int band = w.designer().currentBand();
+        QVERIFY(band >= 0);
+        w.resize(w.minimumSizeHint().width(), 500); // the panel scrolls
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        // A memo selected: its boxes are live too.
+        w.findChild<QPushButton*>(s("btnmemo"))->click();
+        const QRectF area = w.designer().bandRect(w.designer().page(), band);
+        QTest::mouseClick(w.view()->viewport(), Qt::LeftButton, {},
+                          w.view()->mapFromScene(area.topLeft() + QPointF(20, 20)));
+        QCOMPARE(w.designer().selection(), QStringList{s("Memo1")});
+        auto* side = w.findChild<QScrollArea*>(s("scrollside"));
+        QScrollBar* bar = side->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        auto* height = w.findChild<QDoubleSpinBox*>(s("spnbandheight"));
+        auto* left = w.findChild<QDoubleSpinBox*>(s("spnleft"));
+        auto* field = w.findChild<QComboBox*>(s("cbbfield"));
+        auto* rotation = w.findChild<QComboBox*>(s("cbbrotation"));
+        auto state = [&] {
+            return QVariantList{height->value(), left->value(), field->currentIndex(),
+                                rotation->currentIndex()};
+        };
+        w.view()->setFocus();
+        auto wheelOver = [&](QWidget* box, int delta) {
+            const QPointF at(box->width() / 2.0, box->height() / 2.0);
+            QWheelEvent event(at, box->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(box, &event);
+        };
+        const QVariantList before = state();
+        for (QWidget* box : {static_cast<QWidget*>(height), static_cast<QWidget*>(left),
+                             static_cast<QWidget*>(field), static_cast<QWidget*>(rotation)}) {
+            QVERIFY2(box->isEnabled(), qPrintable(box->objectName()));
+            side->ensureWidgetVisible(box);
+            bar->setValue(std::min(bar->value(), bar->maximum() - 1));
+            const int scrolled = bar->value();
+            wheelOver(box, -120);
+            QCOMPARE(state(), before);
+            QVERIFY2(bar->value() > scrolled, qPrintable(box->objectName()));
+        }
+        height->setFocus();
+        QVERIFY(height->hasFocus());
+        const double value = height->value();
+        wheelOver(height, 120);
+        QVERIFY(height->value() > value);
+    }
+
+    // A save whose program was killed left its hidden temporary file beside the templates:
+    // the next save there removes it, and only such files.
+    void saveRemovesWhatAKilledSaveLeft() {
+        makeTemplates();
+        const QStringList left = {s(".a.fr3.mvdjtmp-Ab12Cd"), s(".other.fr3.mvdjtmp-000000")};
+        const QStringList kept = {s(".a.fr3.mvdjtmp-short"), s(".notes.fr3.tmp"), s("a.fr3.mvdjtmp-Ab12Cd")};
+        for (const QString& name : left + kept)
+            writeFile(folder() + name, "<TfrxReport");
+        TFrptdesign w(Fmain);
+        ReportData sample;
+        w.open(CouponTemplates::fileOf(folder(), s("a")), ReportDocument(), sample);
+        w.findChild<QPushButton*>(s("btnaddband"))->click();
+        QVERIFY(w.btnsaveClick());
+        for (const QString& name : left)
+            QVERIFY2(!QFile::exists(folder() + name), qPrintable(name));
+        for (const QString& name : kept)
+            QVERIFY2(QFile::exists(folder() + name), qPrintable(name));
+        QCOMPARE(namesOnDisk(), QStringList({s("a"), s("default"), s("shortcut")}));
     }
 
     // The main window's action shows the dialog modally and frees it, for any user.

@@ -129,7 +129,8 @@ private slots:
             {"0298", "rows:%s,%s,%s"},     {"0299", "columns:%s,%s,%s"},
             {"0300", "text:%s,%s,%s"},     {"0301", "toolarge:%s,%s"},
             {"0302", "nobarcode:%s,%s"},   {"0410", "range:%s,%s,%s,%s,%s"},
-            {"0411", "pagefull:%s,%s,%s"}, {"0415", "parts:%s,%s,%s"}};
+            {"0411", "pagefull:%s,%s,%s"}, {"0415", "parts:%s,%s,%s"},
+            {"0401", "unknowntype:%s"}};
         for (const auto& [code, text] : texts)
             catalogue_.setMessageForTests(QLatin1String(code), QLatin1String(text));
     }
@@ -868,9 +869,11 @@ private slots:
         row("bcCodeUPC_A", four, "0000000012348");
         row("bcCodeUPC_A", twelve, "0123456789012"); // its own check digit is right
         row("bcCodeUPC_A", QStringLiteral("123456789013"), "");
-        row("bcCodeCodabar", four, ""); // no start and stop characters
-        row("bcCodeCodabar", twelve, "");
-        row("bcCodeCodabar", QStringLiteral("A1234B"), "A1234B");
+        row("bcCodeCodabar", four, "A1234A"); // framed by start and stop characters
+        row("bcCodeCodabar", twelve, "A123456789012A");
+        row("bcCodeCodabar", QStringLiteral("12-34$5"), "A12-34$5A");
+        row("bcCodeCodabar", QStringLiteral("A1234B"), "A1234B"); // its own are kept
+        row("bcCodeCodabar", QStringLiteral("VIP-2026-09"), "");  // letters it cannot hold
         row("bcCodeDataMatrix", four, "zint");
         row("bcCodeDataMatrix", twelve, "zint");
         row("bcCodePDF417", four, "zint");
@@ -954,24 +957,59 @@ private slots:
         QCOMPARE(decodeBarcodes(file), QStringList(decoded));
     }
 
+    // What cannot be a barcode draws nothing and says why: an unknown type as such, data the
+    // symbology cannot hold as that. A page shows the reason in the object's box.
     void barcodeRefusals() {
         QImage image(200, 100, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
         ReportBarcodeStyle style;
-        const QList<QPair<QString, QString>> cases = {{QStringLiteral("bcCodeEAN13"), QStringLiteral("12AB")},
-                                                      {QStringLiteral("bcCode128"), QStringLiteral("\u734e")},
-                                                      {QStringLiteral("bcNoSuchCode"), QStringLiteral("1")},
-                                                      {QStringLiteral("bcCode128"), QString()}};
-        for (const auto& [type, data] : cases) {
-            style.barType = type;
+        struct Case {
+            QString type;
+            QString data;
+            QString reason;
+        };
+        const QList<Case> cases = {
+            {QStringLiteral("bcCodeEAN13"), QStringLiteral("12AB"), QStringLiteral("nobarcode:EAN-13,12AB")},
+            {QStringLiteral("bcCode128"), QStringLiteral("\u734e"),
+             QStringLiteral("nobarcode:Code 128,\u734e")},
+            {QStringLiteral("bcCodeCodabar"), QStringLiteral("A12"), QStringLiteral("nobarcode:Codabar,A12")},
+            {QStringLiteral("bcNoSuchCode"), QStringLiteral("1"), QStringLiteral("unknowntype:bcNoSuchCode")},
+            {QStringLiteral("bcCode128"), QString(), QStringLiteral("nobarcode:Code 128,")}};
+        for (const Case& c : cases) {
+            style.barType = c.type;
             QString error;
-            QVERIFY2(!paintReportBarcode(painter, QRectF(0, 0, 200, 100), style, data, &error),
-                     qPrintable(type));
-            QVERIFY(!error.isEmpty());
+            QVERIFY2(!paintReportBarcode(painter, QRectF(0, 0, 200, 100), style, c.data, &error),
+                     qPrintable(c.type));
+            QCOMPARE(error, c.reason);
         }
         painter.end();
         QCOMPARE(darkPixels(image, image.rect()), 0);
+
+        if (!haveTool("pdftotext"))
+            QSKIP("poppler-utils missing (scripts/setup-deps.sh)");
+        ReportDocument doc;
+        ReportPage page = newReportPage();
+        ReportBand band = newReportBand(ReportBandKind::MasterData);
+        band.height = 200;
+        ReportObject barcode = newReportObject(ReportObjectKind::Barcode);
+        barcode.rect = QRectF(20, 20, 500, 170);
+        barcode.barType = QStringLiteral("bcNoSuchCode");
+        band.objects.append(barcode);
+        page.bands.append(band);
+        doc.pages.append(page);
+        ReportData rows;
+        rows.rows.append({{QStringLiteral("pn_num"), QStringLiteral("42")}});
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("unknown.pdf"));
+        QString error;
+        QVERIFY2(ReportExport::toPdf(ReportRenderer(doc, rows), pdf, &error), qPrintable(error));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(60000));
+        const QString extracted = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        QVERIFY2(extracted.contains(QLatin1String("unknowntype:bcNoSuchCode")), qPrintable(extracted));
+        QVERIFY2(!extracted.contains(QLatin1String("nobarcode")), qPrintable(extracted));
     }
 
     // A thousand coupons to PDF: the right number of pages, and a reader decodes the

@@ -2,6 +2,7 @@
 // through the file chooser and their failures, and the recorded call while boxes are scripted.
 #include "AppTestMain.h"
 #include "Catalogue.h"
+#include "Format.h"
 #include "Prompt.h"
 #include "Report.h"
 #include "ReportPreview.h"
@@ -18,10 +19,12 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
 namespace {
 
@@ -32,6 +35,25 @@ ReportData rows(int count) {
     return data;
 }
 
+// Rows numbered from `first`: two runs of the same count differ in every page.
+ReportData rowsFrom(int first, int count) {
+    ReportData data;
+    for (int i = first; i < first + count; ++i)
+        data.rows.append({{QStringLiteral("pn_num"), QString::number(i)}});
+    return data;
+}
+
+// Every file of a folder, hidden ones too, with its contents.
+QMap<QString, QByteArray> folderContents(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        QFile f(dir.filePath(name));
+        files.insert(name, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<not a file>"));
+    }
+    return files;
+}
+
 ReportDocument shipped() {
     ReportDocument doc;
     if (!loadFr3(builtAppDir() + QStringLiteral("rpt_gb/default.fr3"), &doc, nullptr, false))
@@ -40,7 +62,7 @@ ReportDocument shipped() {
 }
 
 // The preview's texts, and the engine's, come from the program's catalogue: here "msg" and the
-// code, and two patterns.
+// code, and three patterns.
 void fillCatalogue(Catalogue* catalogue) {
     for (int code = 1; code <= 999; ++code) {
         const QString key = QStringLiteral("%1").arg(code, 4, 10, QLatin1Char('0'));
@@ -48,6 +70,7 @@ void fillCatalogue(Catalogue* catalogue) {
     }
     catalogue->setMessageForTests(QStringLiteral("0200"), QStringLiteral("of %s"));
     catalogue->setMessageForTests(QStringLiteral("0203"), QStringLiteral("cannot write %s: %s"));
+    catalogue->setMessageForTests(QStringLiteral("0400"), QStringLiteral("replace %s: %s files, %s"));
 }
 
 template <typename T>
@@ -84,6 +107,8 @@ private slots:
         QVERIFY(!child<QLabel>(dialog, "imgpage")->pixmap().isNull());
         QVERIFY(!child<QToolButton>(dialog, "btnprior")->isEnabled());
 
+        dialog.show(); // its keys work in a shown window
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
         child<QToolButton>(dialog, "btnnext")->click();
         QCOMPARE(dialog.currentPage(), 1);
         QCOMPARE(child<QSpinBox>(dialog, "edtpage")->value(), 2);
@@ -211,6 +236,208 @@ private slots:
                 QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out).captured(1).toInt();
             QVERIFY2(pages < dialog.report().pageCount(), qPrintable(out));
         }
+    }
+
+    // Pictures of several pages to one name: an earlier set of that name is asked about
+    // before anything is written (the chooser asks only about the one-page name); a
+    // completed run leaves exactly its own pages, a declined, cancelled or refused one leaves
+    // the earlier set whole, and no run leaves anything hidden behind.
+    void imagePagesReplaceTheEarlierSet() {
+        QTemporaryDir dir;
+        const QString chosen = dir.filePath(QStringLiteral("p.tif"));
+        const QString user = dir.filePath(QStringLiteral("p_notes.tif")); // no page of the set
+        QFile notes(user);
+        QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("notes") == 5);
+        notes.close();
+        // What a killed run left aside goes with the next run; a folder of the user stays.
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral(".mvdjpages-Ab12Cd/p_0001.tif")));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".mvdjpages-mine")));
+        auto exportRun = [&](int first, int count) {
+            ReportPreviewDialog dialog(nullptr, shipped(), rowsFrom(first, count), QStringLiteral("t"),
+                                       ReportPreviewOptions());
+            Prompt::setNextFileName(chosen);
+            child<QPushButton>(dialog, "btnimage")->click();
+            return dialog.somethingDone();
+        };
+        QVERIFY(exportRun(1, 27 * 5)); // five pages
+        QCOMPARE(Prompt::asked().size(), 1);
+        const QMap<QString, QByteArray> five = folderContents(dir.path());
+        QCOMPARE(five.keys(), QStringList({QStringLiteral(".mvdjpages-mine"), QStringLiteral("p_0001.tif"),
+                                           QStringLiteral("p_0002.tif"), QStringLiteral("p_0003.tif"),
+                                           QStringLiteral("p_0004.tif"), QStringLiteral("p_0005.tif"),
+                                           QStringLiteral("p_notes.tif")}));
+
+        // Two pages over the five: asked, with the count and a file of the set; No keeps them.
+        Prompt::clearAsked();
+        Prompt::setNextAnswer(Prompt::IdNo);
+        QVERIFY(!exportRun(1001, 27 * 2));
+        QCOMPARE(Prompt::asked().size(), 2);
+        QCOMPARE(Prompt::asked().at(1).flags, int(Prompt::WarningYesNoDefNo));
+        QCOMPARE(Prompt::asked().at(1).text,
+                 Format(CatalogueText(QStringLiteral("0400")),
+                        {QStringLiteral("p.tif"), QStringLiteral("5"), QStringLiteral("p_0001.tif")}));
+        QCOMPARE(folderContents(dir.path()), five);
+
+        // Yes: exactly the two new pages stay of the set.
+        Prompt::clearAsked();
+        Prompt::setNextAnswer(Prompt::IdYes);
+        QVERIFY(exportRun(1001, 27 * 2));
+        const QMap<QString, QByteArray> two = folderContents(dir.path());
+        QCOMPARE(two.keys(), QStringList({QStringLiteral(".mvdjpages-mine"), QStringLiteral("p_0001.tif"),
+                                          QStringLiteral("p_0002.tif"), QStringLiteral("p_notes.tif")}));
+        QVERIFY(two.value(QStringLiteral("p_0001.tif")) != five.value(QStringLiteral("p_0001.tif")));
+        if (!QStandardPaths::findExecutable(QStringLiteral("tiffinfo")).isEmpty()) {
+            QProcess info;
+            info.start(QStringLiteral("tiffinfo"), {dir.filePath(QStringLiteral("p_0002.tif"))});
+            QVERIFY(info.waitForFinished(60000));
+            QCOMPARE(info.exitCode(), 0);
+        }
+
+        // A run refused before its end (a page name taken by a folder) leaves the set whole.
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("p_0003.tif")));
+        Prompt::clearAsked();
+        Prompt::setNextAnswer(Prompt::IdYes);
+        QVERIFY(!exportRun(2001, 27 * 4));
+        QCOMPARE(Prompt::asked().size(), 3); // the chooser, the question, the failure
+        QVERIFY(Prompt::asked().at(2).text.contains(QLatin1String("p_0003.tif")));
+        QVERIFY(QDir(dir.path()).rmdir(QStringLiteral("p_0003.tif")));
+        QCOMPARE(folderContents(dir.path()), two);
+
+        // One page over the set: the set goes, the one page takes the chosen name.
+        Prompt::clearAsked();
+        Prompt::setNextAnswer(Prompt::IdYes);
+        QVERIFY(exportRun(1, 1));
+        QCOMPARE(Prompt::asked().size(), 2);
+        QCOMPARE(folderContents(dir.path()).keys(),
+                 QStringList({QStringLiteral(".mvdjpages-mine"), QStringLiteral("p.tif"),
+                              QStringLiteral("p_notes.tif")}));
+        // And several pages over the one: the one goes too (the chooser asked about it).
+        Prompt::clearAsked();
+        QVERIFY(exportRun(1, 27 * 2));
+        QCOMPARE(Prompt::asked().size(), 1);
+        QCOMPARE(folderContents(dir.path()).keys(),
+                 QStringList({QStringLiteral(".mvdjpages-mine"), QStringLiteral("p_0001.tif"),
+                              QStringLiteral("p_0002.tif"), QStringLiteral("p_notes.tif")}));
+    }
+
+    // A long run of pictures cancelled half-way leaves the earlier set of the name whole.
+    void imagePagesCancelledKeepTheEarlierSet() {
+        QTemporaryDir dir;
+        const QString chosen = dir.filePath(QStringLiteral("p.png"));
+        {
+            ReportPreviewDialog dialog(nullptr, shipped(), rowsFrom(1, 27 * 3), QStringLiteral("t"),
+                                       ReportPreviewOptions());
+            Prompt::setNextFileName(chosen);
+            child<QPushButton>(dialog, "btnimage")->click();
+            QVERIFY(dialog.somethingDone());
+        }
+        const QMap<QString, QByteArray> before = folderContents(dir.path());
+        QCOMPARE(before.size(), 3);
+
+        ReportPreviewDialog dialog(nullptr, shipped(), rowsFrom(5001, 27 * 400), QStringLiteral("t"),
+                                   ReportPreviewOptions());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        int pagesWhenClicked = -1;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* progress = dialog.findChild<QProgressDialog*>(QStringLiteral("progress"));
+            if (pagesWhenClicked >= 0 || !progress || !progress->isVisible() || progress->value() < 5)
+                return;
+            pagesWhenClicked = progress->value();
+            QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+        });
+        poll.start(10);
+        Prompt::clearAsked();
+        Prompt::setNextFileName(chosen);
+        Prompt::setNextAnswer(Prompt::IdYes);
+        child<QPushButton>(dialog, "btnimage")->click();
+        QVERIFY(pagesWhenClicked >= 5 && pagesWhenClicked < dialog.report().pageCount());
+        QVERIFY(!dialog.somethingDone());
+        QCOMPARE(Prompt::asked().size(), 2); // the chooser and the question; no failure
+        QCOMPARE(folderContents(dir.path()), before);
+    }
+
+    // The keys and the wheel where the focus is: PgDn and PgUp turn pages from the page box and
+    // from the page itself, Ctrl with the wheel or with plus and minus zooms, and the page
+    // buttons say what they do.
+    void keysAndWheel() {
+        ReportPreviewDialog dialog(nullptr, shipped(), rows(27 * 20), QStringLiteral("t"),
+                                   ReportPreviewOptions());
+        dialog.resize(900, 600);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* page = child<QSpinBox>(dialog, "edtpage");
+        auto* scroll = child<QScrollArea>(dialog, "scrollpage");
+        for (QWidget* focus : {static_cast<QWidget*>(page), static_cast<QWidget*>(scroll)}) {
+            focus->setFocus();
+            QVERIFY(QApplication::focusWidget() == focus || focus->isAncestorOf(QApplication::focusWidget()));
+            dialog.showPage(4);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+            QCOMPARE(dialog.currentPage(), 5);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+            QCOMPARE(dialog.currentPage(), 3);
+        }
+
+        auto* zoom = child<QComboBox>(dialog, "cbxzoom");
+        zoom->setCurrentIndex(4); // 100%
+        const double before = dialog.zoomFactor();
+        QWidget* viewport = scroll->viewport();
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+            QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &event);
+        };
+        wheel(120, Qt::ControlModifier);
+        QCOMPARE(dialog.zoomFactor(), 1.5);
+        wheel(-120, Qt::ControlModifier);
+        wheel(-120, Qt::ControlModifier);
+        QCOMPARE(dialog.zoomFactor(), 0.75);
+        wheel(-120, Qt::NoModifier); // scrolls, zooms not
+        QCOMPARE(dialog.zoomFactor(), 0.75);
+        page->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Plus, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(dialog.zoomFactor(), 1.5);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(dialog.zoomFactor(), before);
+
+        for (const auto& [name, code] : {qMakePair("btnfirst", "msg0403"), qMakePair("btnprior", "msg0404"),
+                                         qMakePair("btnnext", "msg0405"), qMakePair("btnlast", "msg0406")})
+            QCOMPARE(child<QToolButton>(dialog, name)->toolTip(), QLatin1String(code));
+    }
+
+    // A number typed into the page box, as a user types it, digit by digit: every page number
+    // is taken, and one beyond the last page shows the last page, not its first digits.
+    void pageBoxTakesAnyNumber_data() {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("page"); // 0-based
+        QTest::newRow("three digits of 371") << 371 << QStringLiteral("37") << QStringLiteral("37") << 36;
+        QTest::newRow("the last of 371") << 371 << QStringLiteral("371") << QStringLiteral("371") << 370;
+        QTest::newRow("999 of 371") << 371 << QStringLiteral("999") << QStringLiteral("371") << 370;
+        QTest::newRow("999 of 1001") << 1001 << QStringLiteral("999") << QStringLiteral("999") << 998;
+        QTest::newRow("1001 of 1001") << 1001 << QStringLiteral("1001") << QStringLiteral("1001") << 1000;
+    }
+    void pageBoxTakesAnyNumber() {
+        QFETCH(int, pages);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, page);
+        ReportPreviewDialog dialog(nullptr, shipped(), rows(27 * pages), QStringLiteral("t"),
+                                   ReportPreviewOptions());
+        QCOMPARE(dialog.report().pageCount(), pages);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* box = child<QSpinBox>(dialog, "edtpage");
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QCOMPARE(box->text(), shown);
+        QCOMPARE(dialog.currentPage(), page);
     }
 
     // A report beyond the engine's bounds is refused with a warning; no preview opens.
