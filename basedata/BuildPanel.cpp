@@ -1,5 +1,6 @@
 #include "BuildPanel.h"
 
+#include "AddRefusal.h"
 #include "Application.h"
 #include "Catalogue.h"
 #include "MsgBox.h"
@@ -125,6 +126,12 @@ void TBuildPanel::showEvent(QShowEvent* event) {
 void TBuildPanel::btnbuildClick() {
     if (isBuilding())
         return;
+    const QString refusal =
+        AddRefusal::ofTeam(Session::current()->itemfile, currentTeam_ ? currentTeam_() : QString());
+    if (!refusal.isEmpty()) {
+        MsgBox(refusal, QStringLiteral("010"), Prompt::WarningOk);
+        return;
+    }
     const QString begin = edtbegin->text().trimmed();
     const QString end = edtend->text().trimmed();
     if (begin.isEmpty()) {
@@ -155,6 +162,22 @@ void TBuildPanel::btnbuildClick() {
         return;
     }
 
+    const Tbuildnum::Digits digits{ckb1->isChecked(), ckb2->isChecked(), ckb3->isChecked(), ckb4->isChecked(),
+                                   ckb5->isChecked(), ckb6->isChecked(), ckb7->isChecked(), ckb8->isChecked(),
+                                   ckb9->isChecked(), ckb0->isChecked()};
+    std::unique_ptr<Tbuildnum> made(new Tbuildnum(
+        edtqz->text().toUpper(), edthz->text().toUpper(), begin, end, ckbauto->isChecked(), digits,
+        [this](const QStringList& numbers, qint64 position) { return storeNumbers(numbers, position); }));
+    // Every number must fit where it is stored: the database would keep it whole, longer than
+    // any box can show or a desk can type.
+    const QString widest = made->widestNumber();
+    if (widest.size() > NumberStore::kNumberWidth) {
+        MsgBox(QStringLiteral("0392"), QStringLiteral("010"), Prompt::WarningOk,
+               {widest, QString::number(widest.size()), QString::number(NumberStore::kNumberWidth)});
+        (made->prefix.isEmpty() && !made->suffix.isEmpty() ? edthz : edtqz)->setFocus();
+        return;
+    }
+
     // The project's numbers, read once for the whole build (a failure ends the handler).
     auto store = std::make_unique<NumberStore>(Session::current()->itemfile, currentTeam_);
     store->load();
@@ -165,13 +188,8 @@ void TBuildPanel::btnbuildClick() {
     pbbuild->setRange(0, static_cast<int>(qMin<qint64>(progressSpan_, INT_MAX)));
     pbbuild->setValue(0);
 
-    const Tbuildnum::Digits digits{ckb1->isChecked(), ckb2->isChecked(), ckb3->isChecked(), ckb4->isChecked(),
-                                   ckb5->isChecked(), ckb6->isChecked(), ckb7->isChecked(), ckb8->isChecked(),
-                                   ckb9->isChecked(), ckb0->isChecked()};
-    auto* builder = new Tbuildnum(
-        edtqz->text().toUpper(), edthz->text().toUpper(), begin, end, ckbauto->isChecked(), digits,
-        [this](const QStringList& numbers, qint64 position) { return storeNumbers(numbers, position); },
-        this);
+    Tbuildnum* builder = made.release();
+    builder->setParent(this);
     if (handOverLimit > 0)
         builder->setBatchLimit(handOverLimit, Tbuildnum::kBatchMsecs);
     connect(builder, &Tbuildnum::ended, this, [this, builder] { buildFinished(builder); });
@@ -199,7 +217,8 @@ void TBuildPanel::failBuild(const QString& message) {
     if (buildthread)
         buildthread->requestStop();
     buildthread = nullptr;
-    store_.reset();
+    // The rows kept before a refused number are written; after a failed write none are kept.
+    flushStore();
     setIdle();
     reportLater(message);
     emit buildEnded();

@@ -1,5 +1,6 @@
 #include "ListForm.h"
 
+#include "AddRefusal.h"
 #include "Application.h"
 #include "Clipboard.h"
 #include "DragMove.h"
@@ -8,12 +9,14 @@
 #include "FindPanel.h"
 #include "ImageListTools.h"
 #include "ListGrid.h"
+#include "MsgBox.h"
 #include "PasteLoop.h"
 #include "PasteParser.h"
 #include "PhotoTools.h"
 #include "PictureBox.h"
 #include "Prompt.h"
 #include "QueryModel.h"
+#include "ShownText.h"
 #include "TextLimit.h"
 #include "Umain.h"
 #include "Updata.h"
@@ -311,8 +314,20 @@ void TListForm::showEditPanel(bool inserting) {
         editPanel_->firstEditor());
 }
 
+QString TListForm::addRefusal() const {
+    return AddRefusal::ofProject(Fdata ? Fdata->itemfile : QString());
+}
+
+bool TListForm::mayAddRows() const {
+    const QString refusal = addRefusal();
+    if (refusal.isEmpty())
+        return true;
+    MsgBox(refusal, QStringLiteral("010"), Prompt::WarningOk);
+    return false;
+}
+
 void TListForm::at_newExecute() {
-    if (!editing_)
+    if (!editing_ || !mayAddRows())
         return;
     showEditPanel(true);
 }
@@ -356,7 +371,11 @@ void TListForm::at_btncancelExecute() {
     const int answer = Fdata->MsgBox(QStringLiteral("0065"), QStringLiteral("011"),
                                      Prompt::QuestionYesNoCancel, {windowTitle()});
     if (answer == Prompt::IdYes) {
+        // The save reached through the question checks what the save button checks; a
+        // refusal keeps the host open on the field, the row posted in the cache.
         postRow();
+        if (!CheckRequiredFields())
+            return;
         qy->applyBatch();
     } else if (answer == Prompt::IdNo) {
         qy->cancel();
@@ -436,7 +455,7 @@ QString TListForm::pastedText(const QString& fieldName, const QString& cell) con
 }
 
 void TListForm::at_PasteExecute() {
-    if (!editing_ || pastefields_.isEmpty())
+    if (!editing_ || pastefields_.isEmpty() || !mayAddRows())
         return;
     if (Fdata->MsgBox(QStringLiteral("0069"), QStringLiteral("011"), Prompt::QuestionYesNo, {pastehint_}) !=
         Prompt::IdYes)
@@ -445,26 +464,51 @@ void TListForm::at_PasteExecute() {
     if (text.isEmpty())
         return;
     const PasteParser::Result parsed = PasteParser::parse(text, static_cast<int>(pastefields_.size()));
-    {
+    const qsizetype numberCell = pastefields_.indexOf(pasteNumberField_);
+    // Lines whose number holds a control character: no desk can type or scan such a number.
+    QStringList malformed;
+    PasteLoop::Outcome outcome;
+    const auto report = [&] {
+        if (!malformed.isEmpty())
+            MsgBoxList(QStringLiteral("0394"), QStringLiteral("010"), Prompt::WarningOk, malformed);
+        if (outcome.stopped)
+            MsgBox(QStringLiteral("0397"), QStringLiteral("010"), Prompt::InfoOk,
+                   {QString::number(outcome.done), QString::number(parsed.rows.size() - outcome.done)});
+    };
+    pastedLine_ = 0;
+    try {
         const GridUpdatesOff lock = grid_->updatesOff();
         // The editors show the current row once, when the paste is over.
         const EditPanel::Paused paused(editPanel_);
-        PasteLoop::run(qy, parsed.rows,
-                       {[this] { beforePaste(); },
-                        [this](const QStringList& cells) {
-                            appendRow();
-                            for (int i = 0; i < cells.size(); ++i)
-                                setFieldText(qy, pastefields_.at(i),
-                                             pastedText(pastefields_.at(i), cells.at(i)));
-                        },
-                        [this] {
-                            pasteRowComplete();
-                            postRow();
-                        },
-                        [this] { afterPaste(); }});
+        outcome = PasteLoop::run(qy, parsed.rows,
+                                 {[this] { beforePaste(); },
+                                  [&](const QStringList& cells) {
+                                      ++pastedLine_;
+                                      if (numberCell >= 0 && numberCell < cells.size() &&
+                                          ShownText::hasControlCharacter(cells.at(numberCell))) {
+                                          malformed << QString::number(pastedLine_);
+                                          return false;
+                                      }
+                                      appendRow();
+                                      for (int i = 0; i < cells.size(); ++i)
+                                          setFieldText(qy, pastefields_.at(i),
+                                                       pastedText(pastefields_.at(i), cells.at(i)));
+                                      return true;
+                                  },
+                                  [this] {
+                                      pasteRowComplete();
+                                      postRow();
+                                  },
+                                  [this] { afterPaste(); }},
+                                 this, windowTitle());
+    } catch (...) {
+        // A paste ended by an error still names the lines it had skipped before.
+        report();
+        throw;
     }
     if (!qy->isEmpty())
         qy->first();
+    report();
 }
 
 void TListForm::photoButtonClicked(int index, const PhotoButtons& photo) {

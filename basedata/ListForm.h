@@ -100,6 +100,9 @@ protected:
     bool isEditing() const { return editing_; }
     // The fields that the columns of pasted text fill, in order.
     void setPasteFields(const QStringList& fields) { pastefields_ = fields; }
+    // The paste field holding a number that a desk types or scans: a pasted line whose
+    // number holds a control character is skipped and named after the paste.
+    void setPasteNumberField(const QString& field) { pasteNumberField_ = field; }
     // The find panel's design size and its condition rows (2 to 4); the label of row n is
     // named "labqry" + n.
     void setFindPanelSize(int width, int height);
@@ -122,11 +125,18 @@ protected:
     virtual bool deleteAllowed() { return true; }
     // The message refusing a deletion to a user other than ADMIN.
     virtual QString deleteRightsMsg() const { return QStringLiteral("0066"); }
+    // The catalogue code of the message refusing new rows (new, paste, the window's own ways
+    // of adding), empty when rows may be added: by default, rows need an open project.
+    virtual QString addRefusal() const;
+    // Shows the refusal's message; true when rows may be added.
+    bool mayAddRows() const;
     // Paste: before the first row, and for each complete row before it is posted.
     virtual void beforePaste() {}
     virtual void pasteRowComplete() {}
     // After the last pasted row, or after the row that failed.
     virtual void afterPaste() {}
+    // The line of the pasted text being stored (1 for the first), skipped lines counted.
+    int pastedLine() const { return pastedLine_; }
     // A pasted cell cut to its field's size, as the edit panel's box cuts typing.
     QString pastedText(const QString& fieldName, const QString& cell) const;
     // After cancel closed the host, and after a find opened its rows.
@@ -194,5 +204,7 @@ private:
     QString orderText_;
     QString findOrderText_;
     QStringList pastefields_;
+    QString pasteNumberField_;
     QString pastehint_;
+    int pastedLine_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "NumberStore.h"
 
+#include "AddRefusal.h"
+#include "Catalogue.h"
 #include "Database.h"
 #include "Errors.h"
 #include "Sql.h"
@@ -74,6 +76,10 @@ int NumberStore::AddNumbers(const QStringList& numbers) {
 }
 
 bool NumberStore::add(const QString& number, const QString& team) {
+    // A name without a team shows in no list: the team may have gone during the build.
+    const QString refusal = AddRefusal::ofTeam(project_, team);
+    if (!refusal.isEmpty())
+        throw AppError(CatalogueText(refusal));
     const QString key = foldKey(number);
     if (known_.contains(key))
         return false;

@@ -21,6 +21,9 @@
 class NumberStore : public QObject {
     Q_OBJECT
 public:
+    // The characters a participant number holds (pn_num is text(20)).
+    static constexpr int kNumberWidth = 20;
+
     // The ct_index of the team that new rows go to, asked for each new number.
     using TeamOf = std::function<QString()>;
 
@@ -31,7 +34,8 @@ public:
 
     // One built number. Returns false when the project already has it; otherwise keeps its
     // row (project key, number, the team currentTeam() names now) and returns true. May
-    // write the chunk: throws DbError as flush() does.
+    // write the chunk: throws DbError as flush() does. Throws AppError, keeping nothing,
+    // while there is no project or no team (AddRefusal).
     bool AddNumber(const QString& number);
 
     // A batch of built numbers, in order, all going to the team currentTeam() names now.

@@ -66,6 +66,12 @@ QString Tbuildnum::FormatNumber(qint64 value) const {
     return prefix + filled + suffix;
 }
 
+QString Tbuildnum::widestNumber() const {
+    const QString first = FormatNumber(begin_);
+    const QString last = FormatNumber(end_);
+    return last.size() >= first.size() ? last : first;
+}
+
 bool Tbuildnum::digitAllowed(qint64 value) const {
     const int last = static_cast<int>((value < 0 ? -value : value) % 10);
     // allowdigit holds 1..9 first, then 0.

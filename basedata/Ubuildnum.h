@@ -55,6 +55,8 @@ public:
 
     // A built number: prefix + `value` in decimal, zero-filled to numformat's width, + suffix.
     QString FormatNumber(qint64 value) const;
+    // The longest number of the walk: the one of its begin or of its end.
+    QString widestNumber() const;
 
     // A whole number in decimal, with an optional sign, trimmed, within 32 bits.
     static bool parseWhole(const QString& text, qint32* value);

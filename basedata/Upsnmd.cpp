@@ -1,5 +1,6 @@
 #include "Upsnmd.h"
 
+#include "AddRefusal.h"
 #include "Application.h"
 #include "BuildPanel.h"
 #include "Catalogue.h"
@@ -11,6 +12,7 @@
 #include "ItemActions.h"
 #include "ListGrid.h"
 #include "MsgBox.h"
+#include "NumberStore.h"
 #include "PasteParser.h"
 #include "PhotoEdit.h"
 #include "PhotoTools.h"
@@ -80,7 +82,7 @@ TFpsnmd::TFpsnmd(QWidget* parent) : TListForm(QStringLiteral("Fpsnmd"), parent) 
     setStatements(QStringLiteral("select * from psnperson "), QStringLiteral(" order by pn_num"));
     addField(QStringLiteral("pn_file"), FieldKind::Text, 20);
     addField(QStringLiteral("pn_team"), FieldKind::Text, 6);
-    addField(kNum, FieldKind::Text, 20, QStringLiteral("號碼"), 3);
+    addField(kNum, FieldKind::Text, NumberStore::kNumberWidth, QStringLiteral("號碼"), 3);
     addField(QStringLiteral("pn_verify"), FieldKind::Text, 30, QStringLiteral("檢驗號"));
     addField(QStringLiteral("pn_tel"), FieldKind::Text, 20, QStringLiteral("電話"));
     addField(QStringLiteral("pn_lock"), FieldKind::Text, 1, QStringLiteral("鎖定"));
@@ -119,6 +121,7 @@ TFpsnmd::TFpsnmd(QWidget* parent) : TListForm(QStringLiteral("Fpsnmd"), parent) 
     addFindRow(QStringLiteral("摘要:"), QStringLiteral("pn_remark"), standardOperators());
 
     setPasteFields({kNum});
+    setPasteNumberField(kNum);
 
     buildTeamPanel();
     buildEditPanelPicture();
@@ -375,6 +378,10 @@ void TFpsnmd::afterFind() {
 
 // ---------------------------------------------------------------- rows
 
+QString TFpsnmd::addRefusal() const {
+    return AddRefusal::ofTeam(Session::current()->itemfile, focusedTeam());
+}
+
 void TFpsnmd::qyAfterInsert() {
     TListForm::qyAfterInsert();
     qy->setValue(QStringLiteral("pn_team"), focusedTeam());
@@ -472,7 +479,8 @@ void TFpsnmd::cdephotoPropertiesButtonClick(int index) {
 }
 
 void TFpsnmd::btnleadnumClick() {
-    if (!qy->isActive())
+    // On an empty list the picture's number becomes a new name.
+    if (!qy->isActive() || (qy->isEmpty() && !mayAddRows()))
         return;
     const QString file = Prompt::openFileName(QString(), numberFolder(), pictureFilter());
     if (file.isEmpty())
@@ -500,7 +508,7 @@ void TFpsnmd::btnleadnumClick() {
 }
 
 void TFpsnmd::btnleaddirectClick() {
-    if (!qy->isActive())
+    if (!qy->isActive() || !mayAddRows())
         return;
     QString folder = Prompt::existingFolder(CatalogueText(QStringLiteral("0018")), numberFolder());
     if (folder.isEmpty())
@@ -590,6 +598,9 @@ void TFpsnmd::btnpicbatchClick() {
 }
 
 void TFpsnmd::btnpbshowClick() {
+    // A running build may be looked at whatever the list shows now.
+    if (!panbuild->isBuilding() && !mayAddRows())
+        return;
     panbuild->pbbuild->setValue(0);
     hostToolPanel(panbuild, btnpbshow);
 }

@@ -52,6 +52,8 @@ protected:
     void FormShow() override;
     void FormClose() override;
     void qyAfterInsert() override;
+    // Names go into the focused team: without one nothing is added.
+    QString addRefusal() const override;
     void pasteRowComplete() override;
     void afterCancel() override;
     void afterFind() override;

@@ -432,6 +432,39 @@ BENCHMARK(BM_PasteLarge_SqliteBaseline)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
+// ---- a paste of 100 000 winners, as a large draw hands them over ----
+
+// The window's paste of 100 000 new winners (numbers outside the name list), its progress
+// shown as a user sees it: the time from the action until the last row is written.
+void BM_PasteWinners100k_Window(benchmark::State& state) {
+    constexpr int kLines = 100000;
+    ensureLargeProject();
+    QString text;
+    for (int i = 0; i < kLines; ++i)
+        text += QStringLiteral("Level %1\tW%2\r\n").arg(1 + i % kLevels).arg(i, 6, 10, QLatin1Char('0'));
+    for (auto _ : state) {
+        state.PauseTiming();
+        dropPasted();
+        TFmain::runOpener(QStringLiteral("at_win_mana"));
+        QCoreApplication::processEvents();
+        QApplication::clipboard()->setText(text);
+        QAction* paste = actionOf(Fdjwin, "at_Paste");
+        state.ResumeTiming();
+        paste->trigger();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        const int pasted =
+            Sql::scalar(Database::ado, QStringLiteral("select count(*) from win_rut where jw_idxtime > 1"))
+                .toInt();
+        if (pasted != kLines)
+            state.SkipWithError("the rows were not pasted");
+        closeWindows();
+        state.ResumeTiming();
+    }
+    state.counters["rows/s"] = benchmark::Counter(kLines, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_PasteWinners100k_Window)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -102,6 +102,7 @@ TFdjmana::TFdjmana(QWidget* parent) : TListForm(QStringLiteral("Fdjmana"), paren
     addFindRow(QStringLiteral("制表:"), QStringLiteral("dr_createname"), standardOperators());
 
     setPasteFields({kNum});
+    setPasteNumberField(kNum);
     FormCreate();
 }
 
@@ -225,8 +226,7 @@ void TFdjmana::at_PasteExecute() {
     if (refusedCells_ > 0)
         MsgBox(QStringLiteral("0073"), QStringLiteral("010"), Prompt::WarningOk);
     if (!recordedCells_.isEmpty())
-        MsgBox(QStringLiteral("0095"), QStringLiteral("010"), Prompt::WarningOk,
-               {recordedCells_.join(QStringLiteral(", "))});
+        MsgBoxList(QStringLiteral("0095"), QStringLiteral("010"), Prompt::WarningOk, recordedCells_);
 }
 
 void TFdjmana::beforePaste() {

@@ -1,5 +1,7 @@
 #include "Udjwin.h"
 
+#include "MsgBox.h"
+
 #include "CalcEdit.h"
 #include "EditPanel.h"
 #include "EditorCheck.h"
@@ -109,6 +111,7 @@ TFdjwin::TFdjwin(QWidget* parent) : TListForm(QStringLiteral("Fdjwin"), parent) 
     addFindRow(QStringLiteral("摘要:"), QStringLiteral("jw_remark"), standardOperators());
 
     setPasteFields({kLevel, kNum});
+    setPasteNumberField(kNum);
     FormCreate();
 }
 
@@ -243,8 +246,7 @@ void TFdjwin::at_PasteExecute() {
     refusedLines_.clear();
     const auto tell = [this] {
         if (!refusedLines_.isEmpty())
-            Fdata->MsgBox(QStringLiteral("0112"), QStringLiteral("010"), Prompt::WarningOk,
-                          {refusedLines_.join(QStringLiteral(", "))});
+            MsgBoxList(QStringLiteral("0112"), QStringLiteral("010"), Prompt::WarningOk, refusedLines_);
     };
     try {
         TListForm::at_PasteExecute();
@@ -264,16 +266,14 @@ void TFdjwin::beforePaste() {
                       .toInt() +
                   1;
     pasteOrder_ = 1;
-    pasteLine_ = 0;
     refusedLines_.clear();
 }
 
 void TFdjwin::pasteRowComplete() {
-    ++pasteLine_;
     // A line without a number is no winner: it goes, and the paste goes on with the next line.
     const QString number = emptyIfNull(qy->text(kNum)).trimmed();
     if (number.isEmpty()) {
-        refusedLines_ << QString::number(pasteLine_);
+        refusedLines_ << QString::number(pastedLine());
         qy->cancel(); // with nothing left to post, the pattern's post and write pass over it
         return;
     }

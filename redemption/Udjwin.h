@@ -63,7 +63,6 @@ private:
     EditorCheck* numberCheck_ = nullptr;
     int pasteBatch_ = 0;
     int pasteOrder_ = 0;
-    int pasteLine_ = 0;
     QStringList refusedLines_;
 };
 

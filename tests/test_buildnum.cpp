@@ -292,6 +292,83 @@ private slots:
         QVERIFY(numbers().isEmpty());
     }
 
+    // Every number of a build must fit the number's stored width (20 characters): a prefix
+    // and suffix that cannot fit with the digits of the range's widest end are refused,
+    // naming that number, and nothing is built.
+    void numbersMustFitTheirColumn_data() {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("refused"); // the number named, empty when built
+        QTest::addColumn<QString>("focus");
+        const QString a16(16, QLatin1Char('A'));
+        const QString a17(17, QLatin1Char('A'));
+        const QString a19(19, QLatin1Char('A'));
+        const QString a30(30, QLatin1Char('A'));
+        QTest::newRow("30-letter prefix")
+            << a30 << s("") << s("1") << s("999") << a30 + s("999") << s("edtqz");
+        QTest::newRow("exactly 20") << a19 << s("") << s("1") << s("3") << s("") << s("");
+        QTest::newRow("21 by the end's digits")
+            << a19 << s("") << s("9") << s("10") << a19 + s("10") << s("edtqz");
+        QTest::newRow("suffix alone") << s("") << a19 << s("1") << s("10") << s("10") + a19 << s("edthz");
+        QTest::newRow("zero-fill counts")
+            << a16 << s("") << s("1") << s("00009") << a16 + s("00009") << s("edtqz");
+        QTest::newRow("zero-fill to 20") << a16 << s("") << s("1") << s("0002") << s("") << s("");
+        QTest::newRow("a wider negative begin")
+            << a17 << s("") << s("-500") << s("5") << a17 + s("-500") << s("edtqz");
+    }
+    void numbersMustFitTheirColumn() {
+        QFETCH(QString, prefix);
+        QFETCH(QString, suffix);
+        QFETCH(QString, begin);
+        QFETCH(QString, end);
+        QFETCH(QString, refused);
+        QFETCH(QString, focus);
+
+        QApplication::setActiveWindow(owner_);
+        QVERIFY(QTest::qWaitForWindowActive(owner_));
+        setParameters(prefix, suffix, begin, end);
+        buildAndWait();
+        if (refused.isEmpty()) {
+            QVERIFY(Prompt::asked().isEmpty());
+            QVERIFY(!numbers().isEmpty());
+            for (const QString& n : numbers())
+                QVERIFY2(n.size() <= 20, qPrintable(n));
+            return;
+        }
+        QCOMPARE(Prompt::askedTexts(),
+                 QStringList{CatalogueText(QStringLiteral("0392"),
+                                           {refused, QString::number(refused.size()), s("20")})});
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QVERIFY(numbers().isEmpty());
+        QVERIFY(!panel_->isBuilding());
+        QVERIFY(panel_->btnbuild->isEnabled());
+    }
+
+    // Names go into a team: without one the build is refused before it starts, and a build
+    // whose team goes away ends there, storing no name without a team.
+    void buildNeedsATeam() {
+        team_.clear();
+        setParameters(QString(), QString(), QStringLiteral("1"), QStringLiteral("5"));
+        build();
+        QVERIFY(!panel_->isBuilding());
+        QCOMPARE(Prompt::askedTexts(), QStringList{CatalogueText(QStringLiteral("0391"))});
+
+        team_ = QStringLiteral("01");
+        panel_->handOverLimit = 10;
+        setParameters(QString(), QString(), QStringLiteral("1"), QStringLiteral("900000"));
+        Prompt::clearAsked();
+        build();
+        QTRY_VERIFY(numbers().size() >= 10);
+        team_.clear();
+        waitIdle();
+        QTRY_COMPARE(Prompt::askedTexts(), QStringList{CatalogueText(QStringLiteral("0391"))});
+        QVERIFY(numbers(QString()).size() < 900000);
+        QCOMPARE(numbers(QStringLiteral("01")), numbers());
+        verifyIdle();
+    }
+
     // Stop halts the walk: the numbers stored so far stay, no later one is added, and the
     // buttons are swapped back. Stop while no build runs does nothing.
     void stopHaltsTheBuild() {

@@ -57,7 +57,8 @@ const Code programCodes[] = {
     {"0303", 1}, {"0304", 2}, {"0305", 0}, {"0311", 2}, {"0312", 0}, {"0260", 0}, {"0261", 0}, {"0262", 0},
     {"0263", 0}, {"0264", 1}, {"0265", 0}, {"0266", 0}, {"0267", 1}, {"0268", 0}, {"0269", 1}, {"0410", 5},
     {"0411", 3}, {"0412", 2}, {"0413", 2}, {"0414", 1}, {"0415", 3}, {"0400", 3}, {"0401", 1}, {"0402", 0},
-    {"0403", 0}, {"0404", 0}, {"0405", 0}, {"0406", 0}};
+    {"0403", 0}, {"0404", 0}, {"0405", 0}, {"0406", 0}, {"0390", 0}, {"0391", 0}, {"0392", 3}, {"0393", 2},
+    {"0394", 1}, {"0395", 2}, {"0396", 0}, {"0397", 2}};
 
 // The text of the source files of the program's windows and services.
 QStringList programSources() {
@@ -260,7 +261,7 @@ private slots:
         const QStringList sources = programSources();
         QVERIFY(sources.size() > 20);
         const QRegularExpression asked(QStringLiteral(
-            R"re((?:GetMsg|FormatMsg|MsgBox|CatalogueText)\(\s*QStringLiteral\("(\d{3,4})"\))re"));
+            R"re((?:GetMsg|FormatMsg|MsgBox|MsgBoxList|CatalogueText)\(\s*QStringLiteral\("(\d{3,4})"\))re"));
         const QRegularExpression literalText(QStringLiteral(
             R"re((?:throw (?:AppError|IoError)|showError|errorBox|messageBox)\(\s*QStringLiteral\("([^"]*[A-Za-z][^"]*)"\))re"));
         const QStringList fixed{QStringLiteral("Open the basic database failure!"),

@@ -4,6 +4,7 @@
 #include "Catalogue.h"
 #include "Database.h"
 #include "ListWindowSupport.h"
+#include "PasteLoop.h"
 #include "Prompt.h"
 #include "Redeem.h"
 #include "Redemption.h"
@@ -18,8 +19,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 // The winners window: the paste that forms a draw batch, the level and number checks of
 // the edit panel and before saving, the edit panel's keys, and the find on the batch.
@@ -143,6 +146,79 @@ private slots:
         QVERIFY(!queryOf(form)->hasPendingChanges());
         // A new winner is valid for the redemption window (an empty jw_invalid, not NULL).
         QVERIFY(Redeem(Database::ado, kItem).findValidWinner(s("A002"), nullptr, nullptr));
+    }
+
+    // A number holding a control character (NUL, ESC, a line break inside its cell) is a
+    // malformed line: skipped and named at the end, beside the lines without a number.
+    // Control characters at a cell's ends are trimmed as blanks are.
+    void controlCharactersMakeAMalformedLine() {
+        openWinners();
+        const QString text = s("Gold\tA\x1b"
+                               "1\r\nGold\tA001\r\nGold\tB") +
+                             QChar(0) +
+                             s("2\r\nSilver\r\nGold\t\x1b"
+                               "A002\x07\r\nGold\tC\nD\r\nGold\tA003\x7f"
+                               "9\r\n");
+        paste(text);
+        QCOMPARE(Prompt::askedTexts().mid(1),
+                 QStringList({CatalogueText(QStringLiteral("0394"), {s("1, 3, 6, 7")}),
+                              CatalogueText(QStringLiteral("0112"), {s("4")})}));
+        QCOMPARE(winners(), QStringList({s("01/Gold/A001/1/1/"), s("01/Gold/A002/1/2/")}));
+    }
+
+    // A long paste shows its progress over the window; Stop ends it after the row being
+    // written and keeps the rows written before, saying how far it came.
+    void longPasteShowsProgressAndStops() {
+        TFdjwin* form = openWinners();
+        PasteLoop::setProgressDelay(0);
+        const int lines = 20000;
+        QString text;
+        for (int i = 0; i < lines; ++i)
+            text += QStringLiteral("Gold\tN%1\r\n").arg(i, 5, 10, QLatin1Char('0'));
+        int seenAt = -1;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, form, [&] {
+            auto* box = form->findChild<QProgressDialog*>(QStringLiteral("pasteProgress"));
+            if (seenAt >= 0 || !box || !box->isVisible() || box->value() < 50)
+                return;
+            seenAt = box->value();
+            QCOMPARE(box->windowTitle(), form->windowTitle());
+            QCOMPARE(box->labelText(), CatalogueText(QStringLiteral("0395"),
+                                                     {QString::number(seenAt), QString::number(lines)}));
+            QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+        });
+        poll.start(5);
+        paste(text);
+        poll.stop();
+        PasteLoop::setProgressDelay(400);
+        QVERIFY(seenAt >= 50);
+        const int stored = static_cast<int>(winners().size());
+        QVERIFY2(stored >= seenAt && stored < lines, qPrintable(QString::number(stored)));
+        QCOMPARE(Prompt::askedTexts().mid(1),
+                 QStringList{CatalogueText(QStringLiteral("0397"),
+                                           {QString::number(stored), QString::number(lines - stored)})});
+        QCOMPARE(queryOf(form)->recordCount(), stored);
+        QVERIFY(!queryOf(form)->hasPendingChanges());
+    }
+
+    // The list of skipped lines fits a box of any screen: the first lines and how many there
+    // are, the whole list behind the details button.
+    void longListOfSkippedLinesFitsTheBox() {
+        openWinners();
+        QString text;
+        QStringList all;
+        for (int i = 1; i <= 5000; ++i) {
+            text += QStringLiteral("Gold\t\r\n");
+            all << QString::number(i);
+        }
+        paste(text + QStringLiteral("Gold\tA001\r\n"));
+        QCOMPARE(Prompt::asked().size(), 2);
+        const Prompt::Asked shown = Prompt::asked().at(1);
+        const QString first = all.mid(0, 20).join(s(", "));
+        QCOMPARE(shown.text, CatalogueText(QStringLiteral("0112"),
+                                           {CatalogueText(QStringLiteral("0393"), {first, s("5000")})}));
+        QCOMPARE(shown.detail, all.join(s(", ")));
+        QCOMPARE(winners().size(), 1);
     }
 
     // A number is a winner at most once per project: the paste stops at a number already

@@ -12,6 +12,7 @@
 #include "Prompt.h"
 #include "QueryModel.h"
 #include "Seed.h"
+#include "Session.h"
 #include "Sql.h"
 #include "Umain.h"
 #include "Updata.h"
@@ -19,6 +20,7 @@
 #include "Utemp.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -29,6 +31,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <functional>
@@ -458,30 +461,59 @@ private slots:
         QCOMPARE(dbTeams(), L({"01/First", "02/Blue"}));
     }
 
-    // The host's close box runs cancel: Cancel keeps it open, Yes writes the new row even
-    // when a required field is empty.
+    // The host's close box and Esc run cancel: Cancel keeps it open; Yes (the default, so
+    // Enter) saves through the same required-field check as the save button, so an empty
+    // name is refused and the host stays open on it; No drops the new row.
     void closeBoxRunsCancel() {
         TFpsnteam* form = openTeams();
         whileHosted([form] {
             Prompt::setNextAnswer(Prompt::IdCancel);
             Ftemp->close();
             QVERIFY(Ftemp->isVisible());
-            Prompt::setNextAnswer(Prompt::IdYes);
-            Ftemp->close();
+            // Esc on the empty new row, then Enter on the question.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(Ftemp->isVisible());
+            QCOMPARE(Prompt::asked().last().text, Fdata->FormatMsg(QStringLiteral("0064"), {s("組別名稱")}));
+            QCOMPARE(QApplication::focusWidget(), named<QLineEdit>(form, "ctename"));
+            QCOMPARE(dbTeams(), L({"01/First"}));
+            QTest::keyClicks(named<QLineEdit>(form, "ctename"), QStringLiteral("Red"));
+            QTest::keyClick(named<QLineEdit>(form, "ctename"), Qt::Key_Escape);
             QVERIFY(!Ftemp->isVisible());
         });
         actionOf(form, "at_new")->trigger();
-        QCOMPARE(Prompt::asked().size(), 2);
-        QCOMPARE(dbTeams(), L({"01/First", "02/"}));
+        QCOMPARE(Prompt::asked().size(), 4);
+        QCOMPARE(dbTeams(), L({"01/First", "02/Red"}));
 
         whileHosted([form] {
-            QTest::keyClicks(named<QLineEdit>(form, "ctename"), QStringLiteral("Red"));
+            QTest::keyClicks(named<QLineEdit>(form, "ctename"), QStringLiteral("Blue"));
             Prompt::setNextAnswer(Prompt::IdNo);
             QTest::keyClick(named<QLineEdit>(form, "ctename"), Qt::Key_Escape);
         });
         actionOf(form, "at_new")->trigger();
-        QCOMPARE(dbTeams(), L({"01/First", "02/"}));
+        QCOMPARE(dbTeams(), L({"01/First", "02/Red"}));
         QCOMPARE(queryOf(form)->recordCount(), 2);
+    }
+
+    // Without an open project (a fresh installation) a list window adds nothing: new and
+    // paste are refused with the catalogue's message, before any question.
+    void noProjectNoNewRows() {
+        Session::current()->itemfile.clear();
+        TFpsnteam* form = openTeams();
+        QApplication::clipboard()->setText(QStringLiteral("X"));
+        for (const char* action : {"at_new", "at_Paste"}) {
+            Prompt::clearAsked();
+            // A host shown by mistake is closed without a save.
+            QTimer::singleShot(0, form, [] {
+                if (Ftemp)
+                    Ftemp->done(0);
+            });
+            actionOf(form, action)->trigger();
+            QCoreApplication::processEvents();
+            QCOMPARE(Prompt::askedTexts(), QStringList{Fdata->GetMsg(QStringLiteral("0390"))});
+            QCOMPARE(Prompt::asked().first().flags, int(Prompt::WarningOk));
+        }
+        QCOMPARE(Sql::scalar(TFdata::ado, QStringLiteral("select count(*) from psnteam")).toInt(), 1);
+        QCOMPARE(queryOf(form)->recordCount(), 0);
     }
 
     // ---- delete ----

@@ -1,6 +1,7 @@
 #include "AppTestMain.h"
 #include "Application.h"
 #include "BuildPanel.h"
+#include "Catalogue.h"
 #include "ListWindowSupport.h"
 #include "PhotoEdit.h"
 #include "PictureBox.h"
@@ -8,6 +9,7 @@
 #include "Prompt.h"
 #include "QueryModel.h"
 #include "Seed.h"
+#include "Session.h"
 #include "Sql.h"
 #include "Umain.h"
 #include "Updata.h"
@@ -27,6 +29,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -553,6 +556,62 @@ private slots:
         QCOMPARE(sizeOf(dir + QStringLiteral("good.png")), QSize(30, 30));
         QVERIFY(gridOf(form)->updatesEnabled());
         QVERIFY(!named<QueryModel>(form, "ds")->controlsDisabled());
+    }
+
+    // Names go into a team of an open project. In a project without a team (a first project
+    // made with its copy boxes ticked) and without an open project, every way of adding names
+    // is refused with its message before anything else is asked, and nothing is stored.
+    void addingNeedsATeam_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("project");
+        QTest::addColumn<QString>("message");
+        for (const char* way : {"build", "new", "paste", "folder"}) {
+            QTest::addRow("%s, no team", way) << s(way) << true << s("0391");
+            QTest::addRow("%s, no project", way) << s(way) << false << s("0390");
+        }
+    }
+    void addingNeedsATeam() {
+        QFETCH(QString, way);
+        QFETCH(bool, project);
+        QFETCH(QString, message);
+        Sql::exec(TFdata::ado, QStringLiteral("delete from psnperson"));
+        Sql::exec(TFdata::ado, QStringLiteral("delete from psnteam"));
+        if (!project)
+            Session::current()->itemfile.clear();
+        TFpsnmd* form = openNames();
+        const QString folder = projectDir() + QStringLiteral("number/");
+        picture(folder + QStringLiteral("p1.jpg"), QSize(4, 4));
+        QApplication::clipboard()->setText(QStringLiteral("X1\r\nX2"));
+        Prompt::setNextFileName(folder);
+        Prompt::setNextAnswer(Prompt::IdYes);
+        // What a user does in a panel shown all the same.
+        QTimer::singleShot(0, form, [form] {
+            if (!Ftemp)
+                return;
+            if (auto* panel = form->findChild<TBuildPanel*>(QStringLiteral("panbuild")); panel->isVisible()) {
+                panel->edtend->setText(QStringLiteral("5"));
+                click(panel->btnbuild);
+                QTRY_VERIFY(!panel->isBuilding());
+            } else {
+                QTest::keyClicks(named<QLineEdit>(form, "ctenum"), QStringLiteral("X3"));
+                click(named<QPushButton>(form, "btnSave"));
+            }
+            if (Ftemp)
+                Ftemp->done(0);
+        });
+        Prompt::clearAsked();
+        if (way == QLatin1String("build"))
+            click(named<QPushButton>(form, "btnpbshow"));
+        else if (way == QLatin1String("new"))
+            actionOf(form, "at_new")->trigger();
+        else if (way == QLatin1String("paste"))
+            actionOf(form, "at_Paste")->trigger();
+        else
+            click(named<QPushButton>(form, "btnleaddirect"));
+        QCoreApplication::processEvents();
+        QCOMPARE(Prompt::askedTexts(), QStringList{CatalogueText(message)});
+        QCOMPARE(Sql::scalar(TFdata::ado, QStringLiteral("select count(*) from psnperson")).toInt(), 0);
+        QVERIFY(listed(form).isEmpty());
     }
 
     // The number builder's panel: built numbers go to the focused team and the list reads
