@@ -197,6 +197,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Application app(argc, argv);
+    LuckyDrawSource::readerProgram = QStringLiteral(MVDJ_APP_DIR "/mvdj-mdbread");
     benchmark::Initialize(&argc, argv);
     env = std::make_unique<Environment>();
     benchmark::RunSpecifiedBenchmarks();

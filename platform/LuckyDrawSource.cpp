@@ -1,18 +1,20 @@
 #include "LuckyDrawSource.h"
 
+#include "AccessWire.h"
 #include "DataLink.h"
 #include "Errors.h"
 #include "Paths.h"
 #include "Sql.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <mdbtools.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -21,6 +23,8 @@
 
 int LuckyDrawSource::readLimitMs = 15000;
 int LuckyDrawSource::busyWaitMs = 2000;
+qint64 LuckyDrawSource::readerOutputLimit = qint64(256) << 20;
+QString LuckyDrawSource::readerProgram;
 
 namespace {
 
@@ -28,6 +32,58 @@ QString quotedName(const QString& name) {
     QString q = name;
     q.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// The time limit of reading a table, in whole seconds as the messages give it.
+QString limitSeconds() {
+    return QString::number((LuckyDrawSource::readLimitMs + 999) / 1000);
+}
+
+// A fault of the lucky-draw database with its text for the log (the window tells it in the
+// catalogue's words).
+SourceError sourceError(SourceError::Fault fault, const QStringList& args) {
+    const QString first = args.value(0);
+    QString text;
+    switch (fault) {
+    case SourceError::FileMissing:
+        text = QStringLiteral("The lucky-draw database %1 does not exist.").arg(first);
+        break;
+    case SourceError::NotAccess:
+        text = QStringLiteral("The lucky-draw database %1 is not an Access file.").arg(first);
+        break;
+    case SourceError::NoTable:
+        text = QStringLiteral("The lucky-draw database has no table %1.").arg(first);
+        break;
+    case SourceError::NoColumn:
+        text = QStringLiteral("The table %1 of the lucky-draw database has no column %2.")
+                   .arg(first, args.value(1));
+        break;
+    case SourceError::Damaged:
+        text = QStringLiteral("The table %1 of the lucky-draw database cannot be read whole.").arg(first);
+        break;
+    case SourceError::RowsMissing:
+        text = QStringLiteral("Only %2 of the %3 rows of the table %1 could be read.")
+                   .arg(first, args.value(1), args.value(2));
+        break;
+    case SourceError::ReaderFailed:
+        text = QStringLiteral("The Access reader ended without handing the table %1 over.").arg(first);
+        break;
+    case SourceError::TooMuchData:
+        text = QStringLiteral("The table %1 of the lucky-draw database holds more than %2 MB.")
+                   .arg(first, args.value(1));
+        break;
+    case SourceError::TimedOut:
+        text = QStringLiteral("Reading the table %1 of the lucky-draw database took longer than %2 seconds.")
+                   .arg(first, args.value(1));
+        break;
+    case SourceError::NoReader:
+        text = QStringLiteral("The Access reader %1 was not found.").arg(first);
+        break;
+    default:
+        text = args.join(QLatin1Char(' '));
+        break;
+    }
+    return SourceError(fault, args, text);
 }
 
 // --- SQLite ---
@@ -80,21 +136,15 @@ public:
             if (!known.exec() || !known.next())
                 throw unreadable(table, known.lastError());
             if (known.value(0).toInt() == 0)
-                throw SourceError(SourceError::NoTable, {table},
-                                  QStringLiteral("The lucky-draw database has no table %1.").arg(table));
+                throw sourceError(SourceError::NoTable, {table});
         }
         const QString sql = QStringLiteral("select * from ") + quotedName(table) + QStringLiteral(" where ") +
                             quotedName(projectColumn) + QStringLiteral(" = ? collate nocase order by ") +
                             quotedName(orderColumn) + QStringLiteral(" collate nocase");
         const ReadLimit limit(Sql::sqliteHandle(connection_), readLimitMs);
         auto failed = [&](const QSqlError& error) {
-            if (limit.expired()) {
-                const QString seconds = QString::number((readLimitMs + 999) / 1000);
-                return SourceError(SourceError::TimedOut, {table, seconds},
-                                   QStringLiteral("Reading the table %1 of the lucky-draw database took "
-                                                  "longer than %2 seconds.")
-                                       .arg(table, seconds));
-            }
+            if (limit.expired())
+                return sourceError(SourceError::TimedOut, {table, limitSeconds()});
             return unreadable(table, error);
         };
         QSqlQuery q(db);
@@ -110,9 +160,7 @@ public:
         for (const QString& c : columns) {
             const int i = record.indexOf(c);
             if (i < 0)
-                throw SourceError(SourceError::NoColumn, {table, c},
-                                  QStringLiteral("The table %1 of the lucky-draw database has no column %2.")
-                                      .arg(table, c));
+                throw sourceError(SourceError::NoColumn, {table, c});
             at.push_back(i);
         }
         SourceRows out;
@@ -155,114 +203,96 @@ private:
     QString connection_;
 };
 
-// --- Access (Jet 4) through libmdb ---
+// --- Access (Jet 4) through the reader process ---
+
+QString readerPath() {
+    if (!LuckyDrawSource::readerProgram.isEmpty())
+        return LuckyDrawSource::readerProgram;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/mvdj-mdbread");
+}
+
+// Runs the reader process with `arguments` and returns what it handed over. `where` names
+// the table (or the file) in the faults; `broken` is the fault of a reader that ended
+// without a whole message or reported an error of libmdb. The reader is bounded in time and
+// output; the window repaints meanwhile.
+AccessWire::Message runReader(const QStringList& arguments, const QString& where, SourceError::Fault broken) {
+    const QString program = readerPath();
+    if (!QFileInfo(program).isExecutable())
+        throw sourceError(SourceError::NoReader, {program});
+    QProcess reader;
+    reader.setProgram(program);
+    reader.setArguments(arguments);
+    reader.setStandardInputFile(QProcess::nullDevice());
+    reader.start(QIODevice::ReadOnly);
+    if (!reader.waitForStarted(LuckyDrawSource::readLimitMs))
+        throw sourceError(SourceError::NoReader, {program});
+
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray out;
+    QByteArray report; // what libmdb wrote to standard error, the first few lines
+    constexpr qsizetype reportLimit = 4096;
+    auto drain = [&] {
+        out += reader.readAllStandardOutput();
+        const QByteArray err = reader.readAllStandardError();
+        report += err.left(std::max<qsizetype>(0, reportLimit - report.size()));
+    };
+    enum { Done, Flooded, Expired } ending = Done;
+    while (reader.state() != QProcess::NotRunning) {
+        reader.waitForReadyRead(20);
+        drain();
+        if (out.size() > LuckyDrawSource::readerOutputLimit) {
+            ending = Flooded;
+            break;
+        }
+        if (clock.elapsed() > LuckyDrawSource::readLimitMs) {
+            ending = Expired;
+            break;
+        }
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (ending != Done) {
+        reader.kill();
+        reader.waitForFinished(2000);
+        if (ending == Flooded)
+            throw sourceError(SourceError::TooMuchData,
+                              {where, QString::number(LuckyDrawSource::readerOutputLimit >> 20)});
+        throw sourceError(SourceError::TimedOut, {where, limitSeconds()});
+    }
+    drain();
+    if (!report.isEmpty())
+        qWarning("Access reader, %s: %s", qPrintable(where), report.constData());
+
+    AccessWire::Message message;
+    const bool whole = reader.exitStatus() == QProcess::NormalExit && reader.exitCode() <= 1 &&
+                       out.size() <= LuckyDrawSource::readerOutputLimit && AccessWire::read(out, &message);
+    if (!whole)
+        throw sourceError(broken == SourceError::Damaged ? SourceError::ReaderFailed : broken, {where});
+    if (message.failed)
+        throw sourceError(message.fault, message.args);
+    // libmdb tells some damage only on standard error and goes on as if nothing were wrong.
+    if (!report.isEmpty())
+        throw sourceError(broken, {where});
+    return message;
+}
 
 class AccessSource : public LuckyDrawSource {
 public:
-    explicit AccessSource(MdbHandle* mdb) : mdb_(mdb) {}
-    ~AccessSource() override { mdb_close(mdb_); }
-    AccessSource(const AccessSource&) = delete;
-    AccessSource& operator=(const AccessSource&) = delete;
+    explicit AccessSource(const QString& file) : file_(file) {}
 
     SourceRows read(const QString& table, const QString& projectColumn, const QString& project,
                     const QString& orderColumn, const QStringList& columns) override {
-        QByteArray name = table.toUtf8();
-        MdbTableDef* def = mdb_read_table_by_name(mdb_, name.data(), MDB_TABLE);
-        if (!def)
-            throw SourceError(SourceError::NoTable, {table},
-                              QStringLiteral("The lucky-draw database has no table %1.").arg(table));
-        struct Closer {
-            MdbTableDef* def;
-            ~Closer() { mdb_free_tabledef(def); }
-        } closer{def};
-        if (!mdb_read_columns(def))
-            throw SourceError(SourceError::Unreadable, {table, QString()},
-                              QStringLiteral("The columns of the table %1 cannot be read.").arg(table));
-
-        // Bound columns: the asked ones, then the project and order columns; a column asked
-        // twice is bound once (libmdb keeps one buffer per column).
-        QStringList wanted = columns;
-        wanted << projectColumn << orderColumn;
-        QStringList bound;
-        std::vector<size_t> slot; // wanted index -> bound buffer
-        for (const QString& w : wanted) {
-            qsizetype at = -1;
-            for (qsizetype b = 0; b < bound.size(); ++b)
-                if (bound.at(b).compare(w, Qt::CaseInsensitive) == 0)
-                    at = b;
-            if (at < 0) {
-                at = bound.size();
-                bound << w;
-            }
-            slot.push_back(static_cast<size_t>(at));
-        }
-        std::vector<std::vector<char>> buffers(static_cast<size_t>(bound.size()),
-                                               std::vector<char>(MDB_BIND_SIZE + 1, 0));
-        std::vector<int> lengths(static_cast<size_t>(bound.size()), 0);
-        std::vector<int> types(static_cast<size_t>(bound.size()), 0);
-        mdb_set_bind_size(mdb_, MDB_BIND_SIZE);
-        for (qsizetype i = 0; i < bound.size(); ++i) {
-            QByteArray col = bound.at(i).toUtf8();
-            const auto k = static_cast<size_t>(i);
-            const int n = mdb_bind_column_by_name(def, col.data(), buffers[k].data(), &lengths[k]);
-            if (n < 1)
-                throw SourceError(SourceError::NoColumn, {table, bound.at(i)},
-                                  QStringLiteral("The table %1 of the lucky-draw database has no column %2.")
-                                      .arg(table, bound.at(i)));
-            types[k] = static_cast<MdbColumn*>(def->columns->pdata[n - 1])->col_type;
-        }
-
-        // The type of a wanted column is the type of its bound buffer.
-        auto isWhole = [&](size_t wantedAt) {
-            const int type = types[slot[wantedAt]];
-            return type == MDB_BYTE || type == MDB_INT || type == MDB_LONGINT;
-        };
-        auto valueOf = [&](size_t wantedAt) -> QVariant {
-            const char* text = buffers[slot[wantedAt]].data();
-            if (!isWhole(wantedAt))
-                return QString::fromUtf8(text);
-            if (text[0] == 0)
-                return QVariant();
-            return QByteArray(text).toLongLong();
-        };
-
-        struct Keyed {
-            QVariant order;
-            QVariantList values;
-        };
-        std::vector<Keyed> found;
-        const auto projectAt = static_cast<size_t>(columns.size());
-        const size_t orderAt = projectAt + 1;
-        mdb_rewind_table(def);
-        while (mdb_fetch_row(def)) {
-            if (valueOf(projectAt).toString().compare(project, Qt::CaseInsensitive) != 0)
-                continue;
-            Keyed row;
-            row.order = valueOf(orderAt);
-            row.values.reserve(columns.size());
-            for (size_t k = 0; k < projectAt; ++k)
-                row.values.append(valueOf(k));
-            found.push_back(std::move(row));
-        }
-        const bool numeric = isWhole(orderAt);
-        std::stable_sort(found.begin(), found.end(), [numeric](const Keyed& a, const Keyed& b) {
-            // Missing values sort first, as the Access engine orders them.
-            if (a.order.isNull() || b.order.isNull())
-                return a.order.isNull() && !b.order.isNull();
-            if (numeric)
-                return a.order.toLongLong() < b.order.toLongLong();
-            return a.order.toString().compare(b.order.toString(), Qt::CaseInsensitive) < 0;
-        });
-        SourceRows out;
-        out.columns = columns;
-        out.rows.reserve(static_cast<qsizetype>(found.size()));
-        for (Keyed& k : found)
-            out.rows.append(std::move(k.values));
-        return out;
+        const QStringList arguments =
+            QStringList{file_, table, projectColumn, project, orderColumn} + columns;
+        AccessWire::Message message = runReader(arguments, table, SourceError::Damaged);
+        if (message.rows.columns != columns)
+            throw sourceError(SourceError::ReaderFailed, {table});
+        return std::move(message.rows);
     }
 
 private:
-    MdbHandle* mdb_;
+    QString file_;
 };
 
 } // namespace
@@ -296,8 +326,7 @@ bool canBeWritten(const QString& file) {
 
 std::unique_ptr<LuckyDrawSource> LuckyDrawSource::openSqlite(const QString& file, const QString& connection) {
     if (!QFileInfo(file).isFile())
-        throw SourceError(SourceError::FileMissing, {file},
-                          QStringLiteral("The lucky-draw database %1 does not exist.").arg(file));
+        throw sourceError(SourceError::FileMissing, {file});
     // Read-only: the file is never switched to WAL and never given a table.
     try {
         openAndProbe(connection, file, false);
@@ -326,20 +355,11 @@ std::unique_ptr<LuckyDrawSource> LuckyDrawSource::openSqlite(const QString& file
 
 std::unique_ptr<LuckyDrawSource> LuckyDrawSource::openAccess(const QString& file) {
     if (!QFileInfo(file).isFile())
-        throw SourceError(SourceError::FileMissing, {file},
-                          QStringLiteral("The lucky-draw database %1 does not exist.").arg(file));
-    const QByteArray path = QFile::encodeName(file);
-    MdbHandle* mdb = mdb_open(path.constData(), MDB_NOFLAGS);
-    if (!mdb)
-        throw SourceError(SourceError::NotAccess, {file},
-                          QStringLiteral("The lucky-draw database %1 is not an Access file.").arg(file));
-    if (!mdb_read_catalog(mdb, MDB_ANY)) {
-        mdb_close(mdb);
-        throw SourceError(
-            SourceError::NotAccess, {file},
-            QStringLiteral("The catalogue of the lucky-draw database %1 cannot be read.").arg(file));
-    }
-    return std::make_unique<AccessSource>(mdb);
+        throw sourceError(SourceError::FileMissing, {file});
+    // The file is opened and its catalogue read once here, so that a file that is no Access
+    // database is refused before any kind is imported.
+    runReader({file}, file, SourceError::NotAccess);
+    return std::make_unique<AccessSource>(file);
 }
 
 std::unique_ptr<LuckyDrawSource> LuckyDrawSource::open(const QString& udlPath, const QString& baseDir,
