@@ -33,16 +33,16 @@ int main(int argc, char** argv) {
     QByteArray message;
     int status = 0;
     try {
-        SourceRows rows;
+        QStringList columns;
+        std::vector<QByteArray> rows;
         if (argc == 2) {
             AccessTable::probe(file);
         } else {
-            QStringList columns;
             for (int i = 6; i < argc; ++i)
                 columns << arg(argv, i);
             rows = AccessTable::read(file, arg(argv, 2), arg(argv, 3), arg(argv, 4), arg(argv, 5), columns);
         }
-        message = AccessWire::rowsMessage(rows);
+        message = AccessWire::rowsMessage(columns, rows);
     } catch (const SourceError& e) {
         message = AccessWire::failureMessage(e.fault, e.args);
         status = 1;

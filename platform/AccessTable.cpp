@@ -1,11 +1,14 @@
 #include "AccessTable.h"
 
+#include "AccessWire.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <mdbtools.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace AccessTable {
@@ -75,8 +78,8 @@ void probe(const QByteArray& file) {
     const Handle handle(file);
 }
 
-SourceRows read(const QByteArray& file, const QString& table, const QString& projectColumn,
-                const QString& project, const QString& orderColumn, const QStringList& columns) {
+std::vector<QByteArray> read(const QByteArray& file, const QString& table, const QString& projectColumn,
+                             const QString& project, const QString& orderColumn, const QStringList& columns) {
     const Handle handle(file);
     MdbHandle* mdb = handle.mdb();
     MdbCatalogEntry* entry = handle.tableEntry(table);
@@ -128,35 +131,49 @@ SourceRows read(const QByteArray& file, const QString& table, const QString& pro
         const int type = types[slot[wantedAt]];
         return type == MDB_BYTE || type == MDB_INT || type == MDB_LONGINT;
     };
-    auto valueOf = [&](size_t wantedAt) -> QVariant {
+    auto text = [&](size_t wantedAt) {
         const size_t k = slot[wantedAt];
-        const char* text = buffers[k].data();
-        const int length = std::clamp(lengths[k], 0, MDB_BIND_SIZE);
-        if (!isWhole(wantedAt))
-            return QString::fromUtf8(text, length);
-        if (text[0] == 0)
-            return QVariant();
-        return QByteArray(text).toLongLong();
+        return QByteArrayView(buffers[k].data(), std::clamp(lengths[k], 0, MDB_BIND_SIZE));
     };
+    // A whole number as libmdb writes it (decimal digits); an empty one is missing.
+    auto isMissing = [&](size_t wantedAt) { return isWhole(wantedAt) && text(wantedAt).isEmpty(); };
+    auto whole = [&](size_t wantedAt) { return std::strtoll(buffers[slot[wantedAt]].data(), nullptr, 10); };
 
+    // Each row is kept as the reader hands it over, with its order value.
     struct Keyed {
-        QVariant order;
-        QVariantList values;
+        bool missing;
+        qint64 number;
+        QString text;
+        QByteArray encoded;
     };
     std::vector<Keyed> found;
     const auto projectAt = static_cast<size_t>(columns.size());
     const size_t orderAt = projectAt + 1;
+    const bool numeric = isWhole(orderAt);
     qint64 fetched = 0;
     mdb_rewind_table(def);
     while (mdb_fetch_row(def)) {
         ++fetched;
-        if (valueOf(projectAt).toString().compare(project, Qt::CaseInsensitive) != 0)
+        const QString projectValue = isWhole(projectAt) && !isMissing(projectAt)
+                                         ? QString::number(whole(projectAt))
+                                         : QString::fromUtf8(text(projectAt));
+        if (projectValue.compare(project, Qt::CaseInsensitive) != 0)
             continue;
-        Keyed row;
-        row.order = valueOf(orderAt);
-        row.values.reserve(columns.size());
-        for (size_t k = 0; k < projectAt; ++k)
-            row.values.append(valueOf(k));
+        Keyed row{isMissing(orderAt), 0, QString(), QByteArray()};
+        if (!row.missing) {
+            if (numeric)
+                row.number = whole(orderAt);
+            else
+                row.text = QString::fromUtf8(text(orderAt));
+        }
+        for (size_t k = 0; k < projectAt; ++k) {
+            if (isMissing(k))
+                AccessWire::appendNull(&row.encoded);
+            else if (isWhole(k))
+                AccessWire::appendWhole(&row.encoded, whole(k));
+            else
+                AccessWire::appendText(&row.encoded, text(k));
+        }
         found.push_back(std::move(row));
     }
     // libmdb ends a table at a page it cannot take as if the table ended there.
@@ -164,21 +181,19 @@ SourceRows read(const QByteArray& file, const QString& table, const QString& pro
         throw fault(SourceError::RowsMissing,
                     {table, QString::number(fetched), QString::number(def->num_rows)});
 
-    const bool numeric = isWhole(orderAt);
     std::stable_sort(found.begin(), found.end(), [numeric](const Keyed& a, const Keyed& b) {
         // Missing values sort first, as the Access engine orders them.
-        if (a.order.isNull() || b.order.isNull())
-            return a.order.isNull() && !b.order.isNull();
+        if (a.missing || b.missing)
+            return a.missing && !b.missing;
         if (numeric)
-            return a.order.toLongLong() < b.order.toLongLong();
-        return a.order.toString().compare(b.order.toString(), Qt::CaseInsensitive) < 0;
+            return a.number < b.number;
+        return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
     });
-    SourceRows out;
-    out.columns = columns;
-    out.rows.reserve(static_cast<qsizetype>(found.size()));
+    std::vector<QByteArray> rows;
+    rows.reserve(found.size());
     for (Keyed& k : found)
-        out.rows.append(std::move(k.values));
-    return out;
+        rows.push_back(std::move(k.encoded));
+    return rows;
 }
 
 } // namespace AccessTable

@@ -2,14 +2,26 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QtEndian>
+
+#include <functional>
 
 namespace AccessWire {
 namespace {
 
+// Integers are big-endian, a text is its length (32 bits) and its bytes: as QDataStream
+// writes them, so that the reading side is a QDataStream.
 constexpr quint32 Begin = 0x4d444257; // "MDBW"
 constexpr quint32 End = 0x454e4457;   // "ENDW"
 enum Kind : quint8 { Rows = 1, Failure = 2 };
 enum Tag : quint8 { Null = 0, Text = 1, Whole = 2 };
+
+template <typename T>
+void appendBigEndian(QByteArray* to, T value) {
+    char bytes[sizeof(T)];
+    qToBigEndian(value, bytes);
+    to->append(bytes, sizeof(T));
+}
 
 void writeStrings(QDataStream& out, const QStringList& list) {
     out << qint32(list.size());
@@ -37,38 +49,47 @@ bool readStrings(QDataStream& in, qint64 remaining, QStringList* list) {
     return true;
 }
 
-} // namespace
-
-QByteArray rowsMessage(const SourceRows& rows) {
+QByteArray message(Kind kind, const std::function<void(QDataStream&)>& body) {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
-    out << Begin << quint8(Rows);
-    writeStrings(out, rows.columns);
-    out << qint32(rows.rows.size());
-    for (const QVariantList& row : rows.rows) {
-        out << qint32(row.size());
-        for (const QVariant& v : row) {
-            if (v.isNull())
-                out << quint8(Null);
-            else if (v.typeId() == QMetaType::LongLong)
-                out << quint8(Whole) << qint64(v.toLongLong());
-            else
-                out << quint8(Text) << v.toString();
-        }
-    }
+    out << Begin << quint8(kind);
+    body(out);
     out << End;
     return bytes;
 }
 
+} // namespace
+
+void appendNull(QByteArray* row) {
+    row->append(char(Null));
+}
+
+void appendText(QByteArray* row, QByteArrayView utf8) {
+    row->append(char(Text));
+    appendBigEndian(row, quint32(utf8.size()));
+    row->append(utf8.data(), utf8.size());
+}
+
+void appendWhole(QByteArray* row, qint64 value) {
+    row->append(char(Whole));
+    appendBigEndian(row, value);
+}
+
+QByteArray rowsMessage(const QStringList& columns, const std::vector<QByteArray>& rows) {
+    return message(Rows, [&](QDataStream& out) {
+        writeStrings(out, columns);
+        out << qint32(rows.size());
+        for (const QByteArray& row : rows)
+            out.writeRawData(row.constData(), static_cast<int>(row.size()));
+    });
+}
+
 QByteArray failureMessage(SourceError::Fault fault, const QStringList& args) {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_0);
-    out << Begin << quint8(Failure) << qint32(fault);
-    writeStrings(out, args);
-    out << End;
-    return bytes;
+    return message(Failure, [&](QDataStream& out) {
+        out << qint32(fault);
+        writeStrings(out, args);
+    });
 }
 
 bool read(const QByteArray& bytes, Message* out) {
@@ -91,17 +112,16 @@ bool read(const QByteArray& bytes, Message* out) {
     } else if (kind == Rows) {
         if (!readStrings(in, size, &out->rows.columns))
             return false;
+        const auto width = out->rows.columns.size();
         qint32 rowCount = 0;
         if (!readCount(in, size, &rowCount))
             return false;
         out->rows.rows.reserve(rowCount);
+        QByteArray text;
         for (qint32 r = 0; r < rowCount; ++r) {
-            qint32 width = 0;
-            if (!readCount(in, size, &width) || width != out->rows.columns.size())
-                return false;
             QVariantList row;
             row.reserve(width);
-            for (qint32 c = 0; c < width; ++c) {
+            for (qsizetype c = 0; c < width; ++c) {
                 quint8 tag = 0;
                 in >> tag;
                 if (tag == Null) {
@@ -111,9 +131,8 @@ bool read(const QByteArray& bytes, Message* out) {
                     in >> n;
                     row.append(qlonglong(n));
                 } else if (tag == Text) {
-                    QString s;
-                    in >> s;
-                    row.append(s);
+                    in >> text;
+                    row.append(QString::fromUtf8(text));
                 } else {
                     return false;
                 }
