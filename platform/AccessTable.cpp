@@ -1,30 +1,36 @@
 #include "AccessTable.h"
 
-#include "AccessWire.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "AccessWireFormat.h"
 
 #include <mdbtools.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
+#include <cstring>
 
 namespace AccessTable {
 namespace {
 
-SourceError fault(SourceError::Fault f, const QStringList& args) {
-    return SourceError(f, args, args.join(QLatin1Char(' ')));
+using namespace AccessWireFormat;
+
+void appendBigEndian(std::string* to, std::uint64_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i)
+        to->push_back(static_cast<char>((value >> (8 * i)) & 0xff));
 }
 
-// An open file with its catalogue read; closed at the end of the scope.
-class Handle {
+} // namespace
+
+// An open file with its catalogue read; closed with the File.
+class File::Handle {
 public:
-    explicit Handle(const QByteArray& file) : size_(QFileInfo(QFile::decodeName(file)).size()) {
-        mdb_ = mdb_open(file.constData(), MDB_NOFLAGS);
+    explicit Handle(const std::string& file) {
+        struct stat info {};
+        size_ = ::stat(file.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : 0;
+        mdb_ = mdb_open(file.c_str(), MDB_NOFLAGS);
         if (!mdb_ || !mdb_read_catalog(mdb_, MDB_ANY))
-            throw fault(SourceError::NotAccess, {QFile::decodeName(file)});
+            throw Failure{NotAccess, {file}};
     }
     ~Handle() {
         if (mdb_)
@@ -35,12 +41,11 @@ public:
 
     MdbHandle* mdb() const { return mdb_; }
 
-    // The catalogue's entry of the user table `name` (letter case ignored), or null.
-    MdbCatalogEntry* tableEntry(const QString& name) const {
+    // The catalogue's entry of the user table `name` (ASCII letter case ignored), or null.
+    MdbCatalogEntry* tableEntry(const std::string& name) const {
         for (guint i = 0; i < mdb_->num_catalog; ++i) {
             auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb_->catalog, i));
-            if (entry->object_type == MDB_TABLE &&
-                QString::fromUtf8(entry->object_name).compare(name, Qt::CaseInsensitive) == 0)
+            if (entry->object_type == MDB_TABLE && g_ascii_strcasecmp(entry->object_name, name.c_str()) == 0)
                 return entry;
         }
         return nullptr;
@@ -49,12 +54,12 @@ public:
     // Whether every page the table's usage map names lies whole within the file: libmdb
     // reads a page cut short by the file's end as blank rows, without an error.
     bool pagesWithinFile(MdbTableDef* def) const {
-        const qint64 pageSize = mdb_->fmt->pg_size;
-        const qint64 pages = pageSize > 0 ? size_ / pageSize : 0;
-        if (static_cast<qint64>(def->entry->table_pg) >= pages)
+        const std::int64_t pageSize = mdb_->fmt->pg_size;
+        const std::int64_t pages = pageSize > 0 ? size_ / pageSize : 0;
+        if (static_cast<std::int64_t>(def->entry->table_pg) >= pages)
             return false;
         gint32 page = 0;
-        for (qint64 seen = 0; seen <= pages; ++seen) {
+        for (std::int64_t seen = 0; seen <= pages; ++seen) {
             page = mdb_map_find_next(mdb_, def->usage_map, static_cast<unsigned int>(def->map_sz),
                                      static_cast<guint32>(page));
             // 0 ends the map; -1 is a map libmdb does not know, read by a scan of the file
@@ -69,130 +74,69 @@ public:
 
 private:
     MdbHandle* mdb_ = nullptr;
-    qint64 size_;
+    std::int64_t size_ = 0;
 };
 
-} // namespace
+File::File(const std::string& path) : handle_(std::make_unique<Handle>(path)) {}
 
-void probe(const QByteArray& file) {
-    const Handle handle(file);
-}
+File::~File() = default;
 
-std::vector<QByteArray> read(const QByteArray& file, const QString& table, const QString& projectColumn,
-                             const QString& project, const QString& orderColumn, const QStringList& columns) {
-    const Handle handle(file);
+std::string File::read(const std::string& table, const std::vector<std::string>& columns,
+                       std::uint32_t* rowCount) const {
+    const Handle& handle = *handle_;
     MdbHandle* mdb = handle.mdb();
     MdbCatalogEntry* entry = handle.tableEntry(table);
     if (!entry)
-        throw fault(SourceError::NoTable, {table});
+        throw Failure{NoTable, {table}};
     MdbTableDef* def = mdb_read_table(entry);
     if (!def)
-        throw fault(SourceError::Damaged, {table});
+        throw Failure{Damaged, {table}};
     struct Closer {
         MdbTableDef* def;
         ~Closer() { mdb_free_tabledef(def); }
     } closer{def};
     if (!mdb_read_columns(def) || !handle.pagesWithinFile(def))
-        throw fault(SourceError::Damaged, {table});
+        throw Failure{Damaged, {table}};
 
-    // Bound columns: the asked ones, then the project and order columns; a column asked
-    // twice is bound once (libmdb keeps one buffer per column).
-    QStringList wanted = columns;
-    wanted << projectColumn << orderColumn;
-    QStringList bound;
-    std::vector<size_t> slot; // wanted index -> bound buffer
-    for (const QString& w : wanted) {
-        qsizetype at = -1;
-        for (qsizetype b = 0; b < bound.size(); ++b)
-            if (bound.at(b).compare(w, Qt::CaseInsensitive) == 0)
-                at = b;
-        if (at < 0) {
-            at = bound.size();
-            bound << w;
-        }
-        slot.push_back(static_cast<size_t>(at));
-    }
-    std::vector<std::vector<char>> buffers(static_cast<size_t>(bound.size()),
-                                           std::vector<char>(MDB_BIND_SIZE + 1, 0));
-    std::vector<int> lengths(static_cast<size_t>(bound.size()), 0);
-    std::vector<int> types(static_cast<size_t>(bound.size()), 0);
+    // One buffer a column (the program asks for each column once).
+    const size_t n = columns.size();
+    std::vector<std::vector<char>> buffers(n, std::vector<char>(MDB_BIND_SIZE + 1, 0));
+    std::vector<int> lengths(n, 0);
+    std::vector<bool> whole(n, false);
     mdb_set_bind_size(mdb, MDB_BIND_SIZE);
-    for (qsizetype i = 0; i < bound.size(); ++i) {
-        QByteArray col = bound.at(i).toUtf8();
-        const auto k = static_cast<size_t>(i);
-        const int n = mdb_bind_column_by_name(def, col.data(), buffers[k].data(), &lengths[k]);
-        if (n < 1)
-            throw fault(SourceError::NoColumn, {table, bound.at(i)});
-        types[k] = static_cast<MdbColumn*>(def->columns->pdata[n - 1])->col_type;
+    for (size_t k = 0; k < n; ++k) {
+        std::string name = columns[k];
+        const int at = mdb_bind_column_by_name(def, name.data(), buffers[k].data(), &lengths[k]);
+        if (at < 1)
+            throw Failure{NoColumn, {table, columns[k]}};
+        const int type = static_cast<MdbColumn*>(def->columns->pdata[at - 1])->col_type;
+        whole[k] = type == MDB_BYTE || type == MDB_INT || type == MDB_LONGINT;
     }
 
-    // The type of a wanted column is the type of its bound buffer.
-    auto isWhole = [&](size_t wantedAt) {
-        const int type = types[slot[wantedAt]];
-        return type == MDB_BYTE || type == MDB_INT || type == MDB_LONGINT;
-    };
-    auto text = [&](size_t wantedAt) {
-        const size_t k = slot[wantedAt];
-        return QByteArrayView(buffers[k].data(), std::clamp(lengths[k], 0, MDB_BIND_SIZE));
-    };
-    // A whole number as libmdb writes it (decimal digits); an empty one is missing.
-    auto isMissing = [&](size_t wantedAt) { return isWhole(wantedAt) && text(wantedAt).isEmpty(); };
-    auto whole = [&](size_t wantedAt) { return std::strtoll(buffers[slot[wantedAt]].data(), nullptr, 10); };
-
-    // Each row is kept as the reader hands it over, with its order value.
-    struct Keyed {
-        bool missing;
-        qint64 number;
-        QString text;
-        QByteArray encoded;
-    };
-    std::vector<Keyed> found;
-    const auto projectAt = static_cast<size_t>(columns.size());
-    const size_t orderAt = projectAt + 1;
-    const bool numeric = isWhole(orderAt);
-    qint64 fetched = 0;
+    std::string rows;
+    std::uint32_t fetched = 0;
     mdb_rewind_table(def);
     while (mdb_fetch_row(def)) {
         ++fetched;
-        const QString projectValue = isWhole(projectAt) && !isMissing(projectAt)
-                                         ? QString::number(whole(projectAt))
-                                         : QString::fromUtf8(text(projectAt));
-        if (projectValue.compare(project, Qt::CaseInsensitive) != 0)
-            continue;
-        Keyed row{isMissing(orderAt), 0, QString(), QByteArray()};
-        if (!row.missing) {
-            if (numeric)
-                row.number = whole(orderAt);
-            else
-                row.text = QString::fromUtf8(text(orderAt));
+        for (size_t k = 0; k < n; ++k) {
+            const char* text = buffers[k].data();
+            const auto length = static_cast<size_t>(std::clamp(lengths[k], 0, MDB_BIND_SIZE));
+            if (whole[k] && length == 0) {
+                rows.push_back(static_cast<char>(Null));
+            } else if (whole[k]) {
+                rows.push_back(static_cast<char>(Whole));
+                appendBigEndian(&rows, static_cast<std::uint64_t>(std::strtoll(text, nullptr, 10)), 8);
+            } else {
+                rows.push_back(static_cast<char>(Text));
+                appendBigEndian(&rows, length, 4);
+                rows.append(text, length);
+            }
         }
-        for (size_t k = 0; k < projectAt; ++k) {
-            if (isMissing(k))
-                AccessWire::appendNull(&row.encoded);
-            else if (isWhole(k))
-                AccessWire::appendWhole(&row.encoded, whole(k));
-            else
-                AccessWire::appendText(&row.encoded, text(k));
-        }
-        found.push_back(std::move(row));
     }
     // libmdb ends a table at a page it cannot take as if the table ended there.
-    if (fetched != static_cast<qint64>(def->num_rows))
-        throw fault(SourceError::RowsMissing,
-                    {table, QString::number(fetched), QString::number(def->num_rows)});
-
-    std::stable_sort(found.begin(), found.end(), [numeric](const Keyed& a, const Keyed& b) {
-        // Missing values sort first, as the Access engine orders them.
-        if (a.missing || b.missing)
-            return a.missing && !b.missing;
-        if (numeric)
-            return a.number < b.number;
-        return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
-    });
-    std::vector<QByteArray> rows;
-    rows.reserve(found.size());
-    for (Keyed& k : found)
-        rows.push_back(std::move(k.encoded));
+    if (fetched != def->num_rows)
+        throw Failure{RowsMissing, {table, std::to_string(fetched), std::to_string(def->num_rows)}};
+    *rowCount = fetched;
     return rows;
 }
 

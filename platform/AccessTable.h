@@ -1,25 +1,40 @@
 #pragma once
 
-#include "LuckyDrawSource.h"
-
-#include <QByteArray>
-#include <QString>
-#include <QStringList>
-
+#include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
-// Access (Jet 4) files read through libmdb. Only the reader process (mvdj-mdbread) uses
-// this: libmdb can crash on a damaged file, and that must end the reader, not the program.
+// Access (Jet 4) files read through libmdb, for the reader process (mvdj-mdbread) alone:
+// libmdb can crash on a damaged file, and that must end the reader, not the program. Plain
+// C++ without Qt, so that the process starts fast.
 namespace AccessTable {
 
-// Opens the file and reads its catalogue. Throws SourceError (NotAccess).
-void probe(const QByteArray& file);
+// Why a file or table could not be read: an AccessWireFormat::Fault and its arguments.
+struct Failure {
+    std::uint32_t fault;
+    std::vector<std::string> args;
+};
 
-// The rows LuckyDrawSource::read gives, in their order, each as AccessWire hands it over.
-// A table is read whole or not at all: a page of it beyond the
-// file's end or one libmdb cannot take (Damaged), or fewer rows than the table says it
-// holds (RowsMissing), is refused.
-std::vector<QByteArray> read(const QByteArray& file, const QString& table, const QString& projectColumn,
-                             const QString& project, const QString& orderColumn, const QStringList& columns);
+// One file, opened with its catalogue read.
+class File {
+public:
+    // Throws Failure (NotAccess).
+    explicit File(const std::string& path);
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // Every row of `table` with the values of `columns`, encoded as AccessWireFormat's rows
+    // (without the row count, which goes to *rowCount). A table is read whole or not at
+    // all: a page of it beyond the file's end (Damaged), or fewer rows than the table says
+    // it holds (RowsMissing), is refused. Throws Failure.
+    std::string read(const std::string& table, const std::vector<std::string>& columns,
+                     std::uint32_t* rowCount) const;
+
+private:
+    struct Handle;
+    std::unique_ptr<Handle> handle_;
+};
 
 } // namespace AccessTable

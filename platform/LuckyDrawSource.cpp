@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QtEndian>
 
 #include <sqlite3.h>
 
@@ -211,88 +212,167 @@ QString readerPath() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/mvdj-mdbread");
 }
 
-// Runs the reader process with `arguments` and returns what it handed over. `where` names
-// the table (or the file) in the faults; `broken` is the fault of a reader that ended
-// without a whole message or reported an error of libmdb. The reader is bounded in time and
-// output; the window repaints meanwhile.
-AccessWire::Message runReader(const QStringList& arguments, const QString& where, SourceError::Fault broken) {
-    const QString program = readerPath();
-    if (!QFileInfo(program).isExecutable())
-        throw sourceError(SourceError::NoReader, {program});
-    QProcess reader;
-    reader.setProgram(program);
-    reader.setArguments(arguments);
-    reader.setStandardInputFile(QProcess::nullDevice());
-    reader.start(QIODevice::ReadOnly);
-    if (!reader.waitForStarted(LuckyDrawSource::readLimitMs))
-        throw sourceError(SourceError::NoReader, {program});
-
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray out;
-    QByteArray report; // what libmdb wrote to standard error, the first few lines
-    constexpr qsizetype reportLimit = 4096;
-    auto drain = [&] {
-        out += reader.readAllStandardOutput();
-        const QByteArray err = reader.readAllStandardError();
-        report += err.left(std::max<qsizetype>(0, reportLimit - report.size()));
-    };
-    enum { Done, Flooded, Expired } ending = Done;
-    while (reader.state() != QProcess::NotRunning) {
-        reader.waitForReadyRead(20);
-        drain();
-        if (out.size() > LuckyDrawSource::readerOutputLimit) {
-            ending = Flooded;
-            break;
-        }
-        if (clock.elapsed() > LuckyDrawSource::readLimitMs) {
-            ending = Expired;
-            break;
-        }
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    if (ending != Done) {
-        reader.kill();
-        reader.waitForFinished(2000);
-        if (ending == Flooded)
-            throw sourceError(SourceError::TooMuchData,
-                              {where, QString::number(LuckyDrawSource::readerOutputLimit >> 20)});
-        throw sourceError(SourceError::TimedOut, {where, limitSeconds()});
-    }
-    drain();
-    if (!report.isEmpty())
-        qWarning("Access reader, %s: %s", qPrintable(where), report.constData());
-
-    AccessWire::Message message;
-    const bool whole = reader.exitStatus() == QProcess::NormalExit && reader.exitCode() <= 1 &&
-                       out.size() <= LuckyDrawSource::readerOutputLimit && AccessWire::read(out, &message);
-    if (!whole)
-        throw sourceError(broken == SourceError::Damaged ? SourceError::ReaderFailed : broken, {where});
-    if (message.failed)
-        throw sourceError(message.fault, message.args);
-    // libmdb tells some damage only on standard error and goes on as if nothing were wrong.
-    if (!report.isEmpty())
-        throw sourceError(broken, {where});
-    return message;
-}
-
-class AccessSource : public LuckyDrawSource {
+// The reader process of one Access file: started at the opening, asked for one table at a
+// time, ended with the source. Each answer is bounded in time and size; the window repaints
+// while it waits.
+class AccessReader {
 public:
-    explicit AccessSource(const QString& file) : file_(file) {}
+    // Starts the reader on `file` and waits until it has opened the file. Throws SourceError.
+    explicit AccessReader(const QString& file) {
+        const QString program = readerPath();
+        if (!QFileInfo(program).isExecutable())
+            throw sourceError(SourceError::NoReader, {program});
+        process_.setProgram(program);
+        process_.setArguments({file});
+        process_.start();
+        if (!process_.waitForStarted(LuckyDrawSource::readLimitMs))
+            throw sourceError(SourceError::NoReader, {program});
+        const AccessWire::Message opened = answer(file, SourceError::NotAccess);
+        if (opened.columns != 0)
+            throw sourceError(SourceError::NotAccess, {file});
+    }
 
-    SourceRows read(const QString& table, const QString& projectColumn, const QString& project,
-                    const QString& orderColumn, const QStringList& columns) override {
-        const QStringList arguments =
-            QStringList{file_, table, projectColumn, project, orderColumn} + columns;
-        AccessWire::Message message = runReader(arguments, table, SourceError::Damaged);
-        if (message.rows.columns != columns)
+    ~AccessReader() {
+        // The end of its input ends the reader.
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(1000))
+            process_.kill();
+        process_.waitForFinished(1000);
+    }
+
+    AccessReader(const AccessReader&) = delete;
+    AccessReader& operator=(const AccessReader&) = delete;
+
+    // The values of `columns` in every row of `table`.
+    AccessWire::Message read(const QString& table, const QStringList& columns) {
+        if (process_.state() != QProcess::Running)
             throw sourceError(SourceError::ReaderFailed, {table});
-        return std::move(message.rows);
+        process_.write((QStringList{table} + columns).join(QLatin1Char('\t')).toUtf8() + '\n');
+        const AccessWire::Message message = answer(table, SourceError::Damaged);
+        if (message.columns != columns.size())
+            throw sourceError(SourceError::ReaderFailed, {table});
+        return message;
     }
 
 private:
-    QString file_;
+    // The reader's next answer. `where` names the table (or the file) in the faults;
+    // `broken` is the fault of a libmdb error report, and of a reader that ends without a
+    // whole answer when that is not a table's.
+    AccessWire::Message answer(const QString& where, SourceError::Fault broken) {
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray out;
+        QByteArray report; // what libmdb wrote to standard error, the first few lines
+        constexpr qsizetype reportLimit = 4096;
+        constexpr qsizetype sizeBytes = 8; // an answer begins with its size
+        auto drain = [&] {
+            out += process_.readAllStandardOutput();
+            const QByteArray err = process_.readAllStandardError();
+            report += err.left(std::max<qsizetype>(0, reportLimit - report.size()));
+        };
+        auto size = [&] { return qFromBigEndian<quint64>(out.constData()); };
+        auto whole = [&] { return out.size() >= sizeBytes && quint64(out.size() - sizeBytes) >= size(); };
+        auto stop = [&](SourceError::Fault fault, const QString& value) {
+            process_.kill();
+            process_.waitForFinished(2000);
+            return sourceError(fault, {where, value});
+        };
+        while (!whole()) {
+            if (process_.state() != QProcess::Running) {
+                drain();
+                break;
+            }
+            process_.waitForReadyRead(20);
+            drain();
+            if (out.size() >= sizeBytes && size() > quint64(LuckyDrawSource::readerOutputLimit))
+                throw stop(SourceError::TooMuchData,
+                           QString::number(LuckyDrawSource::readerOutputLimit >> 20));
+            if (clock.elapsed() > LuckyDrawSource::readLimitMs)
+                throw stop(SourceError::TimedOut, limitSeconds());
+            if (QCoreApplication::instance())
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        // What libmdb wrote before its answer.
+        process_.waitForReadyRead(0);
+        drain();
+        if (!report.isEmpty())
+            qWarning("Access reader, %s: %s", qPrintable(where), report.constData());
+
+        AccessWire::Message message;
+        if (!whole() || out.size() - sizeBytes != qsizetype(size()) ||
+            !AccessWire::read(out.mid(sizeBytes), &message))
+            throw sourceError(broken == SourceError::Damaged ? SourceError::ReaderFailed : broken, {where});
+        if (message.failed)
+            throw sourceError(message.fault, message.args);
+        // libmdb tells some damage only on standard error and goes on as if nothing were wrong.
+        if (!report.isEmpty())
+            throw sourceError(broken, {where});
+        return message;
+    }
+
+    QProcess process_;
+};
+
+class AccessSource : public LuckyDrawSource {
+public:
+    explicit AccessSource(const QString& file) : reader_(file) {}
+
+    SourceRows read(const QString& table, const QString& projectColumn, const QString& project,
+                    const QString& orderColumn, const QStringList& columns) override {
+        // The reader reads the asked columns, then the project and order columns; a column
+        // asked twice is read once.
+        QStringList wanted = columns;
+        wanted << projectColumn << orderColumn;
+        QStringList bound;
+        std::vector<qsizetype> slot; // wanted index -> column read
+        for (const QString& w : wanted) {
+            qsizetype at = -1;
+            for (qsizetype b = 0; b < bound.size(); ++b)
+                if (bound.at(b).compare(w, Qt::CaseInsensitive) == 0)
+                    at = b;
+            if (at < 0) {
+                at = bound.size();
+                bound << w;
+            }
+            slot.push_back(at);
+        }
+        const AccessWire::Message message = reader_.read(table, bound);
+
+        // The project's rows, ordered by the order column's own type (whole numbers as
+        // numbers, texts as texts, letter case ignored), missing values first as the Access
+        // engine orders them.
+        const auto projectAt = static_cast<size_t>(columns.size());
+        const qsizetype projectSlot = slot[projectAt];
+        const qsizetype orderSlot = slot[projectAt + 1];
+        std::vector<const QVariantList*> found;
+        for (const QVariantList& row : message.rows)
+            if (row.at(projectSlot).toString().compare(project, Qt::CaseInsensitive) == 0)
+                found.push_back(&row);
+        std::stable_sort(found.begin(), found.end(),
+                         [orderSlot](const QVariantList* a, const QVariantList* b) {
+                             const QVariant& x = a->at(orderSlot);
+                             const QVariant& y = b->at(orderSlot);
+                             if (x.isNull() || y.isNull())
+                                 return x.isNull() && !y.isNull();
+                             if (x.typeId() == QMetaType::LongLong && y.typeId() == QMetaType::LongLong)
+                                 return x.toLongLong() < y.toLongLong();
+                             return x.toString().compare(y.toString(), Qt::CaseInsensitive) < 0;
+                         });
+        SourceRows out;
+        out.columns = columns;
+        out.rows.reserve(static_cast<qsizetype>(found.size()));
+        for (const QVariantList* row : found) {
+            QVariantList values;
+            values.reserve(columns.size());
+            for (size_t k = 0; k < projectAt; ++k)
+                values.append(row->at(slot[k]));
+            out.rows.append(std::move(values));
+        }
+        return out;
+    }
+
+private:
+    AccessReader reader_;
 };
 
 } // namespace
@@ -356,9 +436,8 @@ std::unique_ptr<LuckyDrawSource> LuckyDrawSource::openSqlite(const QString& file
 std::unique_ptr<LuckyDrawSource> LuckyDrawSource::openAccess(const QString& file) {
     if (!QFileInfo(file).isFile())
         throw sourceError(SourceError::FileMissing, {file});
-    // The file is opened and its catalogue read once here, so that a file that is no Access
-    // database is refused before any kind is imported.
-    runReader({file}, file, SourceError::NotAccess);
+    // The reader opens the file and reads its catalogue here, so that a file that is no
+    // Access database is refused before any kind is imported.
     return std::make_unique<AccessSource>(file);
 }
 

@@ -767,20 +767,21 @@ private slots:
 
     // The reader process is bounded: one that hangs is stopped at the time limit while the
     // window goes on repainting, one that floods is stopped at the output limit, one that
-    // hands over no whole message fails the kind, and a missing reader refuses the file.
+    // hands over no whole answer fails the kind, and a missing reader refuses the file; the
+    // project stays as it was.
     void accessReaderIsBounded_data() {
         QTest::addColumn<QString>("script"); // what the reader does with a table; empty: no reader
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("detail");
         QTest::addColumn<QStringList>("values"); // "@" is the reader
-        QTest::newRow("hangs") << QStringLiteral("exec sleep 60") << QStringLiteral("0080")
+        QTest::newRow("hangs") << QStringLiteral("exec sleep 60") << QStringLiteral("0079")
                                << QStringLiteral("0241")
-                               << QStringList{QStringLiteral("cj_person"), QStringLiteral("1")};
-        QTest::newRow("floods") << QStringLiteral("exec yes") << QStringLiteral("0080")
+                               << QStringList{QStringLiteral("cj_psnteam"), QStringLiteral("1")};
+        QTest::newRow("floods") << QStringLiteral("exec yes") << QStringLiteral("0079")
                                 << QStringLiteral("0423")
-                                << QStringList{QStringLiteral("cj_person"), QStringLiteral("1")};
-        QTest::newRow("garbage") << QStringLiteral("echo rows") << QStringLiteral("0080")
-                                 << QStringLiteral("0422") << QStringList{QStringLiteral("cj_person")};
+                                << QStringList{QStringLiteral("cj_psnteam"), QStringLiteral("1")};
+        QTest::newRow("garbage") << QStringLiteral("echo rows") << QStringLiteral("0079")
+                                 << QStringLiteral("0422") << QStringList{QStringLiteral("cj_psnteam")};
         QTest::newRow("no reader") << QString() << QStringLiteral("0078") << QStringLiteral("0424")
                                    << QStringList{QStringLiteral("@")};
     }
@@ -800,12 +801,13 @@ private slots:
         }};
         LuckyDrawSource::readLimitMs = 300;
         LuckyDrawSource::readerOutputLimit = 1 << 20;
-        // The stand-in opens the file with the real reader and misbehaves on the names only.
+        // The stand-in opens the file with the real reader (which ends at the end of its
+        // input) and misbehaves on the first table asked, the teams.
         LuckyDrawSource::readerProgram = folder->file(QStringLiteral("reader.sh"));
         if (!script.isEmpty()) {
             QFile sh(LuckyDrawSource::readerProgram);
             QVERIFY(sh.open(QIODevice::WriteOnly));
-            sh.write(QStringLiteral("#!/bin/sh\nif [ \"$2\" != cj_person ]; then exec '%1' \"$@\"; fi\n%2\n")
+            sh.write(QStringLiteral("#!/bin/sh\n'%1' \"$1\" < /dev/null\nread request\n%2\n")
                          .arg(realReader, script)
                          .toUtf8());
             sh.close();
@@ -822,10 +824,7 @@ private slots:
         runImport(dialog, QStringLiteral("TNPW"));
         QCOMPARE(messages().last(), Fdata->GetMsg(message));
         QCOMPARE(Prompt::asked().last().detail, Fdata->FormatMsg(detail, values));
-        QCOMPARE(names(), formerNames);
-        QCOMPARE(teams(), message == QLatin1String("0078") ? formerTeams : importedTeams);
-        if (message == QLatin1String("0078"))
-            QCOMPARE(everything(), before);
+        QCOMPARE(everything(), before);
         if (script.contains(QLatin1String("sleep")))
             QVERIFY2(repaints > 3, qPrintable(QString::number(repaints)));
     }
