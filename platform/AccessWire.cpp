@@ -2,18 +2,59 @@
 
 #include "AccessWireFormat.h"
 
-#include <QDataStream>
+#include <QtEndian>
 
 namespace AccessWire {
 namespace {
 
 using namespace AccessWireFormat;
 
-// A count is believed only when so many items can still follow (each takes a byte at least).
-bool readCount(QDataStream& in, qint64 remaining, quint32* n) {
-    in >> *n;
-    return in.status() == QDataStream::Ok && *n <= remaining;
-}
+// Reads the values of a message one after the other; any value that runs past the end
+// makes the whole message unreadable.
+class Cursor {
+public:
+    explicit Cursor(const QByteArray& bytes) : at_(bytes.constData()), end_(at_ + bytes.size()) {}
+
+    bool good() const { return good_; }
+    bool atEnd() const { return at_ == end_; }
+    qint64 remaining() const { return end_ - at_; }
+
+    template <typename T>
+    T take() {
+        if (remaining() < qint64(sizeof(T))) {
+            good_ = false;
+            return T(0);
+        }
+        const T value = qFromBigEndian<T>(at_);
+        at_ += sizeof(T);
+        return value;
+    }
+
+    QString text() {
+        const quint32 size = take<quint32>();
+        if (!good_ || remaining() < qint64(size)) {
+            good_ = false;
+            return QString();
+        }
+        const QString value = QString::fromUtf8(at_, qsizetype(size));
+        at_ += size;
+        return value;
+    }
+
+    // A count is believed only when so many items can still follow (each takes a byte at
+    // least).
+    quint32 count() {
+        const quint32 n = take<quint32>();
+        if (qint64(n) > remaining())
+            good_ = false;
+        return good_ ? n : 0;
+    }
+
+private:
+    const char* at_;
+    const char* end_;
+    bool good_ = true;
+};
 
 SourceError::Fault faultOf(quint32 fault) {
     switch (fault) {
@@ -33,64 +74,43 @@ SourceError::Fault faultOf(quint32 fault) {
 } // namespace
 
 bool read(const QByteArray& bytes, Message* out) {
-    QDataStream in(bytes);
-    const qint64 size = bytes.size();
-    quint32 begin = 0;
-    quint8 kind = 0;
-    in >> begin >> kind;
-    if (in.status() != QDataStream::Ok || begin != Begin)
+    Cursor in(bytes);
+    if (in.take<quint32>() != Begin)
         return false;
+    const quint8 kind = in.take<quint8>();
     *out = Message();
-    QByteArray text;
     if (kind == FailureMessage) {
-        quint32 fault = 0;
-        quint32 count = 0;
-        in >> fault;
-        if (!readCount(in, size, &count))
-            return false;
-        for (quint32 i = 0; i < count; ++i) {
-            in >> text;
-            out->args << QString::fromUtf8(text);
-        }
         out->failed = true;
-        out->fault = faultOf(fault);
+        out->fault = faultOf(in.take<quint32>());
+        for (quint32 i = 0, n = in.count(); i < n && in.good(); ++i)
+            out->args << in.text();
     } else if (kind == RowsMessage) {
-        quint32 columns = 0;
-        quint32 rowCount = 0;
-        if (!readCount(in, size, &columns) || !readCount(in, size, &rowCount) ||
-            (columns == 0 && rowCount != 0))
+        const quint32 columns = in.count();
+        const quint32 rowCount = in.count();
+        if (!in.good() || (columns == 0 && rowCount != 0))
             return false;
         out->columns = columns;
         out->rows.reserve(rowCount);
-        for (quint32 r = 0; r < rowCount; ++r) {
+        for (quint32 r = 0; r < rowCount && in.good(); ++r) {
             QVariantList row;
             row.reserve(columns);
             for (quint32 c = 0; c < columns; ++c) {
-                quint8 tag = 0;
-                in >> tag;
-                if (tag == Null) {
+                const quint8 tag = in.take<quint8>();
+                if (tag == Null)
                     row.append(QVariant());
-                } else if (tag == Whole) {
-                    qint64 n = 0;
-                    in >> n;
-                    row.append(qlonglong(n));
-                } else if (tag == Text) {
-                    in >> text;
-                    row.append(QString::fromUtf8(text));
-                } else {
+                else if (tag == Whole)
+                    row.append(qlonglong(in.take<qint64>()));
+                else if (tag == Text)
+                    row.append(in.text());
+                else
                     return false;
-                }
             }
-            if (in.status() != QDataStream::Ok)
-                return false;
             out->rows.append(std::move(row));
         }
     } else {
         return false;
     }
-    quint32 end = 0;
-    in >> end;
-    return in.status() == QDataStream::Ok && end == End && in.atEnd();
+    return in.take<quint32>() == End && in.good() && in.atEnd();
 }
 
 } // namespace AccessWire

@@ -336,7 +336,7 @@ public:
             }
             slot.push_back(at);
         }
-        const AccessWire::Message message = reader_.read(table, bound);
+        AccessWire::Message message = reader_.read(table, bound);
 
         // The project's rows, ordered by the order column's own type (whole numbers as
         // numbers, texts as texts, letter case ignored), missing values first as the Access
@@ -344,8 +344,8 @@ public:
         const auto projectAt = static_cast<size_t>(columns.size());
         const qsizetype projectSlot = slot[projectAt];
         const qsizetype orderSlot = slot[projectAt + 1];
-        std::vector<const QVariantList*> found;
-        for (const QVariantList& row : message.rows)
+        std::vector<QVariantList*> found;
+        for (QVariantList& row : message.rows)
             if (row.at(projectSlot).toString().compare(project, Qt::CaseInsensitive) == 0)
                 found.push_back(&row);
         std::stable_sort(found.begin(), found.end(),
@@ -358,10 +358,19 @@ public:
                                  return x.toLongLong() < y.toLongLong();
                              return x.toString().compare(y.toString(), Qt::CaseInsensitive) < 0;
                          });
+        // The asked columns come first, each read once, unless one is asked twice.
+        bool inPlace = true;
+        for (size_t k = 0; k < projectAt; ++k)
+            inPlace = inPlace && slot[k] == qsizetype(k);
         SourceRows out;
         out.columns = columns;
         out.rows.reserve(static_cast<qsizetype>(found.size()));
-        for (const QVariantList* row : found) {
+        for (QVariantList* row : found) {
+            if (inPlace) {
+                row->resize(columns.size());
+                out.rows.append(std::move(*row));
+                continue;
+            }
             QVariantList values;
             values.reserve(columns.size());
             for (size_t k = 0; k < projectAt; ++k)
