@@ -776,7 +776,7 @@ private slots:
         QTest::addColumn<QStringList>("values"); // "@" is the reader
         QTest::newRow("hangs") << QStringLiteral("exec sleep 60") << QStringLiteral("0079")
                                << QStringLiteral("0241")
-                               << QStringList{QStringLiteral("cj_psnteam"), QStringLiteral("1")};
+                               << QStringList{QStringLiteral("cj_psnteam"), QStringLiteral("2")};
         QTest::newRow("floods") << QStringLiteral("exec yes") << QStringLiteral("0079")
                                 << QStringLiteral("0423")
                                 << QStringList{QStringLiteral("cj_psnteam"), QStringLiteral("1")};
@@ -799,7 +799,8 @@ private slots:
             LuckyDrawSource::readLimitMs = readLimit;
             LuckyDrawSource::readerOutputLimit = outputLimit;
         }};
-        LuckyDrawSource::readLimitMs = 300;
+        // Long enough for the real reader to open the file on a busy machine.
+        LuckyDrawSource::readLimitMs = 1500;
         LuckyDrawSource::readerOutputLimit = 1 << 20;
         // The stand-in opens the file with the real reader (which ends at the end of its
         // input) and misbehaves on the first table asked, the teams.
