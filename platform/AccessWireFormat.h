@@ -2,13 +2,14 @@
 
 #include <cstdint>
 
-// The format in which the Access reader process (mvdj-mdbread) hands a table over, shared by
-// the reader (plain C++, so that it starts fast: it runs once a table) and the program's
-// side (AccessWire). Integers are big-endian; a text is its length (32 bits) and its UTF-8
-// bytes, as QDataStream reads a QByteArray.
+// The format in which the Access reader process (mvdj-mdbread) answers, shared by the reader
+// (plain C++, so that it starts fast) and the program's side (AccessWire). Integers are
+// big-endian; a text is its length (32 bits) and its UTF-8 bytes.
 //
+//   answer   = size(64) message                       (size: the bytes of the message)
 //   message  = Begin kind body End                    (kind: 8 bits)
-//   rows     = columns(32) rows(32) { value }          (rows × columns values, row by row)
+//   rows     = columns(32) rows(32) { value }          (rows × columns values, row by row;
+//                                                      the opening's answer has no column)
 //   value    = Null | Text text | Whole int64          (tag: 8 bits)
 //   failure  = fault(32) count(32) { text }            (the fault's arguments)
 namespace AccessWireFormat {
