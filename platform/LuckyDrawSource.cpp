@@ -227,18 +227,16 @@ public:
         process_.start();
         if (!process_.waitForStarted(LuckyDrawSource::readLimitMs))
             throw sourceError(SourceError::NoReader, {program});
-        const AccessWire::Message opened = answer(file, SourceError::NotAccess);
-        if (opened.columns != 0)
-            throw sourceError(SourceError::NotAccess, {file});
+        try {
+            if (answer(file, SourceError::NotAccess).columns != 0)
+                throw sourceError(SourceError::NotAccess, {file});
+        } catch (const SourceError&) {
+            end();
+            throw;
+        }
     }
 
-    ~AccessReader() {
-        // The end of its input ends the reader.
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(1000))
-            process_.kill();
-        process_.waitForFinished(1000);
-    }
+    ~AccessReader() { end(); }
 
     AccessReader(const AccessReader&) = delete;
     AccessReader& operator=(const AccessReader&) = delete;
@@ -255,6 +253,14 @@ public:
     }
 
 private:
+    void end() {
+        // The end of its input ends the reader.
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(1000))
+            process_.kill();
+        process_.waitForFinished(1000);
+    }
+
     // The reader's next answer. `where` names the table (or the file) in the faults;
     // `broken` is the fault of a libmdb error report, and of a reader that ends without a
     // whole answer when that is not a table's.
