@@ -3,6 +3,7 @@
 #include "Errors.h"
 #include "LuckyDrawSource.h"
 #include "PasteParser.h"
+#include "ShownText.h"
 #include "Sql.h"
 #include "TextLimit.h"
 
@@ -92,8 +93,9 @@ struct RowError {
     int code;
 };
 
-// A number column holding something else than a whole number, or one too large.
-struct NotWhole {
+// A value the row cannot be stored with: a number column holding something else than a
+// whole number or one too large, a participant or winner number with a control character.
+struct Malformed {
     Outcome::Why why;
     QStringList args; // column, value
 };
@@ -128,10 +130,10 @@ qlonglong number(const QVariant& v, const ColumnSpec& column) {
         return n;
     const double d = s.toDouble(&good);
     if (!good || std::trunc(d) != d)
-        throw NotWhole{Outcome::Why::NotWholeNumber, args};
+        throw Malformed{Outcome::Why::NotWholeNumber, args};
     // 2^63 is the first double beyond the range.
     if (d >= 9223372036854775808.0 || d < -9223372036854775808.0)
-        throw NotWhole{Outcome::Why::TooLarge, args};
+        throw Malformed{Outcome::Why::TooLarge, args};
     return static_cast<qlonglong>(d);
 }
 
@@ -221,6 +223,10 @@ Outcome run(Kind kind, LuckyDrawSource& source, const Target& target, const Prog
             const int keyAt = kind == Kind::Prizes ? 1 : 0;
             const QString key = text(r.at(keyAt), cols.at(keyAt));
             try {
+                // No desk can type or scan such a number, so it could never be redeemed.
+                if ((kind == Kind::Names || kind == Kind::Winners) && ShownText::hasControlCharacter(key))
+                    throw Malformed{Outcome::Why::ControlCharacter,
+                                    {QString::fromLatin1(cols.at(0).name), key}};
                 switch (kind) {
                 case Kind::Teams:
                     exec(insert, {target.project, key, text(r.at(1), cols.at(1)),
@@ -252,7 +258,7 @@ Outcome run(Kind kind, LuckyDrawSource& source, const Target& target, const Prog
                     break;
                 }
                 }
-            } catch (const NotWhole& e) {
+            } catch (const Malformed& e) {
                 throw RowError{i, key, e.why, e.args, QString(), 0};
             } catch (const Refused& e) {
                 throw RowError{i, key, Outcome::Why::Database, {}, e.reason, e.code};

@@ -26,10 +26,11 @@ struct Target {
 struct Outcome {
     enum class Why {
         None,
-        Source,         // the lucky-draw database could not be read (fault, args as SourceError)
-        NotWholeNumber, // a number column holds something else (args: column, value)
-        Database,       // the program's database refused the row (reason: its own text)
-        TooLarge,       // a whole number beyond the column's 64 bits (args: column, value)
+        Source,           // the lucky-draw database could not be read (fault, args as SourceError)
+        NotWholeNumber,   // a number column holds something else (args: column, value)
+        Database,         // the program's database refused the row (reason: its own text)
+        TooLarge,         // a whole number beyond the column's 64 bits (args: column, value)
+        ControlCharacter, // a participant or winner number holding one (args: column, value)
     };
     bool ok = true;
     int count = 0; // rows imported (winners: rows added)

@@ -7,6 +7,7 @@
 #include "LuckyDrawImport.h"
 #include "LuckyDrawSource.h"
 #include "Prompt.h"
+#include "ShownText.h"
 #include "Updata.h"
 #include "ui_Uwinlead.h"
 
@@ -21,8 +22,9 @@ namespace {
 // The text of a fault of the lucky-draw database; a reason SQLite gave is told in the
 // catalogue's words.
 QString sourceText(int fault, QStringList args, int code) {
-    static const char* const codes[] = {"0182", "0183", "0184", "0185", "0186",
-                                        "0187", "0188", "0189", "0190", "0241"};
+    static const char* const codes[] = {"0182", "0183", "0184", "0185", "0186", "0187", "0188", "0189",
+                                        "0190", "0241", "0420", "0421", "0422", "0423", "0424"};
+    static_assert(static_cast<int>(std::size(codes)) == SourceError::LastFault + 1, "a text for every fault");
     if (code != 0 && !args.isEmpty())
         args.last() = DbReasonText(code);
     if (fault < 0 || fault >= static_cast<int>(std::size(codes)))
@@ -46,6 +48,10 @@ QString failureText(const LuckyDrawImport::Outcome& out) {
     case Why::TooLarge:
         why = Fdata->FormatMsg(QStringLiteral("0240"), out.args);
         break;
+    case Why::ControlCharacter:
+        why = Fdata->FormatMsg(QStringLiteral("0425"),
+                               {out.args.value(0), ShownText::value(out.args.value(1))});
+        break;
     case Why::Database:
     case Why::None:
         why = DbReasonText(out.code);
@@ -53,7 +59,8 @@ QString failureText(const LuckyDrawImport::Outcome& out) {
     }
     if (out.row == 0)
         return why;
-    return Fdata->FormatMsg(QStringLiteral("0180"), {out.table, QString::number(out.row), out.key, why});
+    return Fdata->FormatMsg(QStringLiteral("0180"),
+                            {out.table, QString::number(out.row), ShownText::value(out.key), why});
 }
 
 } // namespace

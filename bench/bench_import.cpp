@@ -4,7 +4,9 @@
 // transaction. A plain SQLite insert loop of the same rows into the same tables (one
 // prepared statement each, in one transaction) is measured in the same run for comparison;
 // each benchmark reports rows per second. One variant drives a shown progress bar per row
-// as the import dialog does, to show what its repainting costs.
+// as the import dialog does, to show what its repainting costs. An event's import of a few
+// thousand rows (3 000 names, 1 000 winners) is measured from both sources as well: there
+// the start of the Access reader process, once per table, weighs most.
 
 #include "Application.h"
 #include "Database.h"
@@ -31,6 +33,8 @@ const QString project = QStringLiteral("2026001");
 constexpr int names = 100000;
 constexpr int winners = 50000;
 constexpr int rows = names + winners;
+constexpr int eventNames = 3000;
+constexpr int eventWinners = 1000;
 
 QString numberOf(int i) {
     return QStringLiteral("N%1").arg(i, 6, 10, QLatin1Char('0'));
@@ -40,6 +44,8 @@ struct Environment {
     TestProgramFolder folder;
     QString access;
     QString sqlite;
+    QString eventAccess; // the first 3 000 names and 1 000 winners
+    QString eventSqlite;
     QVector<JetWriter::Table> tables;
 
     Environment() {
@@ -64,6 +70,13 @@ struct Environment {
         sqlite = folder.file(QStringLiteral("cj.db"));
         if (!JetWriter::write(access, tables) || !LuckyDrawFixture::writeSqlite(sqlite, tables))
             qFatal("cannot write the lucky-draw databases");
+        QVector<JetWriter::Table> event = tables;
+        LuckyDrawFixture::table(event, QStringLiteral("cj_person")).rows.resize(eventNames);
+        LuckyDrawFixture::table(event, QStringLiteral("win_rut")).rows.resize(eventWinners);
+        eventAccess = folder.file(QStringLiteral("event.mdb"));
+        eventSqlite = folder.file(QStringLiteral("event.db"));
+        if (!JetWriter::write(eventAccess, event) || !LuckyDrawFixture::writeSqlite(eventSqlite, event))
+            qFatal("cannot write the lucky-draw databases");
     }
 
     void clearProject() {
@@ -74,7 +87,11 @@ struct Environment {
 
 std::unique_ptr<Environment> env;
 
-void importFrom(benchmark::State& state, bool fromAccess, QProgressBar* bar = nullptr) {
+void importFrom(benchmark::State& state, bool fromAccess, QProgressBar* bar = nullptr, bool event = false) {
+    const int expectedNames = event ? eventNames : names;
+    const int expectedWinners = event ? eventWinners : winners;
+    const QString accessFile = event ? env->eventAccess : env->access;
+    const QString sqliteFile = event ? env->eventSqlite : env->sqlite;
     LuckyDrawImport::Target target{Database::ado, project, QStringLiteral("CJ1"), QStringLiteral("bench"),
                                    QDate::currentDate()};
     LuckyDrawImport::Progress progress;
@@ -89,14 +106,15 @@ void importFrom(benchmark::State& state, bool fromAccess, QProgressBar* bar = nu
         env->clearProject();
         state.ResumeTiming();
         std::unique_ptr<LuckyDrawSource> source =
-            fromAccess ? LuckyDrawSource::openAccess(env->access)
-                       : LuckyDrawSource::openSqlite(env->sqlite, Database::adocj);
+            fromAccess ? LuckyDrawSource::openAccess(accessFile)
+                       : LuckyDrawSource::openSqlite(sqliteFile, Database::adocj);
         const auto n = LuckyDrawImport::run(LuckyDrawImport::Kind::Names, *source, target, progress);
         const auto w = LuckyDrawImport::run(LuckyDrawImport::Kind::Winners, *source, target, progress);
-        if (!n.ok || !w.ok || n.count != names || w.count != winners)
+        if (!n.ok || !w.ok || n.count != expectedNames || w.count != expectedWinners)
             state.SkipWithError("the import failed");
     }
-    state.counters["rows/s"] = benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["rows/s"] =
+        benchmark::Counter(expectedNames + expectedWinners, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_Import_Access(benchmark::State& state) {
@@ -108,6 +126,16 @@ void BM_Import_Sqlite(benchmark::State& state) {
     importFrom(state, false);
 }
 BENCHMARK(BM_Import_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_ImportEvent_Access(benchmark::State& state) {
+    importFrom(state, true, nullptr, true);
+}
+BENCHMARK(BM_ImportEvent_Access)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+void BM_ImportEvent_Sqlite(benchmark::State& state) {
+    importFrom(state, false, nullptr, true);
+}
+BENCHMARK(BM_ImportEvent_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 void BM_Import_SqliteWithProgressBar(benchmark::State& state) {
     QProgressBar bar;
@@ -197,6 +225,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     Application app(argc, argv);
+    LuckyDrawSource::readerProgram = QStringLiteral(MVDJ_APP_DIR "/mvdj-mdbread");
     benchmark::Initialize(&argc, argv);
     env = std::make_unique<Environment>();
     benchmark::RunSpecifiedBenchmarks();

@@ -1,18 +1,21 @@
 #include "LuckyDrawSource.h"
 
+#include "AccessWire.h"
 #include "DataLink.h"
 #include "Errors.h"
 #include "Paths.h"
 #include "Sql.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QtEndian>
 
-#include <mdbtools.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -21,6 +24,8 @@
 
 int LuckyDrawSource::readLimitMs = 15000;
 int LuckyDrawSource::busyWaitMs = 2000;
+qint64 LuckyDrawSource::readerOutputLimit = qint64(256) << 20;
+QString LuckyDrawSource::readerProgram;
 
 namespace {
 
@@ -28,6 +33,58 @@ QString quotedName(const QString& name) {
     QString q = name;
     q.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// The time limit of reading a table, in whole seconds as the messages give it.
+QString limitSeconds() {
+    return QString::number((LuckyDrawSource::readLimitMs + 999) / 1000);
+}
+
+// A fault of the lucky-draw database with its text for the log (the window tells it in the
+// catalogue's words).
+SourceError sourceError(SourceError::Fault fault, const QStringList& args) {
+    const QString first = args.value(0);
+    QString text;
+    switch (fault) {
+    case SourceError::FileMissing:
+        text = QStringLiteral("The lucky-draw database %1 does not exist.").arg(first);
+        break;
+    case SourceError::NotAccess:
+        text = QStringLiteral("The lucky-draw database %1 is not an Access file.").arg(first);
+        break;
+    case SourceError::NoTable:
+        text = QStringLiteral("The lucky-draw database has no table %1.").arg(first);
+        break;
+    case SourceError::NoColumn:
+        text = QStringLiteral("The table %1 of the lucky-draw database has no column %2.")
+                   .arg(first, args.value(1));
+        break;
+    case SourceError::Damaged:
+        text = QStringLiteral("The table %1 of the lucky-draw database cannot be read whole.").arg(first);
+        break;
+    case SourceError::RowsMissing:
+        text = QStringLiteral("Only %2 of the %3 rows of the table %1 could be read.")
+                   .arg(first, args.value(1), args.value(2));
+        break;
+    case SourceError::ReaderFailed:
+        text = QStringLiteral("The Access reader ended without handing the table %1 over.").arg(first);
+        break;
+    case SourceError::TooMuchData:
+        text = QStringLiteral("The table %1 of the lucky-draw database holds more than %2 MB.")
+                   .arg(first, args.value(1));
+        break;
+    case SourceError::TimedOut:
+        text = QStringLiteral("Reading the table %1 of the lucky-draw database took longer than %2 seconds.")
+                   .arg(first, args.value(1));
+        break;
+    case SourceError::NoReader:
+        text = QStringLiteral("The Access reader %1 was not found.").arg(first);
+        break;
+    default:
+        text = args.join(QLatin1Char(' '));
+        break;
+    }
+    return SourceError(fault, args, text);
 }
 
 // --- SQLite ---
@@ -80,21 +137,15 @@ public:
             if (!known.exec() || !known.next())
                 throw unreadable(table, known.lastError());
             if (known.value(0).toInt() == 0)
-                throw SourceError(SourceError::NoTable, {table},
-                                  QStringLiteral("The lucky-draw database has no table %1.").arg(table));
+                throw sourceError(SourceError::NoTable, {table});
         }
         const QString sql = QStringLiteral("select * from ") + quotedName(table) + QStringLiteral(" where ") +
                             quotedName(projectColumn) + QStringLiteral(" = ? collate nocase order by ") +
                             quotedName(orderColumn) + QStringLiteral(" collate nocase");
         const ReadLimit limit(Sql::sqliteHandle(connection_), readLimitMs);
         auto failed = [&](const QSqlError& error) {
-            if (limit.expired()) {
-                const QString seconds = QString::number((readLimitMs + 999) / 1000);
-                return SourceError(SourceError::TimedOut, {table, seconds},
-                                   QStringLiteral("Reading the table %1 of the lucky-draw database took "
-                                                  "longer than %2 seconds.")
-                                       .arg(table, seconds));
-            }
+            if (limit.expired())
+                return sourceError(SourceError::TimedOut, {table, limitSeconds()});
             return unreadable(table, error);
         };
         QSqlQuery q(db);
@@ -110,9 +161,7 @@ public:
         for (const QString& c : columns) {
             const int i = record.indexOf(c);
             if (i < 0)
-                throw SourceError(SourceError::NoColumn, {table, c},
-                                  QStringLiteral("The table %1 of the lucky-draw database has no column %2.")
-                                      .arg(table, c));
+                throw sourceError(SourceError::NoColumn, {table, c});
             at.push_back(i);
         }
         SourceRows out;
@@ -155,36 +204,133 @@ private:
     QString connection_;
 };
 
-// --- Access (Jet 4) through libmdb ---
+// --- Access (Jet 4) through the reader process ---
+
+QString readerPath() {
+    if (!LuckyDrawSource::readerProgram.isEmpty())
+        return LuckyDrawSource::readerProgram;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/mvdj-mdbread");
+}
+
+// The reader process of one Access file: started at the opening, asked for one table at a
+// time, ended with the source. Each answer is bounded in time and size; the window repaints
+// while it waits.
+class AccessReader {
+public:
+    // Starts the reader on `file` and waits until it has opened the file. Throws SourceError.
+    explicit AccessReader(const QString& file) {
+        const QString program = readerPath();
+        if (!QFileInfo(program).isExecutable())
+            throw sourceError(SourceError::NoReader, {program});
+        process_.setProgram(program);
+        process_.setArguments({file});
+        process_.start();
+        if (!process_.waitForStarted(LuckyDrawSource::readLimitMs))
+            throw sourceError(SourceError::NoReader, {program});
+        try {
+            if (answer(file, SourceError::NotAccess).columns != 0)
+                throw sourceError(SourceError::NotAccess, {file});
+        } catch (const SourceError&) {
+            end();
+            throw;
+        }
+    }
+
+    ~AccessReader() { end(); }
+
+    AccessReader(const AccessReader&) = delete;
+    AccessReader& operator=(const AccessReader&) = delete;
+
+    // The values of `columns` in every row of `table`.
+    AccessWire::Message read(const QString& table, const QStringList& columns) {
+        if (process_.state() != QProcess::Running)
+            throw sourceError(SourceError::ReaderFailed, {table});
+        process_.write((QStringList{table} + columns).join(QLatin1Char('\t')).toUtf8() + '\n');
+        const AccessWire::Message message = answer(table, SourceError::Damaged);
+        if (message.columns != columns.size())
+            throw sourceError(SourceError::ReaderFailed, {table});
+        return message;
+    }
+
+private:
+    void end() {
+        // The end of its input ends the reader.
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(1000))
+            process_.kill();
+        process_.waitForFinished(1000);
+    }
+
+    // The reader's next answer. `where` names the table (or the file) in the faults;
+    // `broken` is the fault of a libmdb error report, and of a reader that ends without a
+    // whole answer when that is not a table's.
+    AccessWire::Message answer(const QString& where, SourceError::Fault broken) {
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray out;
+        QByteArray report; // what libmdb wrote to standard error, the first few lines
+        constexpr qsizetype reportLimit = 4096;
+        constexpr qsizetype sizeBytes = 8; // an answer begins with its size
+        auto drain = [&] {
+            out += process_.readAllStandardOutput();
+            const QByteArray err = process_.readAllStandardError();
+            report += err.left(std::max<qsizetype>(0, reportLimit - report.size()));
+        };
+        auto size = [&] { return qFromBigEndian<quint64>(out.constData()); };
+        auto whole = [&] { return out.size() >= sizeBytes && quint64(out.size() - sizeBytes) >= size(); };
+        auto stop = [&](SourceError::Fault fault, const QString& value) {
+            process_.kill();
+            process_.waitForFinished(2000);
+            return sourceError(fault, {where, value});
+        };
+        while (!whole()) {
+            if (process_.state() != QProcess::Running) {
+                drain();
+                break;
+            }
+            process_.waitForReadyRead(20);
+            drain();
+            if (out.size() >= sizeBytes && size() > quint64(LuckyDrawSource::readerOutputLimit))
+                throw stop(SourceError::TooMuchData,
+                           QString::number(LuckyDrawSource::readerOutputLimit >> 20));
+            if (clock.elapsed() > LuckyDrawSource::readLimitMs)
+                throw stop(SourceError::TimedOut, limitSeconds());
+            if (QCoreApplication::instance())
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        // What libmdb wrote before its answer.
+        process_.waitForReadyRead(0);
+        drain();
+        if (!report.isEmpty())
+            qWarning("Access reader, %s: %s", qPrintable(where), report.constData());
+
+        AccessWire::Message message;
+        if (!whole() || out.size() - sizeBytes != qsizetype(size()) ||
+            !AccessWire::read(out.mid(sizeBytes), &message))
+            throw sourceError(broken == SourceError::Damaged ? SourceError::ReaderFailed : broken, {where});
+        if (message.failed)
+            throw sourceError(message.fault, message.args);
+        // libmdb tells some damage only on standard error and goes on as if nothing were wrong.
+        if (!report.isEmpty())
+            throw sourceError(broken, {where});
+        return message;
+    }
+
+    QProcess process_;
+};
 
 class AccessSource : public LuckyDrawSource {
 public:
-    explicit AccessSource(MdbHandle* mdb) : mdb_(mdb) {}
-    ~AccessSource() override { mdb_close(mdb_); }
-    AccessSource(const AccessSource&) = delete;
-    AccessSource& operator=(const AccessSource&) = delete;
+    explicit AccessSource(const QString& file) : reader_(file) {}
 
     SourceRows read(const QString& table, const QString& projectColumn, const QString& project,
                     const QString& orderColumn, const QStringList& columns) override {
-        QByteArray name = table.toUtf8();
-        MdbTableDef* def = mdb_read_table_by_name(mdb_, name.data(), MDB_TABLE);
-        if (!def)
-            throw SourceError(SourceError::NoTable, {table},
-                              QStringLiteral("The lucky-draw database has no table %1.").arg(table));
-        struct Closer {
-            MdbTableDef* def;
-            ~Closer() { mdb_free_tabledef(def); }
-        } closer{def};
-        if (!mdb_read_columns(def))
-            throw SourceError(SourceError::Unreadable, {table, QString()},
-                              QStringLiteral("The columns of the table %1 cannot be read.").arg(table));
-
-        // Bound columns: the asked ones, then the project and order columns; a column asked
-        // twice is bound once (libmdb keeps one buffer per column).
+        // The reader reads the asked columns, then the project and order columns; a column
+        // asked twice is read once.
         QStringList wanted = columns;
         wanted << projectColumn << orderColumn;
         QStringList bound;
-        std::vector<size_t> slot; // wanted index -> bound buffer
+        std::vector<qsizetype> slot; // wanted index -> column read
         for (const QString& w : wanted) {
             qsizetype at = -1;
             for (qsizetype b = 0; b < bound.size(); ++b)
@@ -194,75 +340,54 @@ public:
                 at = bound.size();
                 bound << w;
             }
-            slot.push_back(static_cast<size_t>(at));
+            slot.push_back(at);
         }
-        std::vector<std::vector<char>> buffers(static_cast<size_t>(bound.size()),
-                                               std::vector<char>(MDB_BIND_SIZE + 1, 0));
-        std::vector<int> lengths(static_cast<size_t>(bound.size()), 0);
-        std::vector<int> types(static_cast<size_t>(bound.size()), 0);
-        mdb_set_bind_size(mdb_, MDB_BIND_SIZE);
-        for (qsizetype i = 0; i < bound.size(); ++i) {
-            QByteArray col = bound.at(i).toUtf8();
-            const auto k = static_cast<size_t>(i);
-            const int n = mdb_bind_column_by_name(def, col.data(), buffers[k].data(), &lengths[k]);
-            if (n < 1)
-                throw SourceError(SourceError::NoColumn, {table, bound.at(i)},
-                                  QStringLiteral("The table %1 of the lucky-draw database has no column %2.")
-                                      .arg(table, bound.at(i)));
-            types[k] = static_cast<MdbColumn*>(def->columns->pdata[n - 1])->col_type;
-        }
+        AccessWire::Message message = reader_.read(table, bound);
 
-        // The type of a wanted column is the type of its bound buffer.
-        auto isWhole = [&](size_t wantedAt) {
-            const int type = types[slot[wantedAt]];
-            return type == MDB_BYTE || type == MDB_INT || type == MDB_LONGINT;
-        };
-        auto valueOf = [&](size_t wantedAt) -> QVariant {
-            const char* text = buffers[slot[wantedAt]].data();
-            if (!isWhole(wantedAt))
-                return QString::fromUtf8(text);
-            if (text[0] == 0)
-                return QVariant();
-            return QByteArray(text).toLongLong();
-        };
-
-        struct Keyed {
-            QVariant order;
-            QVariantList values;
-        };
-        std::vector<Keyed> found;
+        // The project's rows, ordered by the order column's own type (whole numbers as
+        // numbers, texts as texts, letter case ignored), missing values first as the Access
+        // engine orders them.
         const auto projectAt = static_cast<size_t>(columns.size());
-        const size_t orderAt = projectAt + 1;
-        mdb_rewind_table(def);
-        while (mdb_fetch_row(def)) {
-            if (valueOf(projectAt).toString().compare(project, Qt::CaseInsensitive) != 0)
-                continue;
-            Keyed row;
-            row.order = valueOf(orderAt);
-            row.values.reserve(columns.size());
-            for (size_t k = 0; k < projectAt; ++k)
-                row.values.append(valueOf(k));
-            found.push_back(std::move(row));
-        }
-        const bool numeric = isWhole(orderAt);
-        std::stable_sort(found.begin(), found.end(), [numeric](const Keyed& a, const Keyed& b) {
-            // Missing values sort first, as the Access engine orders them.
-            if (a.order.isNull() || b.order.isNull())
-                return a.order.isNull() && !b.order.isNull();
-            if (numeric)
-                return a.order.toLongLong() < b.order.toLongLong();
-            return a.order.toString().compare(b.order.toString(), Qt::CaseInsensitive) < 0;
-        });
+        const qsizetype projectSlot = slot[projectAt];
+        const qsizetype orderSlot = slot[projectAt + 1];
+        std::vector<QVariantList*> found;
+        for (QVariantList& row : message.rows)
+            if (row.at(projectSlot).toString().compare(project, Qt::CaseInsensitive) == 0)
+                found.push_back(&row);
+        std::stable_sort(found.begin(), found.end(),
+                         [orderSlot](const QVariantList* a, const QVariantList* b) {
+                             const QVariant& x = a->at(orderSlot);
+                             const QVariant& y = b->at(orderSlot);
+                             if (x.isNull() || y.isNull())
+                                 return x.isNull() && !y.isNull();
+                             if (x.typeId() == QMetaType::LongLong && y.typeId() == QMetaType::LongLong)
+                                 return x.toLongLong() < y.toLongLong();
+                             return x.toString().compare(y.toString(), Qt::CaseInsensitive) < 0;
+                         });
+        // The asked columns come first, each read once, unless one is asked twice.
+        bool inPlace = true;
+        for (size_t k = 0; k < projectAt; ++k)
+            inPlace = inPlace && slot[k] == qsizetype(k);
         SourceRows out;
         out.columns = columns;
         out.rows.reserve(static_cast<qsizetype>(found.size()));
-        for (Keyed& k : found)
-            out.rows.append(std::move(k.values));
+        for (QVariantList* row : found) {
+            if (inPlace) {
+                row->resize(columns.size());
+                out.rows.append(std::move(*row));
+                continue;
+            }
+            QVariantList values;
+            values.reserve(columns.size());
+            for (size_t k = 0; k < projectAt; ++k)
+                values.append(row->at(slot[k]));
+            out.rows.append(std::move(values));
+        }
         return out;
     }
 
 private:
-    MdbHandle* mdb_;
+    AccessReader reader_;
 };
 
 } // namespace
@@ -296,8 +421,7 @@ bool canBeWritten(const QString& file) {
 
 std::unique_ptr<LuckyDrawSource> LuckyDrawSource::openSqlite(const QString& file, const QString& connection) {
     if (!QFileInfo(file).isFile())
-        throw SourceError(SourceError::FileMissing, {file},
-                          QStringLiteral("The lucky-draw database %1 does not exist.").arg(file));
+        throw sourceError(SourceError::FileMissing, {file});
     // Read-only: the file is never switched to WAL and never given a table.
     try {
         openAndProbe(connection, file, false);
@@ -326,20 +450,10 @@ std::unique_ptr<LuckyDrawSource> LuckyDrawSource::openSqlite(const QString& file
 
 std::unique_ptr<LuckyDrawSource> LuckyDrawSource::openAccess(const QString& file) {
     if (!QFileInfo(file).isFile())
-        throw SourceError(SourceError::FileMissing, {file},
-                          QStringLiteral("The lucky-draw database %1 does not exist.").arg(file));
-    const QByteArray path = QFile::encodeName(file);
-    MdbHandle* mdb = mdb_open(path.constData(), MDB_NOFLAGS);
-    if (!mdb)
-        throw SourceError(SourceError::NotAccess, {file},
-                          QStringLiteral("The lucky-draw database %1 is not an Access file.").arg(file));
-    if (!mdb_read_catalog(mdb, MDB_ANY)) {
-        mdb_close(mdb);
-        throw SourceError(
-            SourceError::NotAccess, {file},
-            QStringLiteral("The catalogue of the lucky-draw database %1 cannot be read.").arg(file));
-    }
-    return std::make_unique<AccessSource>(mdb);
+        throw sourceError(SourceError::FileMissing, {file});
+    // The reader opens the file and reads its catalogue here, so that a file that is no
+    // Access database is refused before any kind is imported.
+    return std::make_unique<AccessSource>(file);
 }
 
 std::unique_ptr<LuckyDrawSource> LuckyDrawSource::open(const QString& udlPath, const QString& baseDir,

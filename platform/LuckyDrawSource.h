@@ -32,6 +32,12 @@ public:
         NoTable,         // table
         NoColumn,        // table, column
         TimedOut,        // table, the time limit in seconds
+        Damaged,         // table: a page of it lies beyond the file's end or cannot be read
+        RowsMissing,     // table, the rows read, the rows the table says it holds
+        ReaderFailed,    // table: the reader process ended without handing the table over
+        TooMuchData,     // table, the limit in MB
+        NoReader,        // the reader program that was not found
+        LastFault = NoReader
     };
     SourceError(Fault fault, const QStringList& args, const QString& message, int code = 0)
         : DbError(message), fault(fault), args(args), code(code) {}
@@ -42,7 +48,8 @@ public:
 };
 
 // The lucky-draw program's database, opened read-only through a data-link file: an Access
-// (Jet 4) file through libmdb, or a SQLite file. Nothing is ever written to it.
+// (Jet 4) file, read by a process of its own through libmdb (a damaged file can crash the
+// library), or a SQLite file. Nothing is ever written to it.
 class LuckyDrawSource {
 public:
     virtual ~LuckyDrawSource() = default;
@@ -64,8 +71,14 @@ public:
     static std::unique_ptr<LuckyDrawSource> openSqlite(const QString& file, const QString& connection);
     static std::unique_ptr<LuckyDrawSource> openAccess(const QString& file);
 
-    // How long reading one table of a SQLite file may take before it is stopped (a view can
-    // recurse without end), and how long a locked SQLite file is waited for. Tests shorten them.
+    // How long reading one table may take before it is stopped (a SQLite view can recurse
+    // without end, a damaged Access file can hold its reader), and how long a locked SQLite
+    // file is waited for. Tests shorten them.
     static int readLimitMs;
     static int busyWaitMs;
+
+    // Access files are read by the reader process mvdj-mdbread, found beside the program
+    // (tests name the one they built), which may hand over at most this many bytes a table.
+    static QString readerProgram;
+    static qint64 readerOutputLimit;
 };

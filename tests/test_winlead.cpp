@@ -5,6 +5,7 @@
 #include "LuckyDrawSource.h"
 #include "Prompt.h"
 #include "Seed.h"
+#include "ShownText.h"
 #include "Sql.h"
 #include "TestSupport.h"
 #include "Umain.h"
@@ -176,6 +177,12 @@ void closeReadTest() {
     }
 }
 
+// Runs `fn` at the end of the scope: a test puts back the limits and files it changed.
+struct OnExit {
+    std::function<void()> fn;
+    ~OnExit() { fn(); }
+};
+
 QByteArray digest(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -260,7 +267,18 @@ class TestWinlead : public QObject {
         return out;
     }
 
+    // Points the current project at a copy of the lucky-draw file `name` of tests/data/luckydraw
+    // (its project is CJ01).
+    void useDataFile(const QString& name) {
+        QFile::remove(sourceFile);
+        QVERIFY(QFile::copy(QStringLiteral(MVDJ_SOURCE_DIR "/tests/data/luckydraw/") + name, sourceFile));
+        QFile::setPermissions(sourceFile, QFile::ReadOwner | QFile::WriteOwner);
+        exec(QStringLiteral("update dj_item set lt_cjitem='CJ01' where lt_file=?"), {Project});
+        Fdata->OpenProjectQueries();
+    }
+
 private slots:
+    void initTestCase() { LuckyDrawSource::readerProgram = QStringLiteral(MVDJ_APP_DIR "/mvdj-mdbread"); }
     void cleanup() { folder.reset(); }
 
     // The kinds ticked decide what is replaced and what is added, alike for both providers.
@@ -602,10 +620,7 @@ private slots:
         LuckyDrawSource::readLimitMs = 300;
         LuckyDrawSource::busyWaitMs = 100;
         const QString drawFolder = folder->file(QStringLiteral("draw"));
-        struct Restore {
-            std::function<void()> fn;
-            ~Restore() { fn(); }
-        } restore{[&] {
+        const OnExit restore{[&] {
             LuckyDrawSource::readLimitMs = readLimit;
             LuckyDrawSource::busyWaitMs = busyWait;
             QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), drawFolder});
@@ -709,6 +724,153 @@ private slots:
         QCOMPARE(read, expected);
         source.reset();
         closeReadTest();
+    }
+
+    // A damaged Access file cannot end the program, and a table that cannot be read whole
+    // fails its kind: the kinds before it are imported, its former rows and the kinds after
+    // it stay, and the detail names the table.
+    void damagedAccessFilesKeepTheProject_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("detail"); // the code of the reason about cj_person; empty: none
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("sound file") << QStringLiteral("base.mdb") << QString() << QStringList();
+        QTest::newRow("reader crashes")
+            << QStringLiteral("crash_tdef.mdb") << QStringLiteral("0422") << QStringList();
+        QTest::newRow("rows lost without an error") << QStringLiteral("silent0.mdb") << QStringLiteral("0421")
+                                                    << QStringList{QStringLiteral("0"), QStringLiteral("2")};
+        QTest::newRow("file cut short")
+            << QStringLiteral("trunc30000.mdb") << QStringLiteral("0420") << QStringList();
+    }
+    void damagedAccessFilesKeepTheProject() {
+        QFETCH(QString, file);
+        QFETCH(QString, detail);
+        QFETCH(QStringList, values);
+        start(QStringLiteral("access"));
+        useDataFile(file);
+        TFwinlead dialog;
+        runImport(dialog, QStringLiteral("TNPW"));
+        QCOMPARE(teams(), (QStringList{u("01|甲組|01|<null>"), u("02|乙組|02|<null>")}));
+        if (detail.isEmpty()) {
+            QCOMPARE(messages().last(),
+                     Fdata->FormatMsg(QStringLiteral("0084"), {QStringLiteral("2"), QStringLiteral("2"),
+                                                               QStringLiteral("1"), QStringLiteral("1")}));
+            QCOMPARE(names().size(), 2);
+            return;
+        }
+        QCOMPARE(messages().last(), Fdata->GetMsg(QStringLiteral("0080")));
+        QCOMPARE(Prompt::asked().last().detail,
+                 Fdata->FormatMsg(detail, QStringList{QStringLiteral("cj_person")} + values));
+        QCOMPARE(names(), formerNames);
+        QCOMPARE(prizes(), formerPrizes);
+        QCOMPARE(winners(), formerWinners);
+    }
+
+    // The reader process is bounded: one that hangs is stopped at the time limit while the
+    // window goes on repainting, one that floods is stopped at the output limit, one that
+    // hands over no whole answer fails the kind, and a missing reader refuses the file; the
+    // project stays as it was.
+    void accessReaderIsBounded_data() {
+        QTest::addColumn<QString>("script"); // what the reader does with a table; empty: no reader
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QStringList>("values"); // "@" is the reader
+        QTest::newRow("hangs") << QStringLiteral("exec sleep 60") << QStringLiteral("0079")
+                               << QStringLiteral("0241")
+                               << QStringList{QStringLiteral("cj_psnteam"), QStringLiteral("2")};
+        QTest::newRow("floods") << QStringLiteral("exec yes") << QStringLiteral("0079")
+                                << QStringLiteral("0423")
+                                << QStringList{QStringLiteral("cj_psnteam"), QStringLiteral("1")};
+        QTest::newRow("garbage") << QStringLiteral("echo rows") << QStringLiteral("0079")
+                                 << QStringLiteral("0422") << QStringList{QStringLiteral("cj_psnteam")};
+        QTest::newRow("no reader") << QString() << QStringLiteral("0078") << QStringLiteral("0424")
+                                   << QStringList{QStringLiteral("@")};
+    }
+    void accessReaderIsBounded() {
+        QFETCH(QString, script);
+        QFETCH(QString, message);
+        QFETCH(QString, detail);
+        QFETCH(QStringList, values);
+        start(QStringLiteral("access"));
+        const QString realReader = LuckyDrawSource::readerProgram;
+        const int readLimit = LuckyDrawSource::readLimitMs;
+        const qint64 outputLimit = LuckyDrawSource::readerOutputLimit;
+        const OnExit restore{[&] {
+            LuckyDrawSource::readerProgram = realReader;
+            LuckyDrawSource::readLimitMs = readLimit;
+            LuckyDrawSource::readerOutputLimit = outputLimit;
+        }};
+        // Long enough for the real reader to open the file on a busy machine.
+        LuckyDrawSource::readLimitMs = 1500;
+        LuckyDrawSource::readerOutputLimit = 1 << 20;
+        // The stand-in opens the file with the real reader (which ends at the end of its
+        // input) and misbehaves on the first table asked, the teams.
+        LuckyDrawSource::readerProgram = folder->file(QStringLiteral("reader.sh"));
+        if (!script.isEmpty()) {
+            QFile sh(LuckyDrawSource::readerProgram);
+            QVERIFY(sh.open(QIODevice::WriteOnly));
+            sh.write(QStringLiteral("#!/bin/sh\n'%1' \"$1\" < /dev/null\nread request\n%2\n")
+                         .arg(realReader, script)
+                         .toUtf8());
+            sh.close();
+            QVERIFY(sh.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        for (QString& v : values)
+            v.replace(QLatin1Char('@'), LuckyDrawSource::readerProgram);
+        const QStringList before = everything();
+        int repaints = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] { ++repaints; });
+        ticker.start(20);
+        TFwinlead dialog;
+        runImport(dialog, QStringLiteral("TNPW"));
+        QCOMPARE(messages().last(), Fdata->GetMsg(message));
+        QCOMPARE(Prompt::asked().last().detail, Fdata->FormatMsg(detail, values));
+        QCOMPARE(everything(), before);
+        if (script.contains(QLatin1String("sleep")))
+            QVERIFY2(repaints > 3, qPrintable(QString::number(repaints)));
+    }
+
+    // A participant or winner number holding a control character (NUL, ESC), which no desk
+    // can type or scan, is a malformed row: its kind fails naming the row, its rows stay.
+    void numbersWithControlCharactersAreMalformed_data() {
+        QTest::addColumn<QString>("provider");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("row"); // its place in key order: N'004 sorts before it
+        const QString esc = QStringLiteral("N0") + QChar(0x1b) + QStringLiteral("[31m");
+        const QString nul = QStringLiteral("N0") + QChar(0) + QStringLiteral("7");
+        QTest::newRow("access name with ESC")
+            << QStringLiteral("access") << QStringLiteral("cj_person") << esc << QStringLiteral("0080") << 1;
+        QTest::newRow("access winner with ESC")
+            << QStringLiteral("access") << QStringLiteral("win_rut") << esc << QStringLiteral("0082") << 2;
+        QTest::newRow("sqlite name with NUL")
+            << QStringLiteral("sqlite") << QStringLiteral("cj_person") << nul << QStringLiteral("0080") << 1;
+        QTest::newRow("sqlite winner with NUL")
+            << QStringLiteral("sqlite") << QStringLiteral("win_rut") << nul << QStringLiteral("0082") << 2;
+    }
+    void numbersWithControlCharactersAreMalformed() {
+        QFETCH(QString, provider);
+        QFETCH(QString, table);
+        QFETCH(QString, number);
+        QFETCH(QString, message);
+        QFETCH(int, row);
+        QVector<Table> tables = drawTables();
+        const bool people = table == QLatin1String("cj_person");
+        Table& t = LuckyDrawFixture::table(tables, table);
+        t.rows[1][people ? 1 : 3] = number;
+        start(provider, tables);
+        TFwinlead dialog;
+        runImport(dialog, QStringLiteral("NW"));
+        QCOMPARE(messages().last(), Fdata->GetMsg(message));
+        const QString column = people ? QStringLiteral("pn_num") : QStringLiteral("jw_num");
+        QCOMPARE(
+            Prompt::asked().last().detail,
+            Fdata->FormatMsg(QStringLiteral("0180"),
+                             {table, QString::number(row), ShownText::value(number),
+                              Fdata->FormatMsg(QStringLiteral("0425"), {column, ShownText::value(number)})}));
+        QCOMPARE(names(), people ? formerNames : importedNames);
+        QCOMPARE(winners(), formerWinners);
     }
 
     // The main window's action opens the dialog modally with only winners ticked.
