@@ -55,7 +55,8 @@ const Code programCodes[] = {
     {"0344", 0}, {"0345", 0}, {"0346", 0}, {"0290", 0}, {"0291", 1}, {"0292", 2}, {"0293", 1}, {"0294", 0},
     {"0295", 1}, {"0296", 0}, {"0297", 0}, {"0298", 3}, {"0299", 3}, {"0300", 3}, {"0301", 2}, {"0302", 2},
     {"0303", 1}, {"0304", 2}, {"0305", 0}, {"0311", 2}, {"0312", 0}, {"0260", 0}, {"0261", 0}, {"0262", 0},
-    {"0263", 0}, {"0264", 1}, {"0265", 0}, {"0266", 0}, {"0267", 1}, {"0268", 0}, {"0269", 1}};
+    {"0263", 0}, {"0264", 1}, {"0265", 0}, {"0266", 0}, {"0267", 1}, {"0268", 0}, {"0269", 1}, {"0370", 2},
+    {"0371", 2}, {"0372", 1}, {"0373", 1}, {"0374", 1}};
 
 // The text of the source files of the program's windows and services.
 QStringList programSources() {
@@ -109,6 +110,29 @@ private slots:
         // A missing pattern shows the bare code, the values dropped.
         QCOMPARE(catalogue_->FormatMsg(QStringLiteral("0027"), {QStringLiteral("a"), QStringLiteral("b")}),
                  QStringLiteral("0027"));
+    }
+
+    // A catalogue file far larger than any the build makes is not read (the start would read
+    // it for minutes); the reason is kept for the start to show, and a good file loads again.
+    void oversizedFileRefused() {
+        const QString name = QStringLiteral("djmsg_gb.ini");
+        QFile::remove(folder_.file(name));
+        QVERIFY(QFile::copy(builtAppDir() + name, folder_.file(name)));
+        reload();
+        QVERIFY(entries() > 0);
+        QVERIFY(catalogue_->loadError().isEmpty());
+        {
+            QFile f(folder_.file(name));
+            QVERIFY(f.open(QIODevice::Append));
+            f.write(QByteArray(IniFile::maxBytes, ';'));
+        }
+        reload();
+        QCOMPARE(entries(), 0);
+        QVERIFY(!catalogue_->loadError().isEmpty());
+        QFile::remove(folder_.file(name));
+        QVERIFY(QFile::copy(builtAppDir() + name, folder_.file(name)));
+        reload();
+        QVERIFY(entries() > 0 && catalogue_->loadError().isEmpty());
     }
 
     void lookups_data() {
