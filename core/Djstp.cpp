@@ -20,6 +20,36 @@ IniFont readFont(const IniFile& ini, const QString& section, const QString& pref
     return f;
 }
 
+QString noticeTitle() {
+    return QStringLiteral("中 獎 通 告");
+}
+
+IniFont noticeTitleFont() {
+    IniFont f;
+    f.name = QStringLiteral("標楷體");
+    f.charset = 136;
+    f.style = FontStyle::Bold;
+    f.color = IniColor(0x000000FF); // red
+    f.size = 35;
+    return f;
+}
+
+IniFont plainTitleFont() {
+    IniFont f = noticeTitleFont();
+    f.style = 0;
+    return f;
+}
+
+IniFont noticeFont() {
+    IniFont f;
+    f.name = QStringLiteral("MS Serif");
+    f.charset = 0;
+    f.style = 0;
+    f.color = IniColor(0);
+    f.size = 11;
+    return f;
+}
+
 QString path(const QString& apppath) {
     return apppath + fileName;
 }

@@ -36,28 +36,29 @@
 //   value               text      verify rule (VerifyRule.h) ("")
 //   multi               bool      one verify code may serve several redemptions (on)
 // [win_<language>]      title text and the notice's three fonts
-//   note_title          text      notice title ("中獎通告")
+//   note_title          text      notice title ("中 獎 通 告")
 //   note_name, note_charset, note_style, note_color, note_size      title font
+//                                 (absent: the title's design font, style 0)
 //   level_name, level_charset, level_style, level_color, level_size level headers
 //   num_name, num_charset, num_style, num_color, num_size           number labels
-//                                 (sizes 3..180; absent: the toolkit's new font,
-//                                 style 0)
+//                                 (sizes 3..180; absent: "MS Serif", black, 11
+//                                 points, style 0)
 // [win_eft_note], [win_eft_level], [win_eft_num]
 //                       text effects of title, headers, numbers: the twenty keys of
 //                       TextEffectSettings
 // [win]                 layout of the notice
 //   lvl_lv, lvl_jp, lvl_qty  bool level name / prize name / quantity in the headers
-//                                 (on, off, on)
-//   num_qty             int       number labels per row (3..180; 3)
+//                                 (on, on, on)
+//   num_qty             int       number labels per row (2..180; 2)
 //   num_prefix          int       0 none, 1 position among all, 2 position within the
-//                                 level, -1 nothing chosen (-1)
-//   bg_level, bg_nums, bg_numd  colour  background of headers, odd and even numbers
-//   bg_trant            bool      labels transparent (off)
+//                                 level, -1 nothing chosen (0)
+//   bg_level, bg_nums, bg_numd  colour  background of headers, odd and even numbers (black)
+//   bg_trant            bool      labels transparent (on)
 //   height_note         int px    title panel (30..150; 65)
-//   height_level, height_num, height_img  int px (3..180; 3)
+//   height_level, height_num, height_img  int px (3..180; 50)
 //   time                int       1 show in a loop, 2 run once (1)
-//   win_gauge           int px    left and right margin (0..200; 20)
-//   win_distance        int px    gap taken from each number label (1..100; 20)
+//   win_gauge           int px    left and right margin (0..200; 5)
+//   win_distance        int px    gap taken from each number label (1..100; 1)
 // [value_<language>]    (kept by hand)
 //   value_edt_unit      text      word after the quantity in a level header
 //   value_edt_jiangpin  text      word before the prize name in a level header
@@ -66,10 +67,11 @@
 // [hint]
 //   hint_help_add       bool      show the help window after a project is created (on)
 //
-// The structs below read and write one section each. Their initial values are what
-// the setup dialog shows for an absent key; load() reads every key with the current
-// value as default (except where noted), so a reader with other defaults (the notice)
-// sets them first. save() writes the keys in the order above.
+// The structs below read and write one section each. Their initial values, given in
+// brackets above, are what the notice uses for a key that is not stored, and the setup
+// dialog shows them for such a key: its OK without changes leaves the notice as it was.
+// load() reads every key with the current value as default (except where noted).
+// save() writes the keys in the order above.
 namespace Djstp {
 
 inline constexpr QLatin1String fileName{"djstp.ini"};
@@ -100,7 +102,7 @@ inline constexpr Range speed_sub{3, 1000};
 inline constexpr Range num_result_start{1, 100};
 inline constexpr Range num_result_sum{1, 100};
 inline constexpr Range font_size{3, 180};
-inline constexpr Range num_qty{3, 180};
+inline constexpr Range num_qty{2, 180}; // down to the notice's own default
 inline constexpr Range num_prefix{-1, 2};
 inline constexpr Range height_note{30, 150};
 inline constexpr Range height_row{3, 180}; // height_level, height_num, height_img
@@ -114,6 +116,14 @@ int readInteger(const IniFile& ini, const QString& section, const QString& key, 
 // A font's five keys (IniValues::readFont) with its size brought into the font sizes'
 // range.
 IniFont readFont(const IniFile& ini, const QString& section, const QString& prefix, const IniFont& def);
+
+// The notice title's design: its caption and its font (Kai, Big5, bold, red, 35 points).
+QString noticeTitle();
+IniFont noticeTitleFont();
+// The notice window's own font, the headers' and numbers' font when none is stored.
+IniFont noticeFont();
+// The title's design font with style 0: what an absent note_style leaves.
+IniFont plainTitleFont();
 
 // apppath + "djstp.ini" (apppath ends with "/").
 QString path(const QString& apppath);
@@ -156,34 +166,33 @@ struct Verify {
 
 // [win_<language>].
 struct WinFonts {
-    QString note_title = QStringLiteral("中獎通告");
-    IniFont note = IniFont::toolkitDefault();
-    IniFont level = IniFont::toolkitDefault();
-    IniFont num = IniFont::toolkitDefault();
+    QString note_title = noticeTitle();
+    IniFont note = plainTitleFont();
+    IniFont level = noticeFont();
+    IniFont num = noticeFont();
     // The style keys default to 0; the other font keys to the current font.
     void load(const IniFile& ini, const QString& language);
     void save(IniFile& ini, const QString& language) const;
 };
 
-// [win]. The background colours have no design value of their own; ours are a light
-// yellow for the headers and white and a light grey for the numbers.
+// [win].
 struct Win {
     bool lvl_lv = true;
-    bool lvl_jp = false;
+    bool lvl_jp = true;
     bool lvl_qty = true;
-    int num_qty = 3;
-    int num_prefix = -1;
-    IniColor bg_level{0x00C0FFFF};
-    IniColor bg_nums{0x00FFFFFF};
-    IniColor bg_numd{0x00F0F0F0};
-    bool bg_trant = false;
+    int num_qty = 2;
+    int num_prefix = 0;
+    IniColor bg_level{0};
+    IniColor bg_nums{0};
+    IniColor bg_numd{0};
+    bool bg_trant = true;
     int height_note = 65;
-    int height_level = 3;
-    int height_num = 3;
-    int height_img = 3;
+    int height_level = 50;
+    int height_num = 50;
+    int height_img = 50;
     int time = 1;
-    int win_gauge = 20;
-    int win_distance = 20;
+    int win_gauge = 5;
+    int win_distance = 1;
     void load(const IniFile& ini); // time defaults always to 1
     void save(IniFile& ini) const;
     // num_prefix as text, for a reader that goes by its first character.

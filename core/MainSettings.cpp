@@ -4,6 +4,7 @@
 
 void LoadMainSettings(const IniFile& djstp, const QString& language, const MainWindowFont& own,
                       MainSettings* s) {
+    const IniFile::Snapshot once(djstp);
     // A hand-edited speed of 0 or less would run a timer flat out: the speeds are kept
     // within the setup dialog's ranges.
     s->noticespeed = Djstp::readInteger(djstp, Djstp::speedSection, QStringLiteral("speed_notice"), 200,

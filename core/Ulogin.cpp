@@ -1,6 +1,7 @@
 #include "Ulogin.h"
 #include "Application.h"
 
+#include "Errors.h"
 #include "Password.h"
 #include "Pictures.h"
 #include "Prompt.h"
@@ -122,6 +123,7 @@ void TFlogin::FormShow() {
     items->first();
 
     // 3: the last choices.
+    const IniFile::Snapshot once(Fdata->cntdj());
     ui_->ckbuser->setEditText(
         Fdata->cntdj().readString(kLogin, QStringLiteral("User"), QStringLiteral("ADMIN")));
     const int account = Fdata->cntdj().readInteger(kLogin, QStringLiteral("Account"), 1);
@@ -158,10 +160,15 @@ void TFlogin::btnokClick() {
             Prompt::messageBox(QStringLiteral("Different language versions, whether to login again?"),
                                QStringLiteral("information"), Prompt::QuestionYesNo);
         if (answer == Prompt::IdYes) {
-            d->cntdj().writeString(kSetup, QStringLiteral("Language"),
-                                   toBig5 ? QStringLiteral("big5") : QStringLiteral("gb"));
-            BtnCancelClick();
-            return;
+            try {
+                d->cntdj().writeString(kSetup, QStringLiteral("Language"),
+                                       toBig5 ? QStringLiteral("big5") : QStringLiteral("gb"));
+                BtnCancelClick();
+                return;
+            } catch (const IoError& e) {
+                // Ending now would start in the same version again: the login goes on in this one.
+                d->MsgBox(QStringLiteral("0374"), QStringLiteral("010"), Prompt::WarningOk, {e.message()});
+            }
         }
     }
 
@@ -222,9 +229,14 @@ void TFlogin::btnokClick() {
                                    QLocale::system().dayName(today.dayOfWeek(), QLocale::LongFormat));
     }
 
-    // 8: the choices for the next login.
-    d->cntdj().writeString(kLogin, QStringLiteral("User"), text);
-    d->cntdj().writeInteger(kLogin, QStringLiteral("Account"), item + 1);
+    // 8: the choices for the next login. A settings file that cannot be written (a full disk)
+    // costs only these choices: the login goes on.
+    try {
+        d->cntdj().writeStrings({{kLogin, QStringLiteral("User"), text},
+                                 {kLogin, QStringLiteral("Account"), QString::number(item + 1)}});
+    } catch (const IoError& e) {
+        d->MsgBox(QStringLiteral("0372"), QStringLiteral("010"), Prompt::WarningOk, {e.message()});
+    }
 
     // 9: a project whose flag is not set is worth a second look; the login still completes.
     if (item >= 0 && !ui_->cbcbzt->itemData(item, Qt::UserRole + 1).toBool())

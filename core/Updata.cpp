@@ -7,6 +7,7 @@
 #include "OutputGuard.h"
 #include "Prompt.h"
 #include "Session.h"
+#include "SystemLanguage.h"
 #include "TextLimit.h"
 #include "WindowTexts.h"
 
@@ -171,8 +172,8 @@ bool TFdata::DataModuleCreate() {
     }
 
     // The language, which names the catalogue and the window-text file.
-    language = TextLimit::left(
-        cntdj_->readString(QStringLiteral("Setup"), QStringLiteral("Language"), QStringLiteral("gb")), 5);
+    language = SystemLanguage::programLanguage(
+        cntdj_->readString(QStringLiteral("Setup"), QStringLiteral("Language"), QStringLiteral("gb")));
     cntdj_->setLegacy(TextCodec::legacyOf(language));
 
     // The database.

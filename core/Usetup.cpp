@@ -158,9 +158,6 @@ void TFsetup::FormCreate() {
     ui->imgwintmp->lower();
     ui->pct->setCurrentWidget(ui->cts1);
 
-    numfont = notefont = levelfont = IniFont::toolkitDefault();
-    numeffect = noteeffect = leveleffect = TextEffectSettings();
-
     ui->win_num_prefix->clear();
     ui->win_num_prefix->addItems(
         {QString(), Fdata->GetMsg(QStringLiteral("0052")), Fdata->GetMsg(QStringLiteral("0053"))});
@@ -259,12 +256,20 @@ void TFsetup::showFont(IniFont* font, QSpinBox* size, QComboBox* color) {
 }
 
 void TFsetup::LoadSetup() {
-    Djstp::Setup s = fromControls();
+    // A key not stored yet shows what the notice uses without it (Djstp's table), not a
+    // design value of this dialog's own: an OK without changes leaves the notice as it was.
+    Djstp::Setup s;
+    const IniFile ini(Djstp::path(Fdata->apppath), TextCodec::legacyOf(Fdata->language));
+    QString refused;
     {
-        const IniFile ini(Djstp::path(Fdata->apppath), TextCodec::legacyOf(Fdata->language));
+        const IniFile::Snapshot once(ini);
         s.load(ini, Fdata->language);
+        refused = ini.readError();
     }
     toControls(s);
+    if (!refused.isEmpty())
+        Fdata->MsgBox(QStringLiteral("0371"), QStringLiteral("010"), Prompt::WarningOk,
+                      {QDir::toNativeSeparators(ini.path()), refused});
 }
 
 void TFsetup::SaveSetup() {

@@ -1,6 +1,8 @@
 #include "WindowTexts.h"
 
+#include "Errors.h"
 #include "IniFile.h"
+#include "MsgBox.h"
 #include "Query.h"
 
 #include <QAbstractButton>
@@ -13,6 +15,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -71,6 +74,21 @@ QList<QObject*> components(QWidget* window) {
         out << o;
     }
     return out;
+}
+
+// Writes texts into the file. One that cannot be written (a full disk, a read-only file or
+// folder) is reported, once a run so that a full disk does not put a box before every
+// window, and the window goes on with the texts it has.
+void writeTexts(IniFile& ini, const QList<IniFile::Entry>& entries) {
+    try {
+        ini.writeStrings(entries);
+    } catch (const IoError& e) {
+        static QSet<QString> reported;
+        if (reported.contains(ini.path()))
+            return;
+        reported.insert(ini.path());
+        MsgBox(QStringLiteral("0373"), QStringLiteral("010"), Prompt::WarningOk, {e.message()});
+    }
 }
 
 // The tool tip Qt makes up for an action without one: its text without "&" and "...".
@@ -138,17 +156,20 @@ QList<IniFile::Entry> designTexts(QWidget* window) {
 void writeFormCaptions(IniFile& ini, QWidget* window) {
     // One write: a start interrupted here leaves the window either listed with all its keys
     // or not listed at all.
-    ini.writeStrings(designTexts(window));
+    writeTexts(ini, designTexts(window));
 }
 
 void readFormCaptions(IniFile& ini, QWidget* window) {
     // Keys missing from a listed window (a file written by an interrupted start, or edited by
-    // hand) get the design texts, so nothing shows empty; then every key is read as usual.
+    // hand) get the design texts, so nothing shows empty; then every key is read as usual,
+    // all from one reading of the file.
+    const IniFile::Snapshot once(ini);
     QList<IniFile::Entry> missing;
     for (const IniFile::Entry& e : designTexts(window))
         if (!ini.valueExists(e.section, e.key))
             missing.append(e);
-    ini.writeStrings(missing);
+    if (!missing.isEmpty())
+        writeTexts(ini, missing);
     const QString section = window->objectName();
     window->setWindowTitle(ini.readString(kCaption, section, window->windowTitle()));
     for (QObject* o : components(window)) {
@@ -194,12 +215,13 @@ void readFormCaptions(IniFile& ini, QWidget* window) {
 void loadFieldLabels(IniFile& ini, QObject* owner) {
     const QString section = QStringLiteral("Fdata");
     const QList<QueryField*> fields = owner->findChildren<QueryField*>();
+    const IniFile::Snapshot once(ini);
     if (!hasFormCaptions(ini, section)) {
         QList<IniFile::Entry> entries{{kFormname, section, section}, {kCaption, section, section}};
         for (QueryField* f : fields)
             if (hasFieldKey(f))
                 entries.append({section, f->objectName() + kField, f->displayLabel()});
-        ini.writeStrings(entries);
+        writeTexts(ini, entries);
         return;
     }
     for (QueryField* f : fields)

@@ -1,14 +1,17 @@
 #include "mvdj.h"
 
 #include "Application.h"
+#include "Catalogue.h"
 #include "Core.h"
 #include "Fonts.h"
 #include "Pictures.h"
 #include "PlatformText.h"
+#include "Prompt.h"
 #include "Ulogin.h"
 #include "Umain.h"
 #include "Updata.h"
 
+#include <QDir>
 #include <QFont>
 
 int mvdjMain(int argc, char** argv, void (*registerWindows)()) {
@@ -26,6 +29,17 @@ int mvdjMain(int argc, char** argv, void (*registerWindows)()) {
     Fdata = &data;
     if (!data.DataModuleCreate())
         return 1;
+    // A message file the program refused to read (far too large, not a regular file) leaves
+    // every message as its code: the reason is given in the platform's own words.
+    if (const Catalogue* catalogue = Catalogue::program(); catalogue && !catalogue->loadError().isEmpty())
+        Prompt::messageBox(
+            PlatformText::text("0371",
+                               QStringLiteral("The file %1 was not read (%2); the program goes on "
+                                              "without it."),
+                               {QDir::toNativeSeparators(data.apppath + QStringLiteral("djmsg_") +
+                                                         data.language + QStringLiteral(".ini")),
+                                catalogue->loadError()}),
+            QStringLiteral("System tip"), Prompt::WarningOk);
     // The default fallback can pick Japanese glyph shapes for Chinese text.
     QFont font(data.language == QLatin1String("big5") ? QStringLiteral("Noto Sans CJK TC")
                                                       : QStringLiteral("Noto Sans CJK SC"));

@@ -76,7 +76,11 @@ bool read(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* erro
         return failWith(error, notRegular());
     if (info.st_size > maxBytes)
         return failWith(error, tooLarge(maxBytes));
-    *bytes = file.read(maxBytes + 1); // one more byte tells a file that grew meanwhile
+    // The size the file has, not the bound (a buffer of the bound's size would be allocated
+    // for every small file); a file that grew meanwhile is read on up to one byte past the bound.
+    *bytes = file.read(info.st_size + 1);
+    if (bytes->size() > info.st_size && file.error() == QFileDevice::NoError)
+        bytes->append(file.read(maxBytes + 1 - bytes->size()));
     if (file.error() != QFileDevice::NoError) {
         bytes->clear();
         return failWith(error, cannotOpen());

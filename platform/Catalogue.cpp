@@ -36,6 +36,9 @@ void Catalogue::LoadMessages(const QString& appPath, const QString& language, co
     texts_.clear();
     const TextCodec::Legacy legacy = TextCodec::legacyOf(language);
     const IniFile file(appPath + QStringLiteral("djmsg_") + language + QStringLiteral(".ini"), legacy);
+    // The thousand codes are looked up in one reading of the file.
+    const IniFile::Snapshot once(file);
+    loadError_ = file.readError();
     auto load = [&](const QString& section, const QString& code) {
         const QString value = file.readString(section, code);
         if (value.isEmpty())

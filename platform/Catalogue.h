@@ -32,6 +32,8 @@ public:
     // the texts held. A missing file leaves the catalogue empty; a value that is not well
     // formed is skipped. Text that is not UTF-8 is read in the language's code page.
     void LoadMessages(const QString& appPath, const QString& language, const QByteArray& key);
+    // Why the last load found a file it did not read (IniFile::readError); empty otherwise.
+    const QString& loadError() const { return loadError_; }
 
     // The text of `code`, or the code itself when the catalogue has none.
     QString GetMsg(const QString& code) const;
@@ -44,6 +46,7 @@ public:
 
 private:
     QHash<QString, QString> texts_;
+    QString loadError_;
 };
 
 // The program catalogue's text of `code` filled with `args` (FormatError for a pattern asking

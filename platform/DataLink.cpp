@@ -1,11 +1,17 @@
 #include "DataLink.h"
 
 #include "AtomicFile.h"
+#include "BoundedFile.h"
 #include "Errors.h"
 #include "PlatformText.h"
 
 #include <QFile>
 #include <QStringDecoder>
+
+namespace {
+// A data-link file holds one line; this is far beyond any that Windows or the program writes.
+constexpr qint64 kMaxBytes = 64 * 1024;
+} // namespace
 
 bool DataLink::isSqlite() const {
     return provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0;
@@ -88,17 +94,18 @@ bool DataLink::parseInitString(const QString& init, DataLink* out, QString* erro
 }
 
 bool DataLink::read(const QString& path, DataLink* out, QString* error) {
-    QFile file(path);
-    if (!file.exists()) {
+    if (!QFile::exists(path)) {
         *error = PlatformText::text("0229", QStringLiteral("the data-link file %1 does not exist"), {path});
         return false;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a small regular file: a pipe or a device named as the data link would hold up the start.
+    QByteArray bytes;
+    QString why;
+    if (!BoundedFile::read(path, kMaxBytes, &bytes, &why)) {
         *error = PlatformText::text("0230", QStringLiteral("the data-link file %1 cannot be read: %2"),
-                                    {path, file.errorString()});
+                                    {path, why});
         return false;
     }
-    const QByteArray bytes = file.readAll();
     QString text;
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE

@@ -5,6 +5,7 @@
 #include "IniFile.h"
 
 #include "AtomicFile.h"
+#include "BoundedFile.h"
 #include "Errors.h"
 #include "PlatformText.h"
 
@@ -16,6 +17,7 @@ struct IniFile::Data {
     bool loaded = false;
     bool present = false;
     bool unreadable = false; // the file exists but cannot be read: never overwrite it
+    QString readError;       // why it was not read
     QByteArray bytes;        // the file as last parsed or written
 };
 
@@ -38,19 +40,27 @@ bool IniFile::exists() const {
     return QFileInfo::exists(path_);
 }
 
-IniFile::Data& IniFile::load() const {
+QString IniFile::readError() const {
+    return load().readError;
+}
+
+IniFile::Data& IniFile::load(bool forWrite) const {
     if (!data_)
         data_ = std::make_unique<Data>();
     Data& d = *data_;
     if (batching_ && d.loaded)
         return d; // the batch's changes are not on disk yet
-    // The file is read on every access (it is small); it is parsed again only when its
-    // bytes changed. Time stamps alone miss an edit of the same size within their resolution.
-    QFile file(path_);
-    const bool exists = file.exists();
-    const bool present = exists && file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = present ? file.readAll() : QByteArray();
+    if (snapshots_ > 0 && d.loaded && !forWrite)
+        return d;
+    // The file is read on every access outside a snapshot (it is small); it is parsed again
+    // only when its bytes changed. Time stamps alone miss an edit of the same size within
+    // their resolution.
+    const bool exists = QFileInfo::exists(path_);
+    QByteArray bytes;
+    QString why;
+    const bool present = exists && BoundedFile::read(path_, maxBytes, &bytes, &why);
     d.unreadable = exists && !present;
+    d.readError = d.unreadable ? why : QString();
     if (d.loaded && d.present == present && d.bytes == bytes)
         return d;
     d.ini.Reset();
@@ -67,9 +77,11 @@ IniFile::Data& IniFile::load() const {
 
 void IniFile::save(Data& d) {
     if (d.unreadable) {
+        const QString why = d.readError;
         data_.reset();
         throw IoError(PlatformText::text(
-            "0226", QStringLiteral("The file %1 cannot be read, so it is not written either."), {path_}));
+            "0370", QStringLiteral("The file %1 was not read (%2), so it is not written either."),
+            {path_, why}));
     }
     if (batching_) {
         pending_ = true;
@@ -92,7 +104,7 @@ void IniFile::save(Data& d) {
 }
 
 IniFile::Batch::Batch(IniFile& ini) : ini_(ini) {
-    ini_.load();
+    ini_.load(true);
     ini_.batching_ = true;
     ini_.pending_ = false;
 }
@@ -104,6 +116,14 @@ IniFile::Batch::~Batch() {
     if (ini_.pending_)
         ini_.data_.reset(); // read the file again: the held-back changes are dropped
     ini_.pending_ = false;
+}
+
+IniFile::Snapshot::Snapshot(const IniFile& ini) : ini_(ini) {
+    ++ini_.snapshots_;
+}
+
+IniFile::Snapshot::~Snapshot() {
+    --ini_.snapshots_;
 }
 
 void IniFile::Batch::commit() {
@@ -164,7 +184,7 @@ void setValue(CSimpleIniA& ini, const QString& section, const QString& key, cons
 } // namespace
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
-    Data& d = load();
+    Data& d = load(true);
     setValue(d.ini, section, key, value);
     save(d);
 }
@@ -172,7 +192,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
 void IniFile::writeStrings(const QList<Entry>& entries) {
     if (entries.isEmpty())
         return;
-    Data& d = load();
+    Data& d = load(true);
     for (const Entry& e : entries)
         setValue(d.ini, e.section, e.key, e.value);
     save(d);
@@ -205,13 +225,13 @@ QStringList IniFile::sectionKeys(const QString& section) const {
 }
 
 void IniFile::eraseKey(const QString& section, const QString& key) {
-    Data& d = load();
+    Data& d = load(true);
     if (d.ini.Delete(utf8(section).c_str(), utf8(key).c_str()))
         save(d);
 }
 
 void IniFile::eraseSection(const QString& section) {
-    Data& d = load();
+    Data& d = load(true);
     if (d.ini.Delete(utf8(section).c_str(), nullptr))
         save(d);
 }

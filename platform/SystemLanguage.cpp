@@ -35,4 +35,9 @@ void setForTests(int languageId) {
     overridden = languageId;
 }
 
+QString programLanguage(const QString& stored) {
+    return stored.trimmed().compare(QLatin1String("big5"), Qt::CaseInsensitive) == 0 ? QStringLiteral("big5")
+                                                                                     : QStringLiteral("gb");
+}
+
 } // namespace SystemLanguage

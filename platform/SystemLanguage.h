@@ -17,4 +17,9 @@ int id();
 // Makes id() answer `languageId` (a negative value returns to the system's locale).
 void setForTests(int languageId);
 
+// The program's version named by a stored language setting: "big5" for big5 in any letter
+// case, "gb" for anything else, so that a damaged or hand-edited setting never names files
+// the program does not have.
+QString programLanguage(const QString& stored);
+
 } // namespace SystemLanguage

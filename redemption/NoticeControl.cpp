@@ -2,7 +2,6 @@
 
 #include "Prompt.h"
 #include "Query.h"
-#include "ShownText.h"
 #include "Sound.h"
 #include "Umain.h"
 #include "Unotice.h"
@@ -26,7 +25,7 @@ const QString kAll = QStringLiteral("--");
 // The notice's state.
 struct State {
     bool open = false;
-    QString batchCaption;
+    QString batch;
 } state;
 
 void reloadPrizes() {
@@ -76,8 +75,8 @@ bool isOpen() {
     return state.open;
 }
 
-QString batchCaption() {
-    return state.batchCaption;
+QString batch() {
+    return state.batch;
 }
 
 void setOpen(bool open) {
@@ -85,7 +84,7 @@ void setOpen(bool open) {
 }
 
 void OpenWinnerQuery(WinnerChoice choice, const QString& level, int number) {
-    state.batchCaption.clear();
+    state.batch.clear();
     Query* q = Fdata->qy_win_qry;
     q->close();
     const QString base = QStringLiteral("select * from win_qry where jw_file=?");
@@ -96,18 +95,7 @@ void OpenWinnerQuery(WinnerChoice choice, const QString& level, int number) {
         q->setSql(base + QStringLiteral(" and jw_lvidx=?") + order, {Fdata->itemfile, level});
     } else if (choice == WinnerChoice::Batch) {
         q->setSql(base + QStringLiteral(" and jw_idxtime=?") + order, {Fdata->itemfile, number});
-        Query* tmp = Fdata->qy_tmp;
-        tmp->close();
-        tmp->setSql(QStringLiteral("select jw_level,count(*) as tc from win_rut where jw_file=? "
-                                   "and jw_idxtime=? group by jw_level"),
-                    {Fdata->itemfile, number});
-        tmp->open();
-        // The level is shown as a value within the caption, as on the headers of the levels.
-        if (!tmp->isEmpty())
-            state.batchCaption = QString(QString::number(number) + QLatin1Char(',') +
-                                         ShownText::value(tmp->value(0, 0).toString()) + QLatin1Char('(') +
-                                         tmp->value(0, 1).toString() + QLatin1Char(')'))
-                                     .left(50);
+        state.batch = QString::number(number);
     } else {
         q->setSql(base + order, {Fdata->itemfile});
     }

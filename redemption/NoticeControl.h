@@ -20,8 +20,8 @@ enum class NoticeSound { Stop, Loop };
 
 // Whether the notice is open: from its opening until its close steps have run.
 bool isOpen();
-// The caption of the one draw batch the notice shows, else empty.
-QString batchCaption();
+// The one draw batch the notice shows, as text; empty unless one batch was chosen.
+QString batch();
 // Tests: marks the notice open or closed without a window.
 void setOpen(bool open);
 
@@ -40,9 +40,8 @@ void noticeClosed();
 void at_soundopenExecute();
 
 // Opens the data module's winners query on `choice`: all winners of the project, those of
-// prize level `level` (its jx_index) or those of draw batch `batch`; for a batch the batch
-// caption becomes "batch,level(count)" of the batch's first level group, cut to 50
-// characters, else it is emptied.
+// prize level `level` (its jx_index) or those of draw batch `batch`, which batch() then names
+// (the notice's headers name it with each run's own level and count).
 void OpenWinnerQuery(WinnerChoice choice, const QString& level, int batch);
 
 // Stops the notice sound; Loop then starts the notice sound file in an endless loop. A

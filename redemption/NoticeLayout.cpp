@@ -10,8 +10,12 @@ namespace {
 constexpr int kNumberCut = 30;
 constexpr int kWordCut = 50;
 
-QString key(const char* name) {
-    return QLatin1String(name);
+// The count of winners from `first` on that belong to the run of its level.
+int runLength(const QVector<NoticeWinner>& winners, int first) {
+    int last = first;
+    while (last + 1 < winners.size() && winners.at(last + 1).jw_lvidx == winners.at(first).jw_lvidx)
+        ++last;
+    return last - first + 1;
 }
 
 // Integer division truncated toward zero, as C++ does it; named for the reader.
@@ -21,77 +25,53 @@ int divTrunc(int a, int b) {
 
 } // namespace
 
-QString NoticeSettings::designTitle() {
-    return QStringLiteral("中 獎 通 告");
-}
-
-IniFont NoticeSettings::designTitleFont() {
-    IniFont f;
-    f.name = QStringLiteral("標楷體");
-    f.charset = 136;
-    f.style = FontStyle::Bold;
-    f.color = IniColor(0x000000FF); // red
-    f.size = 35;
-    return f;
-}
-
-QString NoticeSettings::designFontName() {
-    return QStringLiteral("MS Serif");
-}
-
 NoticeSettings NoticeSettings::read(const IniFile& ini, const QString& language) {
+    const IniFile::Snapshot once(ini);
+    Djstp::WinFonts fonts;
+    fonts.load(ini, language);
+    Djstp::Win win;
+    win.load(ini);
+    Djstp::Number number;
+    number.load(ini);
+    Djstp::Words words;
+    words.load(ini, language);
+    Djstp::Area area;
+    area.load(ini);
+
     NoticeSettings s;
-    const QString win = Djstp::winLanguageSection(language);
-
-    // The title: every key defaults to the title's design value, the style to 0.
-    s.note_title = ini.readString(win, key("note_title"), designTitle());
-    IniFont title = designTitleFont();
-    title.style = 0;
-    s.note = Djstp::readFont(ini, win, key("note"), title);
+    s.note_title = fonts.note_title;
+    s.note = fonts.note;
+    s.level = fonts.level;
+    s.num = fonts.num;
     s.noteEffect.load(ini, Djstp::eftNoteSection);
-    const QLatin1String w = Djstp::winSection;
-    s.height_note = Djstp::readInteger(ini, w, key("height_note"), s.height_note, Djstp::Ranges::height_note);
-
-    IniFont plain;
-    plain.name = designFontName();
-    plain.charset = 0;
-    plain.style = 0;
-    plain.color = IniColor(0);
-    plain.size = 11;
-    const Djstp::Range row = Djstp::Ranges::height_row;
-    s.level = Djstp::readFont(ini, win, key("level"), plain);
     s.levelEffect.load(ini, Djstp::eftLevelSection);
-    s.height_level = Djstp::readInteger(ini, w, key("height_level"), s.height_level, row);
-    s.num = Djstp::readFont(ini, win, key("num"), plain);
     s.numEffect.load(ini, Djstp::eftNumSection);
-    s.height_num = Djstp::readInteger(ini, w, key("height_num"), s.height_num, row);
-    s.height_img = Djstp::readInteger(ini, w, key("height_img"), s.height_img, row);
 
-    s.lvl_lv = ini.readBool(w, key("lvl_lv"), s.lvl_lv);
-    s.lvl_jp = ini.readBool(w, key("lvl_jp"), s.lvl_jp);
-    s.lvl_qty = ini.readBool(w, key("lvl_qty"), s.lvl_qty);
-    s.num_qty = Djstp::readInteger(ini, w, key("num_qty"), s.num_qty, Djstp::Ranges::num_qty);
+    s.height_note = win.height_note;
+    s.height_level = win.height_level;
+    s.height_num = win.height_num;
+    s.height_img = win.height_img;
+    s.lvl_lv = win.lvl_lv;
+    s.lvl_jp = win.lvl_jp;
+    s.lvl_qty = win.lvl_qty;
+    s.num_qty = win.num_qty;
+    // The notice goes by the stored text's first character, whatever follows it.
     s.num_prefix = Djstp::Win::readPrefixText(ini, s.num_prefix);
-    s.bg_level = IniValues::readColor(ini, w, key("bg_level"), s.bg_level);
-    s.bg_nums = IniValues::readColor(ini, w, key("bg_nums"), s.bg_nums);
-    s.bg_numd = IniValues::readColor(ini, w, key("bg_numd"), s.bg_numd);
-    s.bg_trant = ini.readBool(w, key("bg_trant"), s.bg_trant);
-    s.win_gauge = Djstp::readInteger(ini, w, key("win_gauge"), s.win_gauge, Djstp::Ranges::win_gauge);
-    s.win_distance =
-        Djstp::readInteger(ini, w, key("win_distance"), s.win_distance, Djstp::Ranges::win_distance);
+    s.bg_level = win.bg_level;
+    s.bg_nums = win.bg_nums;
+    s.bg_numd = win.bg_numd;
+    s.bg_trant = win.bg_trant;
+    s.win_gauge = win.win_gauge;
+    s.win_distance = win.win_distance;
 
-    const QLatin1String n = Djstp::numberSection;
-    s.num_replace_str3 = ini.readString(n, key("num_replace_str3"), s.num_replace_str3).left(kWordCut);
-    s.num_result_open = ini.readBool(n, key("num_result_open"), s.num_result_open);
-    s.num_result_start = Djstp::readInteger(ini, n, key("num_result_start"), s.num_result_start,
-                                            Djstp::Ranges::num_result_start);
-    s.num_result_sum =
-        Djstp::readInteger(ini, n, key("num_result_sum"), s.num_result_sum, Djstp::Ranges::num_result_sum);
+    s.num_replace_str3 = number.num_replace_str3.left(kWordCut);
+    s.num_result_open = number.num_result_open;
+    s.num_result_start = number.num_result_start;
+    s.num_result_sum = number.num_result_sum;
 
-    const QString v = Djstp::valueLanguageSection(language);
-    s.value_edt_unit = ini.readString(v, key("value_edt_unit")).left(kWordCut);
-    s.value_edt_jiangpin = ini.readString(v, key("value_edt_jiangpin")).left(kWordCut);
-    s.area_picwin = ini.readBool(Djstp::areaSection, key("area_picwin"), s.area_picwin);
+    s.value_edt_unit = words.value_edt_unit.left(kWordCut);
+    s.value_edt_jiangpin = words.value_edt_jiangpin.left(kWordCut);
+    s.area_picwin = area.area_picwin;
     return s;
 }
 
@@ -117,7 +97,7 @@ QString noticeNumberText(const QString& number, int i, int n, const NoticeSettin
     return t;
 }
 
-QString noticeHeaderText(const NoticePrize& prize, const NoticeSettings& s, const QString& batchcaption) {
+QString noticeHeaderText(const NoticePrize& prize, const NoticeSettings& s) {
     QString t;
     if (s.lvl_lv)
         t = ShownText::value(prize.jx_level);
@@ -126,13 +106,18 @@ QString noticeHeaderText(const NoticePrize& prize, const NoticeSettings& s, cons
     if (s.lvl_jp)
         t = t + QLatin1Char('(') + s.value_edt_jiangpin + ShownText::value(prize.jx_caption) +
             QLatin1Char(')');
-    if (!batchcaption.isEmpty())
-        t = batchcaption;
     return t;
 }
 
+QString noticeBatchCaption(const QString& batch, const QString& level, int count) {
+    // The level is shown as a value within the caption, as on the headers of the levels.
+    return QString(batch + QLatin1Char(',') + ShownText::value(level) + QLatin1Char('(') +
+                   QString::number(count) + QLatin1Char(')'))
+        .left(kWordCut);
+}
+
 NoticeLayout layoutNotice(const QVector<NoticeWinner>& winners, const QVector<NoticePrize>& prizes,
-                          const NoticeSettings& s, int width, bool photoMode, const QString& batchcaption) {
+                          const NoticeSettings& s, int width, bool photoMode, const QString& batch) {
     NoticeLayout out;
     const int W = width;
     const int g = s.win_gauge;
@@ -168,7 +153,9 @@ NoticeLayout layoutNotice(const QVector<NoticeWinner>& winners, const QVector<No
             const auto found = prizeOf.constFind(winner.jw_lvidx);
             if (found != prizeOf.constEnd()) {
                 const NoticePrize& prize = prizes.at(*found);
-                header.text = noticeHeaderText(prize, s, batchcaption);
+                header.text = batch.isEmpty()
+                                  ? noticeHeaderText(prize, s)
+                                  : noticeBatchCaption(batch, winner.jw_level, runLength(winners, i));
                 // A level without a count per draw shows full rows.
                 if (prize.jx_per >= 1 && prize.jx_per < Q) {
                     cols = prize.jx_per;

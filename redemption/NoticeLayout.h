@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Djstp.h"
 #include "IniFile.h"
 #include "IniValues.h"
 #include "TextEffectSettings.h"
@@ -15,53 +16,49 @@
 // panel. The window (TFnotice) paints what these functions compute.
 
 // The notice's settings, read once when the window is created. Every key missing from
-// djstp.ini takes the notice's own default (not the setup dialog's).
+// djstp.ini takes the value of the one table of defaults (Djstp.h), which the setup dialog
+// shows for it too.
 struct NoticeSettings {
     // [win_<language>]: the title and the fonts of headers and numbers.
-    QString note_title;
-    IniFont note;
-    IniFont level;
-    IniFont num;
+    QString note_title = Djstp::WinFonts{}.note_title;
+    IniFont note = Djstp::WinFonts{}.note;
+    IniFont level = Djstp::WinFonts{}.level;
+    IniFont num = Djstp::WinFonts{}.num;
     // [win_eft_note], [win_eft_level], [win_eft_num].
     TextEffectSettings noteEffect;
     TextEffectSettings levelEffect;
     TextEffectSettings numEffect;
     // [win]
-    int height_note = 65;
-    int height_level = 50;
-    int height_num = 50;
-    int height_img = 50;
-    bool lvl_lv = true;
-    bool lvl_jp = true;
-    bool lvl_qty = true;
-    int num_qty = 2;
-    QString num_prefix = QStringLiteral("0"); // its first character counts
-    IniColor bg_level{0};
-    IniColor bg_nums{0};
-    IniColor bg_numd{0};
-    bool bg_trant = true;
-    int win_gauge = 5;
-    int win_distance = 1;
+    int height_note = Djstp::Win{}.height_note;
+    int height_level = Djstp::Win{}.height_level;
+    int height_num = Djstp::Win{}.height_num;
+    int height_img = Djstp::Win{}.height_img;
+    bool lvl_lv = Djstp::Win{}.lvl_lv;
+    bool lvl_jp = Djstp::Win{}.lvl_jp;
+    bool lvl_qty = Djstp::Win{}.lvl_qty;
+    int num_qty = Djstp::Win{}.num_qty;
+    QString num_prefix = QString::number(Djstp::Win{}.num_prefix); // its first character counts
+    IniColor bg_level = Djstp::Win{}.bg_level;
+    IniColor bg_nums = Djstp::Win{}.bg_nums;
+    IniColor bg_numd = Djstp::Win{}.bg_numd;
+    bool bg_trant = Djstp::Win{}.bg_trant;
+    int win_gauge = Djstp::Win{}.win_gauge;
+    int win_distance = Djstp::Win{}.win_distance;
     // [number]
-    QString num_replace_str3 = QStringLiteral("*");
-    bool num_result_open = false;
-    int num_result_start = 1;
-    int num_result_sum = 3;
+    QString num_replace_str3 = Djstp::Number{}.num_replace_str3;
+    bool num_result_open = Djstp::Number{}.num_result_open;
+    int num_result_start = Djstp::Number{}.num_result_start;
+    int num_result_sum = Djstp::Number{}.num_result_sum;
     // [value_<language>]
     QString value_edt_unit;
     QString value_edt_jiangpin;
     // [area]
-    bool area_picwin = true;
+    bool area_picwin = Djstp::Area{}.area_picwin;
 
-    // The title's design values, the defaults of its keys: caption, font and colour.
-    static QString designTitle();
-    static IniFont designTitleFont();
-    // The window's own font name, the default of the header and number fonts.
-    static QString designFontName();
-
-    // Reads every key; `language` names the sections win_<language> and value_<language>.
-    // A stored integer is brought into the setup dialog's range for its key
-    // (Djstp::Ranges), so the layout's arithmetic stays well within an int.
+    // Reads every key, in one reading of the file; `language` names the sections
+    // win_<language> and value_<language>. A stored integer is brought into the setup
+    // dialog's range for its key (Djstp::Ranges), so the layout's arithmetic stays well
+    // within an int.
     static NoticeSettings read(const IniFile& ini, const QString& language);
 };
 
@@ -69,7 +66,8 @@ struct NoticeSettings {
 struct NoticeWinner {
     QString jw_num;
     QString jw_lvidx;
-    QString photo; // photo mode: the photo's full path (empty when none)
+    QString jw_level; // the level's name as stored with the winner
+    QString photo;    // photo mode: the photo's full path (empty when none)
 };
 
 // One prize level of the current project.
@@ -85,7 +83,10 @@ struct NoticePrize {
 // masked, prefixed and cut to 30 characters; empty on a photo label without text.
 QString noticeNumberText(const QString& number, int i, int n, const NoticeSettings& s, bool photoMode);
 // The header text of a found prize level.
-QString noticeHeaderText(const NoticePrize& prize, const NoticeSettings& s, const QString& batchcaption);
+QString noticeHeaderText(const NoticePrize& prize, const NoticeSettings& s);
+// The header of a run of `count` winners of `level` in draw batch `batch`:
+// "batch,level(count)", cut to 50 characters.
+QString noticeBatchCaption(const QString& batch, const QString& level, int count);
 
 struct NoticeHeader {
     QRect rect;
@@ -110,6 +111,7 @@ struct NoticeLayout {
 };
 
 // The layout pass over the winners in their order. `width` is the screen width W.
-// A labels-per-row count below 1 counts as 1.
+// A labels-per-row count below 1 counts as 1. `batch` names the one draw batch shown (empty
+// otherwise): each header then names that batch and its own run's level and count.
 NoticeLayout layoutNotice(const QVector<NoticeWinner>& winners, const QVector<NoticePrize>& prizes,
-                          const NoticeSettings& s, int width, bool photoMode, const QString& batchcaption);
+                          const NoticeSettings& s, int width, bool photoMode, const QString& batch);

@@ -59,6 +59,7 @@ QVector<NoticeWinner> readWinners(Query* q, bool photoMode) {
         return out;
     const int num = q->columnIndex(QStringLiteral("jw_num"));
     const int lvidx = q->columnIndex(QStringLiteral("jw_lvidx"));
+    const int level = q->columnIndex(QStringLiteral("jw_level"));
     const int path = q->columnIndex(QStringLiteral("pn_photopath"));
     const int name = q->columnIndex(QStringLiteral("pn_photoname"));
     out.reserve(q->recordCount());
@@ -66,6 +67,7 @@ QVector<NoticeWinner> readWinners(Query* q, bool photoMode) {
         NoticeWinner w;
         w.jw_num = q->value(r, num).toString();
         w.jw_lvidx = q->value(r, lvidx).toString();
+        w.jw_level = q->value(r, level).toString();
         if (photoMode) {
             const QString stored = q->value(r, path).toString() + q->value(r, name).toString();
             if (!stored.isEmpty())
@@ -89,8 +91,8 @@ TFnotice::TFnotice(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::
     setPanelColour(ui_->pantop, TNoticeBoard::cream());
     setPanelColour(ui_->pannotice, TNoticeBoard::cream());
     // The title's design: red bold Kai, 35 points, transparent, centred.
-    const IniFont title = NoticeSettings::designTitleFont();
-    ui_->notetitle->setCaption(NoticeSettings::designTitle());
+    const IniFont title = Djstp::noticeTitleFont();
+    ui_->notetitle->setCaption(Djstp::noticeTitle());
     ui_->notetitle->setTextFont(title.toFont());
     ui_->notetitle->setTextColor(title.color.toColor());
     ui_->notetitle->setTransparent(true);
@@ -133,7 +135,7 @@ void TFnotice::build() {
 
     const QVector<NoticeWinner> winners = readWinners(Fdata->qy_win_qry, photoMode_);
     const QVector<NoticePrize> prizes = readPrizes(Fdata->qy_jianpin);
-    const QString batch = NoticeControl::batchCaption();
+    const QString batch = NoticeControl::batch();
     const NoticeLayout layout = layoutNotice(winners, prizes, settings_, screenWidth(), photoMode_, batch);
 
     TNoticeBoard::Look look;

@@ -59,7 +59,8 @@ const Code programCodes[] = {
     {"0411", 3}, {"0412", 2}, {"0413", 2}, {"0414", 1}, {"0415", 3}, {"0400", 3}, {"0401", 1}, {"0402", 0},
     {"0403", 0}, {"0404", 0}, {"0405", 0}, {"0406", 0}, {"0390", 0}, {"0391", 0}, {"0392", 3}, {"0393", 2},
     {"0394", 1}, {"0395", 2}, {"0396", 0}, {"0397", 2}, {"0350", 2}, {"0351", 1}, {"0352", 0}, {"0353", 1},
-    {"0420", 1}, {"0421", 3}, {"0422", 1}, {"0423", 2}, {"0424", 1}, {"0425", 2}};
+    {"0420", 1}, {"0421", 3}, {"0422", 1}, {"0423", 2}, {"0424", 1}, {"0425", 2}, {"0370", 2}, {"0371", 2},
+    {"0372", 1}, {"0373", 1}, {"0374", 1}};
 
 // The text of the source files of the program's windows and services.
 QStringList programSources() {
@@ -113,6 +114,29 @@ private slots:
         // A missing pattern shows the bare code, the values dropped.
         QCOMPARE(catalogue_->FormatMsg(QStringLiteral("0027"), {QStringLiteral("a"), QStringLiteral("b")}),
                  QStringLiteral("0027"));
+    }
+
+    // A catalogue file far larger than any the build makes is not read (the start would read
+    // it for minutes); the reason is kept for the start to show, and a good file loads again.
+    void oversizedFileRefused() {
+        const QString name = QStringLiteral("djmsg_gb.ini");
+        QFile::remove(folder_.file(name));
+        QVERIFY(QFile::copy(builtAppDir() + name, folder_.file(name)));
+        reload();
+        QVERIFY(entries() > 0);
+        QVERIFY(catalogue_->loadError().isEmpty());
+        {
+            QFile f(folder_.file(name));
+            QVERIFY(f.open(QIODevice::Append));
+            f.write(QByteArray(IniFile::maxBytes, ';'));
+        }
+        reload();
+        QCOMPARE(entries(), 0);
+        QVERIFY(!catalogue_->loadError().isEmpty());
+        QFile::remove(folder_.file(name));
+        QVERIFY(QFile::copy(builtAppDir() + name, folder_.file(name)));
+        reload();
+        QVERIFY(entries() > 0 && catalogue_->loadError().isEmpty());
     }
 
     void lookups_data() {

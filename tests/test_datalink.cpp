@@ -1,10 +1,14 @@
 #include "DataLink.h"
+#include "Database.h"
+#include "ProgramFolder.h"
 #include "RulesTestMain.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -111,6 +115,39 @@ private slots:
         QString error;
         QVERIFY(!DataLink::read(dir_.filePath(QStringLiteral("none.udl")), &link, &error));
         QVERIFY(error.contains(QStringLiteral("none.udl")));
+    }
+
+    // A data link that is a pipe, a device or far too large is refused at once, and the start
+    // gets its usual failure with the reason (reading it would wait for a writer for ever, or
+    // read without end).
+    void onlySmallRegularFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << QStringLiteral("pipe");
+        QTest::newRow("link to /dev/zero") << QStringLiteral("zero");
+        QTest::newRow("1 MB") << QStringLiteral("large");
+    }
+    void onlySmallRegularFiles() {
+        QFETCH(QString, kind);
+        ProgramFolder folder;
+        const QString udl = folder.file(QStringLiteral("mvdj.udl"));
+        QVERIFY(QFile::remove(udl));
+        if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(udl).constData(), 0600), 0);
+        else if (kind == QLatin1String("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), udl));
+        else
+            folder.writeFile(QStringLiteral("mvdj.udl"),
+                             utf16le(header + QStringLiteral("Provider=SQLite;Data Source=mvdj.db;x=") +
+                                     QString(512 * 1024, QLatin1Char('y'))));
+        DataLink link;
+        QString error;
+        QVERIFY(!DataLink::read(udl, &link, &error));
+        QVERIFY2(error.contains(udl), qPrintable(error));
+        Database database(folder.path());
+        const Database::Result opened = database.open(QStringLiteral("mvdj.udl"));
+        QVERIFY(!opened.ok);
+        QVERIFY2(opened.reason.contains(udl), qPrintable(opened.reason));
+        QVERIFY(!QFile::exists(folder.file(QStringLiteral("mvdj.db"))));
     }
 
     void writeReadRoundTrip_data() {

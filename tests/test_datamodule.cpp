@@ -133,10 +133,10 @@ private slots:
                          "[Setup]\r\nLanguage=traditional\r\nUDLDJ=" + udl30.toLatin1() + "EXTRA\r\n");
         TFdata data(folder.path());
         QVERIFY(data.DataModuleCreate());
-        QCOMPARE(data.language, QStringLiteral("tradi"));
-        // No catalogue of that name: codes come back as they are.
-        QCOMPARE(data.GetMsg(QStringLiteral("0001")), QStringLiteral("0001"));
-        QVERIFY(QFile::exists(folder.file(QStringLiteral("djpk_tradi.ini"))));
+        // A language that names no version of the program reads as gb: its texts are found.
+        QCOMPARE(data.language, QStringLiteral("gb"));
+        QVERIFY(data.GetMsg(QStringLiteral("0001")) != QStringLiteral("0001"));
+        QVERIFY(QFile::exists(folder.file(QStringLiteral("djpk_gb.ini"))));
     }
 
     void dateFormat() {

@@ -2,10 +2,14 @@
 #include "IniFile.h"
 #include "RulesTestMain.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -123,6 +127,70 @@ private slots:
         writeBytes(QStringLiteral("shared.ini"), "[S]\nk=edited\n");
         one.writeString(QStringLiteral("S"), QStringLiteral("n"), QStringLiteral("x"));
         QCOMPARE(two.readString(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("edited"));
+    }
+
+    // One use reads the file once: inside a snapshot an external edit is not seen, a write
+    // still reads the file first (keeping that edit) and reaches it at once; after the
+    // snapshot every read looks at the file again.
+    void snapshotReadsOnceWritesThrough() {
+        writeBytes(QStringLiteral("once.ini"), "[S]\nk=1\n");
+        IniFile ini(file(QStringLiteral("once.ini")));
+        {
+            const IniFile::Snapshot once(ini);
+            QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("1"));
+            writeBytes(QStringLiteral("once.ini"), "[S]\nk=2\n");
+            QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("1"));
+            ini.writeString(QStringLiteral("S"), QStringLiteral("w"), QStringLiteral("x"));
+            QCOMPARE(IniFile(file(QStringLiteral("once.ini")))
+                         .readString(QStringLiteral("S"), QStringLiteral("w")),
+                     QStringLiteral("x"));
+            QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("2"));
+            writeBytes(QStringLiteral("once.ini"), "[S]\nk=3\n");
+            QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("2"));
+        }
+        QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("3"));
+    }
+
+    // Only a regular file of bounded size is read, without waiting: a pipe (which would wait
+    // for a writer for ever), a device, a folder or a file far larger than any the program
+    // writes reads as empty with the reason, and a write never replaces it.
+    void onlyBoundedRegularFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("too large") << QStringLiteral("large");
+        QTest::newRow("pipe") << QStringLiteral("pipe");
+        QTest::newRow("link to /dev/zero") << QStringLiteral("zero");
+        QTest::newRow("folder") << QStringLiteral("folder");
+    }
+    void onlyBoundedRegularFiles() {
+        QFETCH(QString, kind);
+        const QString path = file(kind + QStringLiteral(".ini"));
+        if (kind == QLatin1String("large")) {
+            QByteArray big = "[S]\nk=1\n";
+            big += QByteArray(IniFile::maxBytes, ';');
+            writeBytes(kind + QStringLiteral(".ini"), big);
+        } else if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else {
+            QVERIFY(QDir().mkdir(path));
+        }
+        const QFileInfo before(path);
+        IniFile ini(path);
+        QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("default")),
+                 QStringLiteral("default"));
+        QVERIFY(!ini.readError().isEmpty());
+        try {
+            ini.writeString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("2"));
+            QFAIL("no IoError");
+        } catch (const IoError& e) {
+            QVERIFY2(e.message().contains(path) && e.message().contains(ini.readError()),
+                     qPrintable(e.message()));
+        }
+        const QFileInfo after(path);
+        QCOMPARE(after.isSymLink(), before.isSymLink());
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after.lastModified(), before.lastModified());
     }
 
     void legacyBytes_data() {

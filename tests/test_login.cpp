@@ -14,6 +14,8 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -462,6 +464,65 @@ private slots:
         QCOMPARE(Prompt::asked().size(), 1);
         QVERIFY(loggedIn());
         QCOMPARE(ini(QStringLiteral("Setup"), QStringLiteral("Language")), QStringLiteral("gb"));
+    }
+
+    // On a full disk cntdj.ini cannot be written: that is said and the login goes on, the
+    // choices of the last login kept. Asked to switch the version, the login goes on in this one,
+    // since a start would find the old setting again.
+    void unwritableSettingsLeaveTheLoginGoingOn_data() {
+        QTest::addColumn<bool>("switchVersion");
+        QTest::newRow("choices") << false;
+        QTest::newRow("version switch") << true;
+    }
+    void unwritableSettingsLeaveTheLoginGoingOn() {
+        QFETCH(bool, switchVersion);
+        SystemLanguage::setForTests(1028);
+        start();
+        const QString cntdj = folder->file(QStringLiteral("cntdj.ini"));
+        if (switchVersion) {
+            named<QRadioButton>(dlg, "rbl2")->click();
+            Prompt::setNextAnswer(Prompt::IdYes);
+        }
+        {
+            const FileSizeLimit full(QFileInfo(cntdj).size());
+            logIn(QStringLiteral("U1--張三"), QStringLiteral("Secret"));
+        }
+        QVERIFY(loggedIn());
+        QVERIFY(!dlg->endedProgram());
+        QVERIFY(Fmain);
+        QCOMPARE(Fdata->userno, QStringLiteral("U1"));
+        QStringList said{Fdata->GetMsg(QStringLiteral("0372"))};
+        if (switchVersion)
+            said.prepend(Fdata->GetMsg(QStringLiteral("0374")));
+        QCOMPARE(Prompt::asked().size(), said.size() + (switchVersion ? 1 : 0));
+        for (int k = 0; k < said.size(); ++k) {
+            const Prompt::Asked& box = Prompt::asked().at(Prompt::asked().size() - said.size() + k);
+            QVERIFY2(box.text.startsWith(said.at(k).section(QStringLiteral("%s"), 0, 0)) &&
+                         box.text.contains(cntdj),
+                     qPrintable(box.text));
+            QCOMPARE(box.flags, int(Prompt::WarningOk));
+        }
+        QCOMPARE(ini(QStringLiteral("Login"), QStringLiteral("User")), QStringLiteral("ADMIN"));
+        QCOMPARE(ini(QStringLiteral("Setup"), QStringLiteral("Language")), QStringLiteral("gb"));
+    }
+
+    // A language setting that names no version of the program (a path, a typing error)
+    // starts the gb version: its catalogue and window texts, not raw message codes.
+    void unknownLanguageStartsAsGb_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("a path") << QByteArray("../../etc/passwd") << QStringLiteral("gb");
+        QTest::newRow("unknown") << QByteArray("fr") << QStringLiteral("gb");
+        QTest::newRow("big5 in capitals") << QByteArray("BIG5") << QStringLiteral("big5");
+    }
+    void unknownLanguageStartsAsGb() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, language);
+        start(true, "[Setup]\nLanguage=" + stored + "\nUDLDJ=mvdj.udl\n");
+        QCOMPARE(Fdata->language, language);
+        QVERIFY(Fdata->GetMsg(QStringLiteral("0110")) != QStringLiteral("0110"));
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("軟件登錄"));
+        QVERIFY(QFile::exists(folder->file(QStringLiteral("djpk_") + language + QStringLiteral(".ini"))));
     }
 
     // The first creation writes the dialog's texts; an edited text shows at the next creation.

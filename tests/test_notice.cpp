@@ -219,7 +219,7 @@ private slots:
         QTest::addColumn<bool>("byLevel");
         QTest::addColumn<int>("item");
         QTest::addColumn<QStringList>("numbers");
-        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("batch");
         QTest::addColumn<QStringList>("headers");
         // In drawn order: by batch (none first), then order within the batch.
         const QStringList all{s("9001"), s("1001"), s("1002"), s("2001"), s("2002")};
@@ -229,19 +229,18 @@ private slots:
         QTest::newRow("all, by batch") << false << 0 << all << QString() << allHeaders;
         QTest::newRow("one level") << true << 2 << QStringList({s("9001"), s("2001")}) << QString()
                                    << QStringList({s("二等獎(1)(TV)")});
-        // Batch 2 holds one winner of each level: the caption names the first level group only
-        // and stands on every header.
-        QTest::newRow("one batch") << false << 1 << QStringList({s("2001"), s("2002")}) << s("2,一等獎(1)")
-                                   << QStringList({s("2,一等獎(1)"), s("2,一等獎(1)")});
+        // Batch 2 holds one winner of each level: each header names the batch and its own level.
+        QTest::newRow("one batch") << false << 1 << QStringList({s("2001"), s("2002")}) << s("2")
+                                   << QStringList({s("2,二等獎(1)"), s("2,一等獎(1)")});
     }
     void queryKinds() {
         QFETCH(bool, byLevel);
         QFETCH(int, item);
         QFETCH(QStringList, numbers);
-        QFETCH(QString, caption);
+        QFETCH(QString, batch);
         QFETCH(QStringList, headers);
-        NoticeControl::OpenWinnerQuery(NoticeControl::WinnerChoice::Batch, QString(), 1); // a caption before
-        QVERIFY(!NoticeControl::batchCaption().isEmpty());
+        NoticeControl::OpenWinnerQuery(NoticeControl::WinnerChoice::Batch, QString(), 1); // a batch before
+        QCOMPARE(NoticeControl::batch(), s("1"));
         open([&](TFnoticefilter* d) {
             QComboBox* box = byLevel ? named<QComboBox>(d, "cbcblevel") : named<QComboBox>(d, "cbcbtime");
             box->setCurrentIndex(item);
@@ -250,9 +249,31 @@ private slots:
         QVERIFY(NoticeControl::isOpen());
         QVERIFY(Fnotice);
         QCOMPARE(queryNumbers(), numbers);
-        QCOMPARE(NoticeControl::batchCaption(), caption);
+        QCOMPARE(NoticeControl::batch(), batch);
         QCOMPARE(shownNumbers(), numbers);
         QCOMPARE(shownHeaders(), headers);
+    }
+
+    // A draw batch of three runs: one of 一等獎 and two of 三等獎 (two prize levels of that
+    // name). Each header names the batch with its own run's level and count, not the first
+    // level of the batch on all three.
+    void batchHeadersNameTheirOwnRun() {
+        exec(QStringLiteral("delete from win_rut"));
+        addPrize("A003", "三等獎", 10, 400);
+        addPrize("A004", "三等獎", 10, 50);
+        const struct {
+            const char* lvidx;
+            const char* level;
+            int count;
+        } runs[] = {{"A001", "一等獎", 20}, {"A003", "三等獎", 400}, {"A004", "三等獎", 50}};
+        int n = 0;
+        for (const auto& run : runs)
+            for (int k = 0; k < run.count; ++k, ++n)
+                addWinner(QByteArray::number(10000 + n).constData(), run.lvidx, run.level, 2, n + 1);
+        open([](TFnoticefilter* d) { named<QComboBox>(d, "cbcbtime")->setCurrentIndex(1); });
+        QVERIFY(Fnotice);
+        QCOMPARE(shownHeaders(), QStringList({s("2,一等獎(20)"), s("2,三等獎(400)"), s("2,三等獎(50)")}));
+        QCOMPARE(shownNumbers().size(), 470);
     }
 
     // Each paste numbers its batch from 1: all winners stand in drawn order, so each level

@@ -142,11 +142,30 @@ private slots:
         }
         QCOMPARE(texts, QStringList({s("(1) N1"), s("(2) N2"), s("(1) N3"), s("(1) N4"), s("(1) N5")}));
         QCOMPARE(backgrounds, QList<int>({0x111111, 0x222222, 0x111111, 0x222222, 0x111111}));
+    }
 
-        // One draw batch chosen: every found header shows the caption, the unknown one stays empty.
-        const NoticeLayout batch =
-            layoutNotice(winners({s("A"), s("B"), s("Z")}), prizes, settings, 1024, false, s("3,Gold(5)"));
-        QCOMPARE(headerTexts(batch), QStringList({s("3,Gold(5)"), s("3,Gold(5)"), QString()}));
+    // One draw batch chosen: each found header names the batch, its own run's level as stored
+    // with the winners and the run's count; a header of an unknown level stays empty.
+    void batchHeadersNameTheirOwnRun() {
+        QStringList lvidx;
+        for (int k = 0; k < 20; ++k)
+            lvidx << s("A");
+        for (int k = 0; k < 400; ++k)
+            lvidx << s("C");
+        lvidx << s("A");
+        for (int k = 0; k < 50; ++k)
+            lvidx << s("C");
+        lvidx << s("Z");
+        QVector<NoticeWinner> batch = winners(lvidx);
+        for (NoticeWinner& w : batch)
+            w.jw_level = w.jw_lvidx == s("A") ? s("一等獎") : w.jw_lvidx == s("C") ? s("三等獎") : s("?");
+        const QVector<NoticePrize> prizes{prize("A", "Gold", 3), prize("C", "Bronze", 3)};
+        const NoticeLayout layout = layoutNotice(batch, prizes, NoticeSettings(), 1024, false, s("2"));
+        QCOMPARE(headerTexts(layout), QStringList({s("2,一等獎(20)"), s("2,三等獎(400)"), s("2,一等獎(1)"),
+                                                   s("2,三等獎(50)"), QString()}));
+        // Cut to 50 characters, as the caption of the batch always was.
+        QCOMPARE(noticeBatchCaption(s("7"), QString(60, QLatin1Char('L')), 5),
+                 QStringLiteral("7,") + QString(48, QLatin1Char('L')));
     }
 
     void numberText_data() {
@@ -204,19 +223,16 @@ private slots:
         QTest::addColumn<bool>("lv");
         QTest::addColumn<bool>("qty");
         QTest::addColumn<bool>("jp");
-        QTest::addColumn<QString>("batch");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("all parts") << true << true << true << QString() << s("一等獎(3台)(獎品:電視)");
-        QTest::newRow("name only") << true << false << false << QString() << s("一等獎");
-        QTest::newRow("quantity and prize") << false << true << true << QString() << s("(3台)(獎品:電視)");
-        QTest::newRow("nothing") << false << false << false << QString() << QString();
-        QTest::newRow("batch caption") << true << true << true << s("2,一等獎(3)") << s("2,一等獎(3)");
+        QTest::newRow("all parts") << true << true << true << s("一等獎(3台)(獎品:電視)");
+        QTest::newRow("name only") << true << false << false << s("一等獎");
+        QTest::newRow("quantity and prize") << false << true << true << s("(3台)(獎品:電視)");
+        QTest::newRow("nothing") << false << false << false << QString();
     }
     void headerText() {
         QFETCH(bool, lv);
         QFETCH(bool, qty);
         QFETCH(bool, jp);
-        QFETCH(QString, batch);
         QFETCH(QString, expected);
         NoticeSettings settings;
         settings.lvl_lv = lv;
@@ -224,7 +240,7 @@ private slots:
         settings.lvl_jp = jp;
         settings.value_edt_unit = s("台");
         settings.value_edt_jiangpin = s("獎品:");
-        QCOMPARE(noticeHeaderText(prize("A", "一等獎", 1, 3, "電視"), settings, batch), expected);
+        QCOMPARE(noticeHeaderText(prize("A", "一等獎", 1, 3, "電視"), settings), expected);
     }
 
     // Absurd values in a hand-edited file are brought into the setup dialog's ranges as
@@ -255,8 +271,9 @@ private slots:
         const NoticeSettings st = NoticeSettings::read(ini, QStringLiteral("gb"));
         const auto within = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
         QVERIFY(within(st.height_note, 30, 150));
-        for (int v : {st.height_level, st.height_num, st.height_img, st.num_qty})
+        for (int v : {st.height_level, st.height_num, st.height_img})
             QVERIFY(within(v, 3, 180));
+        QVERIFY(within(st.num_qty, 2, 180));
         for (int v : {st.note.size, st.level.size, st.num.size})
             QVERIFY(within(v, 3, 180));
         QVERIFY(within(st.win_gauge, 0, 200));

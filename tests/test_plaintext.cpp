@@ -5,6 +5,7 @@
 #include "MainWindowSupport.h"
 #include "NoticeBoard.h"
 #include "NoticeControl.h"
+#include "NoticeLayout.h"
 #include "Prompt.h"
 #include "Redemption.h"
 #include "Seed.h"
@@ -424,8 +425,7 @@ private slots:
         QVERIFY2(header.contains(QStringLiteral("(5)(TV)")), qPrintable(header));
         QVERIFY(readsLeftToRight(header, Fnotice->settings().level.toFont(), afterValue(header)));
         // The batch's caption: its count after the level.
-        NoticeControl::OpenWinnerQuery(NoticeControl::WinnerChoice::Batch, QString(), 1);
-        const QString caption = NoticeControl::batchCaption();
+        const QString caption = noticeBatchCaption(QStringLiteral("1"), level, 1);
         const int count = static_cast<int>(caption.lastIndexOf(QStringLiteral("(1)")));
         QVERIFY2(count > 0 && caption.endsWith(QStringLiteral("(1)")), qPrintable(caption));
         QVERIFY(readsLeftToRight(caption, Fnotice->settings().level.toFont(), count));

@@ -549,7 +549,7 @@ private slots:
         Djstp::Setup big5;
         big5.load(ini, QStringLiteral("big5"));
         QCOMPARE(big5.fonts.note, Djstp::Setup().fonts.note);
-        QCOMPARE(big5.fonts.note_title, QStringLiteral("中獎通告"));
+        QCOMPARE(big5.fonts.note_title, Djstp::noticeTitle());
         QVERIFY(big5.levelEffect == s.levelEffect); // effects serve both languages
     }
 

@@ -3,6 +3,7 @@
 #include "Djstp.h"
 #include "ListWindowSupport.h"
 #include "MainWindowSupport.h"
+#include "NoticeLayout.h"
 #include "Prompt.h"
 #include "Redemption.h"
 #include "Seed.h"
@@ -173,6 +174,64 @@ int runSaveLoop(const QString& folder) {
     }
 }
 
+// What the notice builds from djstp.ini of the program folder: its look (title, fonts,
+// effects, colours, masking) and the layout of two levels' winners on a 1366-pixel screen.
+QStringList noticeAsBuilt() {
+    const IniFile ini(Djstp::path(Fdata->apppath));
+    const NoticeSettings n = NoticeSettings::read(ini, Fdata->language);
+    QStringList out;
+    for (const IniFont& f : {n.note, n.level, n.num})
+        out << QStringLiteral("font %1 %2 %3 %4 %5")
+                   .arg(f.name)
+                   .arg(f.charset)
+                   .arg(f.style)
+                   .arg(f.color.raw())
+                   .arg(f.size);
+    for (const TextEffectSettings* e : {&n.noteEffect, &n.levelEffect, &n.numEffect})
+        out << QString::number(*e == TextEffectSettings());
+    // (The masking text shows through the numbers' texts below.)
+    out << n.note_title << QString::number(n.height_note) << n.num_prefix
+        << QStringLiteral("%1 %2 %3 %4")
+               .arg(n.bg_level.raw())
+               .arg(n.bg_nums.raw())
+               .arg(n.bg_numd.raw())
+               .arg(n.bg_trant)
+        << QStringLiteral("%1 %2 %3").arg(n.num_result_open).arg(n.num_result_start).arg(n.num_result_sum);
+    QVector<NoticeWinner> winners;
+    for (int k = 0; k < 7; ++k) {
+        NoticeWinner w;
+        w.jw_num = QStringLiteral("N%1").arg(k);
+        w.jw_lvidx = k < 3 ? QStringLiteral("A") : QStringLiteral("B");
+        winners << w;
+    }
+    NoticePrize gold;
+    gold.jx_index = QStringLiteral("A");
+    gold.jx_level = s("一等獎");
+    gold.jx_caption = QStringLiteral("TV");
+    gold.jx_qty = 3;
+    gold.jx_per = 1;
+    NoticePrize silver = gold;
+    silver.jx_index = QStringLiteral("B");
+    silver.jx_per = 10;
+    for (bool photo : {false, true}) {
+        const NoticeLayout layout = layoutNotice(winners, {gold, silver}, n, 1366, photo, QString());
+        for (const NoticeHeader& h : layout.headers)
+            out << h.text + QStringLiteral(" %1,%2,%3,%4")
+                                .arg(h.rect.x())
+                                .arg(h.rect.y())
+                                .arg(h.rect.width())
+                                .arg(h.rect.height());
+        for (const NoticeNumber& l : layout.numbers)
+            out << l.text + QStringLiteral(" %1,%2,%3,%4")
+                                .arg(l.rect.x())
+                                .arg(l.rect.y())
+                                .arg(l.rect.width())
+                                .arg(l.rect.height());
+        out << QString::number(layout.height);
+    }
+    return out;
+}
+
 const QByteArray kMp3 = QByteArray("ID3\x03") + QByteArray(60, '\0');
 const QByteArray kWav = QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16) + QByteArray(40, '\0');
 
@@ -258,9 +317,9 @@ private slots:
         fx.reset();
     }
 
-    // Without djstp.ini the dialog shows the design values; OK writes every key, in the
-    // file's order of sections and keys.
-    void designValuesAndTheCompleteFile() {
+    // Without djstp.ini the dialog shows, for every key, what the notice uses while the key is
+    // absent; OK writes every key, in the file's order of sections and keys.
+    void absentKeysShowTheNoticesDefaultsAndTheCompleteFile() {
         open();
         QCOMPARE(dialog->windowTitle(), s("參數設置"));
         QCOMPARE(dialog->size(), QSize(629, 389));
@@ -272,40 +331,40 @@ private slots:
         QCOMPARE(pct->tabText(1), s("中獎通告(&W)"));
 
         const QList<std::tuple<const char*, int, int, int>> spins{
-            {"speed_sub", 3, 1000, 200},     {"speed_notice", 5, 10000, 200},
-            {"num_result_start", 1, 100, 1}, {"num_result_sum", 1, 100, 3},
-            {"win_num_qty", 3, 180, 3},      {"win_height_note", 30, 150, 65},
-            {"win_height_level", 3, 180, 3}, {"win_height_num", 3, 180, 3},
-            {"win_height_img", 3, 180, 3},   {"win_gauge", 0, 200, 20},
-            {"win_distance", 1, 100, 20},
+            {"speed_sub", 3, 1000, 200},      {"speed_notice", 5, 10000, 200},
+            {"num_result_start", 1, 100, 1},  {"num_result_sum", 1, 100, 3},
+            {"win_num_qty", 2, 180, 2},       {"win_height_note", 30, 150, 65},
+            {"win_height_level", 3, 180, 50}, {"win_height_num", 3, 180, 50},
+            {"win_height_img", 3, 180, 50},   {"win_gauge", 0, 200, 5},
+            {"win_distance", 1, 100, 1},
         };
         for (const auto& [name, lo, hi, value] : spins) {
             QVERIFY2(spin(name)->minimum() == lo && spin(name)->maximum() == hi, name);
             QVERIFY2(spin(name)->value() == value, name);
         }
-        const IniFont font = IniFont::toolkitDefault();
-        for (const char* size : {"win_note_size", "win_lvl_size", "win_num_size"}) {
+        for (const char* size : {"win_note_size", "win_lvl_size", "win_num_size"})
             QVERIFY2(spin(size)->minimum() == 3 && spin(size)->maximum() == 180, size);
-            QCOMPARE(spin(size)->value(), font.size);
-        }
-        QCOMPARE(dialog->notefont, font);
-        QCOMPARE(dialog->levelfont, font);
-        QCOMPARE(dialog->numfont, font);
+        QCOMPARE(spin("win_note_size")->value(), 35);
+        QCOMPARE(spin("win_lvl_size")->value(), 11);
+        QCOMPARE(spin("win_num_size")->value(), 11);
+        QCOMPARE(dialog->notefont, Djstp::plainTitleFont());
+        QCOMPARE(dialog->levelfont, Djstp::noticeFont());
+        QCOMPARE(dialog->numfont, Djstp::noticeFont());
         QCOMPARE(edit("num_replace_value")->text(), QStringLiteral("*"));
         QCOMPARE(edit("num_replace_value")->maxLength(), 1);
-        QCOMPARE(edit("win_note_title")->text(), s("中獎通告"));
+        QCOMPARE(edit("win_note_title")->text(), s("中 獎 通 告"));
         QVERIFY(edit("edtverify")->text().isEmpty());
         QVERIFY(!edit("edtverify")->testAttribute(Qt::WA_InputMethodEnabled));
         QVERIFY(edit("sound_edt_nt")->isReadOnly() && edit("sound_edt_dj")->isReadOnly());
         QVERIFY(check("verify_multi")->isChecked());
         QVERIFY(!check("num_result_open")->isChecked());
         QVERIFY(check("win_lvl_lv")->isChecked() && check("win_lvl_qty")->isChecked());
-        QVERIFY(!check("win_lvl_jp")->isChecked() && !check("win_bg_trant")->isChecked());
+        QVERIFY(check("win_lvl_jp")->isChecked() && check("win_bg_trant")->isChecked());
         QVERIFY(w<QRadioButton>("win_time1")->isChecked());
         QCOMPARE(items(combo("win_num_prefix")),
                  QStringList({QString(), Fdata->GetMsg(QStringLiteral("0052")),
                               Fdata->GetMsg(QStringLiteral("0053"))}));
-        QCOMPARE(combo("win_num_prefix")->currentIndex(), -1);
+        QCOMPARE(combo("win_num_prefix")->currentIndex(), 0);
         QCOMPARE(combo("sound_cbbnt")->maxVisibleItems(), 12);
         QVERIFY(!combo("sound_cbbnt")->isEditable() && !combo("sound_cbbdj")->isEditable());
         QVERIFY(!QFile::exists(iniPath()));
@@ -328,18 +387,32 @@ private slots:
                              s("value="),
                              s("multi=1"),
                              QLatin1Char('[') + Djstp::winLanguageSection(Fdata->language) + QLatin1Char(']'),
-                             s("note_title=中獎通告")};
-        expected << fontLines("note", font) << fontLines("level", font) << fontLines("num", font);
+                             s("note_title=中 獎 通 告")};
+        expected << fontLines("note", Djstp::plainTitleFont()) << fontLines("level", Djstp::noticeFont())
+                 << fontLines("num", Djstp::noticeFont());
         for (const QLatin1String section :
              {Djstp::eftNoteSection, Djstp::eftLevelSection, Djstp::eftNumSection})
             expected << sectionLines(section,
                                      [section](IniFile& ini) { TextEffectSettings().save(ini, section); });
-        expected << s("[win]") << s("lvl_lv=1") << s("lvl_jp=0") << s("lvl_qty=1") << s("num_qty=3")
-                 << s("num_prefix=-1") << s("bg_level=") + QString::number(0x00C0FFFF)
-                 << s("bg_nums=") + QString::number(0x00FFFFFF) << s("bg_numd=") + QString::number(0x00F0F0F0)
-                 << s("bg_trant=0") << s("height_note=65") << s("height_level=3") << s("height_num=3")
-                 << s("height_img=3") << s("time=1") << s("win_gauge=20") << s("win_distance=20");
+        expected << s("[win]") << s("lvl_lv=1") << s("lvl_jp=1") << s("lvl_qty=1") << s("num_qty=2")
+                 << s("num_prefix=0") << s("bg_level=0") << s("bg_nums=0") << s("bg_numd=0")
+                 << s("bg_trant=1") << s("height_note=65") << s("height_level=50") << s("height_num=50")
+                 << s("height_img=50") << s("time=1") << s("win_gauge=5") << s("win_distance=1");
         QCOMPARE(iniLines(iniPath()), expected);
+    }
+
+    // A first setup only to choose a sound: its OK writes every key, and the notice built
+    // afterwards looks exactly as it did while the file did not exist (not with rows 3
+    // pixels high).
+    void okWithoutChangesLeavesTheNoticeAsItWas() {
+        QVERIFY(!QFile::exists(iniPath()));
+        const QStringList before = noticeAsBuilt();
+        whenShown([] {
+            QTest::mouseClick(Fsetup->findChild<QPushButton*>(QStringLiteral("btnok")), Qt::LeftButton);
+        });
+        Fmain->action(QStringLiteral("at_file_setup"))->trigger();
+        QVERIFY(QFile::exists(iniPath()));
+        QCOMPARE(noticeAsBuilt(), before);
     }
 
     // The window texts written at the first opening give the second the same captions.
@@ -859,8 +932,8 @@ private slots:
         QCOMPARE(settingsFiles(folder), QStringList{QStringLiteral("djstp.ini")});
     }
 
-    // A file that cannot be written: the error box names it, the dialog stays open and
-    // the main window does not reload.
+    // A file that cannot be read is said at the opening; it cannot be written either: the
+    // error box names it, the dialog stays open and the main window does not reload.
     void failedWrite() {
         QDir().mkpath(iniPath()); // a folder where the file should be
         changeMainSettings([&](MainSettings& s) { s.verifyvalue = QStringLiteral("kept"); });
@@ -869,10 +942,15 @@ private slots:
             QTest::keyClicks(edit("edtverify"), QStringLiteral("*"));
             click("btnok");
             QVERIFY(dialog->isVisible());
-            QCOMPARE(
-                Prompt::askedTexts(),
-                QStringList{Fdata->FormatMsg(QStringLiteral("0147"), {QDir::toNativeSeparators(iniPath())})});
-            QCOMPARE(Prompt::asked().first().kind, s("error"));
+            const QStringList said = Prompt::askedTexts();
+            QCOMPARE(said.size(), 2);
+            QVERIFY2(said.first().startsWith(
+                         Fdata->GetMsg(QStringLiteral("0371")).section(QStringLiteral("%s"), 0, 0)) &&
+                         said.first().contains(QDir::toNativeSeparators(iniPath())),
+                     qPrintable(said.first()));
+            QCOMPARE(said.last(),
+                     Fdata->FormatMsg(QStringLiteral("0147"), {QDir::toNativeSeparators(iniPath())}));
+            QCOMPARE(Prompt::asked().last().kind, s("error"));
             click("btnsave");
         });
         Fmain->action(QStringLiteral("at_file_setup"))->trigger();

@@ -1,8 +1,8 @@
 #include "AppTestMain.h"
 #include "TestSupport.h"
 
-#include "Errors.h"
 #include "IniFile.h"
+#include "Prompt.h"
 #include "Query.h"
 #include "Updata.h"
 
@@ -19,9 +19,6 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -242,30 +239,32 @@ private slots:
                  QStringLiteral("T rb_cap"));
     }
 
-    // The first creation writes its texts at once: when the write fails half-way (here the file
-    // may not grow), the file is left as it was and the window is not listed with half its keys;
-    // the next creation writes them all.
-    void interruptedFirstWriteListsNothing() {
+    // The first creation writes its texts at once. When the write fails (here the file may
+    // not grow, as on a full disk) the file is left as it was, the window is not listed with
+    // half its keys, the failure is said once (not before every window) and the window opens
+    // with its design texts; the next creation writes them all.
+    void unwritableFileIsSaidAndTheWindowOpens() {
         const QString path = folder_->file(QStringLiteral("djpk_gb.ini"));
         QFile before(path);
         QVERIFY(before.open(QIODevice::ReadOnly));
         const QByteArray bytes = before.readAll();
         before.close();
-        rlimit saved{};
-        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved;
-        small.rlim_cur = static_cast<rlim_t>(bytes.size() + 40); // room for a key or two only
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
-        bool failed = false;
-        try {
-            Ftest form;
-        } catch (const IoError&) {
-            failed = true;
+        Prompt::clearAsked();
+        {
+            const FileSizeLimit full(bytes.size() + 40); // room for a key or two only
+            for (int k = 0; k < 2; ++k) {
+                Ftest form;
+                QCOMPARE(form.w.windowTitle(), QStringLiteral("Test window"));
+                QCOMPARE(form.btnok->text(), QStringLiteral("OK"));
+                QCOMPARE(form.field("name")->displayLabel(), QStringLiteral("Name"));
+            }
         }
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
-        QVERIFY(failed);
+        QCOMPARE(Prompt::asked().size(), 1);
+        QVERIFY2(Prompt::asked().at(0).text.startsWith(
+                     Fdata->GetMsg(QStringLiteral("0373")).section(QStringLiteral("%s"), 0, 0)),
+                 qPrintable(Prompt::asked().at(0).text));
+        QVERIFY2(Prompt::asked().at(0).text.contains(path), qPrintable(Prompt::asked().at(0).text));
+        QCOMPARE(Prompt::asked().at(0).flags, int(Prompt::WarningOk));
         QFile after(path);
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), bytes);

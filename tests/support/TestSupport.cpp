@@ -5,6 +5,9 @@
 #include "Sound.h"
 #include "Updata.h"
 
+#include <csignal>
+#include <sys/resource.h>
+
 ReportDocument builtCouponTemplate(const QString& language) {
     ReportDocument doc;
     if (!loadFr3(builtAppDir() + QStringLiteral("rpt_%1/default.fr3").arg(language), &doc, nullptr, false))
@@ -31,4 +34,23 @@ TFdata* TestProgramFolder::start() {
     if (!data_->DataModuleCreate())
         qWarning("the data module could not be created in %s", qPrintable(path()));
     return data_.get();
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0)
+        qFatal("getrlimit failed");
+    saved_ = limit.rlim_cur;
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        qFatal("setrlimit failed");
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(saved_);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler_);
 }

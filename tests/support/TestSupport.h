@@ -43,3 +43,17 @@ T* named(const QObject* parent, const char* name) {
 // The coupon template the build lays out for the language ("gb" or "big5"); the test stops
 // when it is missing.
 ReportDocument builtCouponTemplate(const QString& language = QStringLiteral("gb"));
+
+// While it lives, no file of the process may grow beyond `bytes` (a write past it fails as on a
+// full disk); the limit and the signal it raises are restored at its end.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    quint64 saved_ = 0;
+    void (*oldHandler_)(int) = nullptr;
+};
