@@ -120,7 +120,7 @@ void ListGrid::setRowFilter(GridFilterProxy::RowFilter filter, const QString& sq
     if (!view_->currentIndex().isValid() && proxy_->rowCount() > 0)
         view_->setCurrentIndex(proxy_->index(0, 0));
     if (rowsInAll_ > 0)
-        countWhole();
+        countWhole(false);
 }
 
 // ---------------------------------------------------------------- footer
@@ -151,12 +151,18 @@ qint64 ListGrid::rowsBeyondCap() const {
     return rowsInAll_ > model_->rowCount() ? rowsInAll_ : 0;
 }
 
-void ListGrid::countWhole() {
+void ListGrid::countWhole(bool rowsChanged) {
     countQueued_ = false;
     rowsInAll_ = 0;
     totals_.clear();
+    if (rowsChanged)
+        wholeByFilter_.clear();
     const int cap = query_->maxRecords();
-    if (query_->isActive() && cap > 0 && model_->rowCount() >= cap) {
+    const auto known = wholeByFilter_.constFind(rowFilterSql_);
+    if (known != wholeByFilter_.constEnd()) {
+        rowsInAll_ = known->rows;
+        totals_ = known->totals;
+    } else if (query_->isActive() && cap > 0 && model_->rowCount() >= cap) {
         QList<ListTotals::Summary> summaries;
         for (const FooterSql& f : footerSql_)
             if (f.known)
@@ -169,6 +175,7 @@ void ListGrid::countWhole() {
             for (const FooterSql& f : footerSql_)
                 if (f.known)
                     totals_.insert(f.column, values.value(at++));
+            wholeByFilter_.insert(rowFilterSql_, Whole{rowsInAll_, totals_});
         } catch (const AppError& e) {
             // Runs when the rows are read, outside any handler: the error is shown here, the
             // footer counts the listed rows.

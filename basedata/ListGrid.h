@@ -80,8 +80,10 @@ signals:
 
 private:
     void applyColumnWidths();
-    // The whole statement's row count and summaries, read when the query holds its cap.
-    void countWhole();
+    // The whole statement's row count and summaries, read when the query holds its cap (the
+    // rows changed: read again; only the window's filter of the rows changed: what was read for
+    // that filter since the rows last changed is used again).
+    void countWhole(bool rowsChanged = true);
     // After a change of the listed rows: counted again (later, once) where the query is capped.
     void countWholeLater();
     void showWhole();
@@ -107,5 +109,10 @@ private:
     QList<FooterSql> footerSql_;
     qint64 rowsInAll_ = 0;      // the statement's rows, when counted (the query at its cap)
     QHash<int, double> totals_; // the summaries of the whole statement, by model column
+    struct Whole {
+        qint64 rows;
+        QHash<int, double> totals;
+    };
+    QHash<QString, Whole> wholeByFilter_; // by the SQL of the window's filter of the rows
     bool countQueued_ = false;
 };
