@@ -374,69 +374,6 @@ BENCHMARK(BM_PasteLarge_Window)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// The same inserts as the windows write, one prepared statement per row, each in its own
-// transaction begun and committed as the windows' writes are.
-void BM_PasteLarge_SqliteBaseline(benchmark::State& state) {
-    const auto list = static_cast<PasteList>(state.range(0));
-    ensureLargeProject();
-    for (auto _ : state) {
-        state.PauseTiming();
-        dropPasted();
-        state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        QSqlQuery q(Sql::database(Database::ado));
-        QSqlQuery begin(Sql::database(Database::ado));
-        QSqlQuery commit(Sql::database(Database::ado));
-        begin.prepare(QStringLiteral("BEGIN IMMEDIATE"));
-        commit.prepare(QStringLiteral("COMMIT"));
-        switch (list) {
-        case PasteList::Names:
-            q.prepare(QStringLiteral("insert into psnperson (pn_file, pn_num, pn_team) values (?, ?, ?)"));
-            break;
-        case PasteList::Winners:
-            q.prepare(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_level, jw_lvidx, jw_idxtime, "
-                                     "jw_idxsort, jw_createname, jw_createdate, jw_invalid) "
-                                     "values (?, ?, ?, ?, 2, ?, 'ADMIN', '2026-01-01 00:00:00', '')"));
-            break;
-        case PasteList::Teams:
-            q.prepare(QStringLiteral(
-                "insert into psnteam (ct_file, ct_index, ct_sort, ct_team) values (?, ?, ?, ?)"));
-            break;
-        }
-        for (int i = 0; i < kRows; ++i) {
-            q.bindValue(0, kItem);
-            switch (list) {
-            case PasteList::Names:
-                q.bindValue(1, QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')));
-                q.bindValue(2, QStringLiteral("01"));
-                break;
-            case PasteList::Winners:
-                q.bindValue(1, participant(kWinners + i));
-                q.bindValue(2, QStringLiteral("Level %1").arg(1 + i % kLevels));
-                q.bindValue(3, QStringLiteral("%1").arg(1 + i % kLevels, 2, 10, QLatin1Char('0')));
-                q.bindValue(4, i + 1);
-                break;
-            case PasteList::Teams:
-                q.bindValue(1, QString::number(21 + i));
-                q.bindValue(2, QString::number(21 + i));
-                q.bindValue(3, QStringLiteral("Pasted %1").arg(i));
-                break;
-            }
-            if (!begin.exec() || !q.exec() || !commit.exec())
-                state.SkipWithError("insert failed");
-        }
-        bareMs[state.range(0)].push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-}
-BENCHMARK(BM_PasteLarge_SqliteBaseline)
-    ->ArgName("list")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-
 // ---- lists past their cap of 10 000 rows: the footer's totals and the export of every row ----
 
 // Peak resident memory of the process so far, in MB.
@@ -569,6 +506,69 @@ void BM_CappedList_MillionFirstRowsBaseline(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CappedList_MillionFirstRowsBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same inserts as the windows write, one prepared statement per row, each in its own
+// transaction begun and committed as the windows' writes are.
+void BM_PasteLarge_SqliteBaseline(benchmark::State& state) {
+    const auto list = static_cast<PasteList>(state.range(0));
+    ensureLargeProject();
+    for (auto _ : state) {
+        state.PauseTiming();
+        dropPasted();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        QSqlQuery q(Sql::database(Database::ado));
+        QSqlQuery begin(Sql::database(Database::ado));
+        QSqlQuery commit(Sql::database(Database::ado));
+        begin.prepare(QStringLiteral("BEGIN IMMEDIATE"));
+        commit.prepare(QStringLiteral("COMMIT"));
+        switch (list) {
+        case PasteList::Names:
+            q.prepare(QStringLiteral("insert into psnperson (pn_file, pn_num, pn_team) values (?, ?, ?)"));
+            break;
+        case PasteList::Winners:
+            q.prepare(QStringLiteral("insert into win_rut (jw_file, jw_num, jw_level, jw_lvidx, jw_idxtime, "
+                                     "jw_idxsort, jw_createname, jw_createdate, jw_invalid) "
+                                     "values (?, ?, ?, ?, 2, ?, 'ADMIN', '2026-01-01 00:00:00', '')"));
+            break;
+        case PasteList::Teams:
+            q.prepare(QStringLiteral(
+                "insert into psnteam (ct_file, ct_index, ct_sort, ct_team) values (?, ?, ?, ?)"));
+            break;
+        }
+        for (int i = 0; i < kRows; ++i) {
+            q.bindValue(0, kItem);
+            switch (list) {
+            case PasteList::Names:
+                q.bindValue(1, QStringLiteral("P%1").arg(i, 6, 10, QLatin1Char('0')));
+                q.bindValue(2, QStringLiteral("01"));
+                break;
+            case PasteList::Winners:
+                q.bindValue(1, participant(kWinners + i));
+                q.bindValue(2, QStringLiteral("Level %1").arg(1 + i % kLevels));
+                q.bindValue(3, QStringLiteral("%1").arg(1 + i % kLevels, 2, 10, QLatin1Char('0')));
+                q.bindValue(4, i + 1);
+                break;
+            case PasteList::Teams:
+                q.bindValue(1, QString::number(21 + i));
+                q.bindValue(2, QString::number(21 + i));
+                q.bindValue(3, QStringLiteral("Pasted %1").arg(i));
+                break;
+            }
+            if (!begin.exec() || !q.exec() || !commit.exec())
+                state.SkipWithError("insert failed");
+        }
+        bareMs[state.range(0)].push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+}
+BENCHMARK(BM_PasteLarge_SqliteBaseline)
+    ->ArgName("list")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 
