@@ -1,12 +1,14 @@
 #include "GridFooter.h"
 
+#include "Catalogue.h"
+
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTableView>
 
 GridFooter::GridFooter(QTableView* view, QWidget* parent) : QWidget(parent), view_(view) {
-    setFixedHeight(fontMetrics().height() + 8);
+    fitHeight();
     setAutoFillBackground(true);
     auto repaint = [this] { update(); };
     QHeaderView* header = view->horizontalHeader();
@@ -61,6 +63,29 @@ QString GridFooter::formatNumber(const QString& format, double value) {
     return format.left(start) + number + format.mid(end);
 }
 
+void GridFooter::fitHeight() {
+    // A second line for the note while there is one.
+    const int lines = note().isEmpty() ? 1 : 2;
+    setFixedHeight(lines * fontMetrics().height() + 8);
+}
+
+void GridFooter::setWhole(qint64 listed, qint64 inAll, const QHash<int, double>& totals) {
+    listed_ = listed;
+    inAll_ = inAll;
+    totals_ = inAll > listed ? totals : QHash<int, double>();
+    fitHeight();
+    update();
+}
+
+QString GridFooter::note() const {
+    if (inAll_ <= listed_)
+        return QString();
+    const QString listed = QString::number(listed_);
+    const QString inAll = QString::number(inAll_);
+    return totals_.isEmpty() ? CatalogueText(QStringLiteral("0382"), {listed, inAll})
+                             : CatalogueText(QStringLiteral("0381"), {listed, inAll, inAll});
+}
+
 QString GridFooter::text(int column) const {
     const QAbstractItemModel* m = view_->model();
     if (!m)
@@ -68,6 +93,9 @@ QString GridFooter::text(int column) const {
     for (const Summary& s : summaries_) {
         if (s.column != column)
             continue;
+        const auto total = totals_.constFind(column);
+        if (total != totals_.constEnd())
+            return formatNumber(s.format, *total);
         if (s.kind == Count && !s.counts)
             return formatNumber(s.format, m->rowCount());
         if (s.kind == Count) {
@@ -108,11 +136,16 @@ void GridFooter::paintEvent(QPaintEvent*) {
     p.setPen(palette().color(QPalette::WindowText));
     QHeaderView* header = view_->horizontalHeader();
     const int offset = view_->frameWidth() + view_->verticalHeader()->width();
+    const int line = fontMetrics().height() + 6;
     for (const Summary& s : summaries_) {
         if (header->isSectionHidden(s.column))
             continue;
         const int x = offset + header->sectionViewportPosition(s.column);
-        const QRect cell(x + 3, 1, header->sectionSize(s.column) - 6, height() - 2);
+        const QRect cell(x + 3, 1, header->sectionSize(s.column) - 6, line);
         p.drawText(cell, Qt::AlignVCenter | alignment(s.column), text(s.column));
     }
+    const QString shownNote = note();
+    if (!shownNote.isEmpty())
+        p.drawText(QRect(offset + 3, line, width() - offset - 6, height() - line - 1),
+                   Qt::AlignVCenter | Qt::AlignLeft, shownNote);
 }

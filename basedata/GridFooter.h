@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QWidget>
 
@@ -7,7 +8,8 @@
 
 class QTableView;
 
-// The footer row of a grid: summaries of the listed rows, each under its column.
+// The footer row of a grid: summaries of the listed rows, each under its column, or of the
+// whole statement where the grid lists only its first rows.
 class GridFooter : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +32,14 @@ public:
 
     static QString formatNumber(const QString& format, double value);
 
+    // The grid lists the first `listed` of the `inAll` rows of its statement: the summaries
+    // given in `totals` (by column) show those totals of the whole statement, the others count
+    // the listed rows, and a line under them says which. `inAll` no larger than `listed`: the
+    // grid lists every row and the summaries count them.
+    void setWhole(qint64 listed, qint64 inAll, const QHash<int, double>& totals);
+    // The line under the summaries; empty while the grid lists every row.
+    QString note() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -40,6 +50,10 @@ private:
         QString format;
         CountsRow counts;
     };
+    void fitHeight();
     QTableView* view_;
     QList<Summary> summaries_;
+    qint64 listed_ = 0;
+    qint64 inAll_ = 0;
+    QHash<int, double> totals_;
 };

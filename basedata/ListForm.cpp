@@ -295,7 +295,7 @@ void TListForm::at_ExportExecute() {
     if (chosen.isEmpty())
         return;
     // A failure or refusal names the file and the reason in the error box.
-    XlsxExport::write(XlsxExport::withXlsxExtension(chosen), grid_->sheet(windowTitle()));
+    grid_->exportTo(XlsxExport::withXlsxExtension(chosen), windowTitle());
 }
 
 void TListForm::at_filterExecute() {

@@ -1,13 +1,16 @@
 #include "ListGrid.h"
 
+#include "Errors.h"
 #include "FilterHeader.h"
 #include "GridExport.h"
 #include "GridScrollBar.h"
+#include "MsgBox.h"
 #include "Query.h"
 #include "QueryModel.h"
 #include "RowIndicator.h"
 
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 ListGrid::ListGrid(Query* query, QueryModel* model, QWidget* parent)
@@ -60,7 +63,16 @@ ListGrid::ListGrid(Query* query, QueryModel* model, QWidget* parent)
     connect(proxy_, &QAbstractItemModel::modelReset, this, [this] {
         applyColumnWidths();
         syncViewToQuery(query_->recNo());
+        countWhole();
     });
+    // Rows written or removed one by one: the whole statement's counts follow.
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &ListGrid::countWholeLater);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, &ListGrid::countWholeLater);
+    connect(model_, &QAbstractItemModel::dataChanged, this, &ListGrid::countWholeLater);
+    // A column filter switches the footer between the whole statement and the listed rows.
+    connect(proxy_, &QAbstractItemModel::rowsInserted, this, &ListGrid::showWhole);
+    connect(proxy_, &QAbstractItemModel::rowsRemoved, this, &ListGrid::showWhole);
+    connect(proxy_, &QAbstractItemModel::layoutChanged, this, &ListGrid::showWhole);
 }
 
 // ---------------------------------------------------------------- columns
@@ -98,27 +110,102 @@ void ListGrid::centreHeaders() {
 }
 
 void ListGrid::setDisplayText(const QString& fieldName, GridFilterProxy::DisplayText text) {
+    displayTexts_.insert(column(fieldName), text);
     proxy_->setDisplayText(column(fieldName), std::move(text));
 }
 
-void ListGrid::setRowFilter(GridFilterProxy::RowFilter filter) {
+void ListGrid::setRowFilter(GridFilterProxy::RowFilter filter, const QString& sqlCondition) {
+    rowFilterSql_ = sqlCondition;
     proxy_->setRowFilter(std::move(filter));
     if (!view_->currentIndex().isValid() && proxy_->rowCount() > 0)
         view_->setCurrentIndex(proxy_->index(0, 0));
+    if (rowsInAll_ > 0)
+        countWhole(false);
 }
 
 // ---------------------------------------------------------------- footer
 
-void ListGrid::addFooterCount(const QString& fieldName, const QString& format, GridFooter::CountsRow counts) {
+void ListGrid::addFooterCount(const QString& fieldName, const QString& format, GridFooter::CountsRow counts,
+                              const QString& countsSql) {
+    const bool known = !counts || !countsSql.isEmpty();
+    footerSql_.append(FooterSql{
+        column(fieldName), ListTotals::Summary{ListTotals::Summary::Count, fieldName, countsSql}, known});
     footer_->addSummary(column(fieldName), GridFooter::Count, format, std::move(counts));
 }
 
 void ListGrid::addFooterSum(const QString& fieldName, const QString& format) {
+    footerSql_.append(
+        FooterSql{column(fieldName), ListTotals::Summary{ListTotals::Summary::Sum, fieldName, {}}, true});
     footer_->addSummary(column(fieldName), GridFooter::Sum, format);
 }
 
 QString ListGrid::footerText(const QString& fieldName) const {
     return footer_->text(column(fieldName));
+}
+
+QString ListGrid::footerNote() const {
+    return footer_->note();
+}
+
+qint64 ListGrid::rowsBeyondCap() const {
+    return rowsInAll_ > model_->rowCount() ? rowsInAll_ : 0;
+}
+
+void ListGrid::countWhole(bool rowsChanged) {
+    countQueued_ = false;
+    rowsInAll_ = 0;
+    totals_.clear();
+    if (rowsChanged)
+        wholeByFilter_.clear();
+    const int cap = query_->maxRecords();
+    const auto known = wholeByFilter_.constFind(rowFilterSql_);
+    if (known != wholeByFilter_.constEnd()) {
+        rowsInAll_ = known->rows;
+        totals_ = known->totals;
+    } else if (query_->isActive() && cap > 0 && model_->rowCount() >= cap) {
+        QList<ListTotals::Summary> summaries;
+        for (const FooterSql& f : footerSql_)
+            if (f.known)
+                summaries << f.summary;
+        try {
+            const QList<double> values = ListTotals::totals(query_->connectionName(), query_->sql(),
+                                                            query_->params(), rowFilterSql_, summaries);
+            int at = 0;
+            rowsInAll_ = static_cast<qint64>(values.value(at++));
+            for (const FooterSql& f : footerSql_)
+                if (f.known)
+                    totals_.insert(f.column, values.value(at++));
+            wholeByFilter_.insert(rowFilterSql_, Whole{rowsInAll_, totals_});
+        } catch (const AppError& e) {
+            // Runs when the rows are read, outside any handler: the error is shown here, the
+            // footer counts the listed rows.
+            rowsInAll_ = 0;
+            totals_.clear();
+            Prompt::errorBox(e.message());
+        }
+    }
+    showWhole();
+}
+
+void ListGrid::countWholeLater() {
+    const int cap = query_->maxRecords();
+    if (countQueued_ || cap <= 0 || model_->controlsDisabled() ||
+        (rowsInAll_ == 0 && model_->rowCount() < cap))
+        return;
+    countQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (countQueued_)
+            countWhole();
+    });
+}
+
+void ListGrid::showWhole() {
+    // The totals stand for what the grid lists only while no column filter picks among the
+    // listed rows and every summary has them.
+    bool whole = !proxy_->isFiltered();
+    for (const FooterSql& f : footerSql_)
+        whole = whole && f.known;
+    footer_->setWhole(model_->rowCount(), rowsInAll_, whole ? totals_ : QHash<int, double>());
 }
 
 // ---------------------------------------------------------------- column filter, export, focus
@@ -142,6 +229,26 @@ void ListGrid::clearFilterAndSort() {
 
 XlsxExport::Sheet ListGrid::sheet(const QString& title) const {
     return GridExport::sheet(title, header_, proxy_, model_);
+}
+
+bool ListGrid::exportTo(const QString& file, const QString& title) {
+    const qint64 inAll = rowsBeyondCap();
+    if (inAll == 0) {
+        XlsxExport::write(file, sheet(title));
+        return true;
+    }
+    if (proxy_->isFiltered() || proxy_->sortColumn() >= 0) {
+        const QString listed = QString::number(model_->rowCount());
+        if (MsgBox(QStringLiteral("0383"), QStringLiteral("011"), Prompt::QuestionYesNoDefNo,
+                   {listed, QString::number(inAll), listed}) != Prompt::IdYes)
+            return false;
+        XlsxExport::write(file, sheet(title));
+        return true;
+    }
+    XlsxExport::write(file, GridExport::statementSheet(
+                                title, header_, model_, displayTexts_, query_->connectionName(),
+                                ListTotals::rowsSql(query_->sql(), rowFilterSql_), query_->params()));
+    return true;
 }
 
 GridUpdatesOff ListGrid::updatesOff() const {

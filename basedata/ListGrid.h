@@ -3,6 +3,7 @@
 #include "GridFilterProxy.h"
 #include "GridFooter.h"
 #include "GridUpdatesOff.h"
+#include "ListTotals.h"
 #include "XlsxExport.h"
 
 #include <QHash>
@@ -36,16 +37,24 @@ public:
     // sorting and the export see that text.
     void setDisplayText(const QString& fieldName, GridFilterProxy::DisplayText text);
     // The window's own filter of the rows; when the focused row is filtered out, the first
-    // row shown takes the focus.
-    void setRowFilter(GridFilterProxy::RowFilter filter);
+    // row shown takes the focus. `sqlCondition` is the same filter as an SQL condition on the
+    // statement's columns, for the rows beyond the cap (empty: every row).
+    void setRowFilter(GridFilterProxy::RowFilter filter, const QString& sqlCondition = QString());
 
     // Footer summaries under a field's column: a row count ("Count:0"; with `counts`, of the
-    // rows whose value it accepts) or a sum.
+    // rows whose value it accepts, `countsSql` being the same as an SQL condition) or a sum.
+    // Where the query holds only the first rows of its statement (its cap), the summaries are
+    // those of the whole statement, unless a column filter is on or a count has no SQL form:
+    // then they count the listed rows. Either way the footer says so.
     void addFooterCount(const QString& fieldName, const QString& format = QStringLiteral("Count:0"),
-                        GridFooter::CountsRow counts = {});
+                        GridFooter::CountsRow counts = {}, const QString& countsSql = QString());
     void addFooterSum(const QString& fieldName, const QString& format = QStringLiteral("0"));
-    // The footer text under a field's column.
+    // The footer text under a field's column, and its line about the cap (empty while every
+    // row is listed).
     QString footerText(const QString& fieldName) const;
+    QString footerNote() const;
+    // The rows of the statement when the query holds only the first of them, else 0.
+    qint64 rowsBeyondCap() const;
 
     // Column filtering on when it is off and off when it is on; returns whether it is on.
     bool switchFiltering();
@@ -56,6 +65,11 @@ public:
 
     // The rows as the grid lists them, for the export.
     XlsxExport::Sheet sheet(const QString& title) const;
+    // Exports the list to an Excel file: every row of the statement (under the window's filter
+    // of the rows), also those beyond the cap. Where the query holds only the first rows and a
+    // column filter or a sort order is on, those work on the listed rows only: the user is
+    // asked first whether to export them; false when declined.
+    bool exportTo(const QString& file, const QString& title);
     // Stops following the query for a long run of changes, until the lock goes.
     GridUpdatesOff updatesOff() const;
     // The rows take the keyboard focus.
@@ -66,6 +80,13 @@ signals:
 
 private:
     void applyColumnWidths();
+    // The whole statement's row count and summaries, read when the query holds its cap (the
+    // rows changed: read again; only the window's filter of the rows changed: what was read for
+    // that filter since the rows last changed is used again).
+    void countWhole(bool rowsChanged = true);
+    // After a change of the listed rows: counted again (later, once) where the query is capped.
+    void countWholeLater();
+    void showWhole();
     void syncViewToQuery(int row);
     void syncQueryToView();
 
@@ -78,4 +99,20 @@ private:
     QStringList columns_;
     QHash<QString, int> widths_; // column widths by field, kept over resets of the rows
     bool syncing_ = false;
+    QHash<int, GridFilterProxy::DisplayText> displayTexts_; // by model column, for the export
+    QString rowFilterSql_;
+    struct FooterSql {
+        int column;
+        ListTotals::Summary summary;
+        bool known; // the summary has an SQL form
+    };
+    QList<FooterSql> footerSql_;
+    qint64 rowsInAll_ = 0;      // the statement's rows, when counted (the query at its cap)
+    QHash<int, double> totals_; // the summaries of the whole statement, by model column
+    struct Whole {
+        qint64 rows;
+        QHash<int, double> totals;
+    };
+    QHash<QString, Whole> wholeByFilter_; // by the SQL of the window's filter of the rows
+    bool countQueued_ = false;
 };

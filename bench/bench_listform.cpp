@@ -1,13 +1,15 @@
 // Opening a list window of 10000 rows and pasting 10000 lines into one, each beside a plain
-// SQLite loop doing the same reads or writes through QSqlQuery. The paste into the name
-// list, the winners and the teams runs on a project of 100 000 participants and 50 000
-// winners, each beside a bare loop that commits one prepared insert per row.
+// SQLite loop doing the same reads or writes through QSqlQuery. Lists past their cap: the
+// export of a 100 000-row list through the window and the footer's totals at 1 000 000 names. The paste into
+// the name list, the winners and the teams runs on a project of 100 000 participants and 50 000 winners, each
+// beside a bare loop that commits one prepared insert per row.
 #include "Application.h"
 #include "Basedata.h"
 #include "Database.h"
 #include "ListForm.h"
 #include "ListGrid.h"
 #include "ListWindowSupport.h"
+#include "Prompt.h"
 #include "Redemption.h"
 #include "Seed.h"
 #include "Sql.h"
@@ -16,6 +18,7 @@
 #include "Umain.h"
 #include "Upsnmd.h"
 #include "Upsnteam.h"
+#include "Ustatezj.h"
 
 #include <QClipboard>
 #include <QSqlQuery>
@@ -29,6 +32,8 @@
 #include <map>
 #include <memory>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -368,6 +373,139 @@ BENCHMARK(BM_PasteLarge_Window)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// ---- lists past their cap of 10 000 rows: the footer's totals and the export of every row ----
+
+// Peak resident memory of the process so far, in MB.
+double peakMb() {
+    struct rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The winning-status list of the large project (100 000 names) exported through the window:
+// every row of its statement, read while the workbook is written.
+void BM_CappedList_Export(benchmark::State& state) {
+    ensureLargeProject();
+    Prompt::setScripted(true);
+    TFmain::runOpener(QStringLiteral("at_statezj"));
+    QCoreApplication::processEvents();
+    const QString file = env->folder.file(QStringLiteral("state.xlsx"));
+    const double before = peakMb();
+    for (auto _ : state) {
+        Prompt::clearAsked();
+        Prompt::setNextFileName(file);
+        actionOf(Fstatezj, "at_Export")->trigger();
+    }
+    state.counters["peak_growth_MB"] = peakMb() - before;
+    const QList<QStringList> sheet = readXlsxSheet(file);
+    if (sheet.size() != 1 + kParticipants)
+        state.SkipWithError("the export does not hold every row");
+    state.counters["rows"] = static_cast<double>(sheet.size() - 1);
+    closeWindows();
+}
+BENCHMARK(BM_CappedList_Export)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same rows read from the statement without writing them: what the export adds is the
+// workbook.
+void BM_CappedList_ReadBaseline(benchmark::State& state) {
+    ensureLargeProject();
+    for (auto _ : state) {
+        QSqlQuery q = Sql::run(
+            Database::ado, QStringLiteral("select * from state_zj where pn_file=? order by ct_sort,pn_num"),
+            {kItem});
+        int rows = 0;
+        while (q.next()) {
+            benchmark::DoNotOptimize(q.value(2));
+            ++rows;
+        }
+        if (rows != kParticipants)
+            state.SkipWithError("wrong row count");
+    }
+}
+BENCHMARK(BM_CappedList_ReadBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+constexpr int kMillion = 1000000;
+
+// 1 000 000 names in team "01" of the large project (its winners stay).
+void ensureMillion() {
+    static bool ready = false;
+    if (ready)
+        return;
+    ensureLargeProject();
+    Transaction t(Database::ado);
+    QVariantList pf, pn, pt;
+    for (int i = kParticipants; i < kMillion; ++i) {
+        pf << kItem;
+        pn << participant(i);
+        pt << QStringLiteral("01");
+    }
+    Seed::batch(QStringLiteral("insert into psnperson (pn_file, pn_num, pn_team) values (?, ?, ?)"),
+                {pf, pn, pt});
+    t.commit();
+    Sql::exec(Database::ado, QStringLiteral("analyze"));
+    ready = true;
+}
+
+// The winning-status list at 1 000 000 names: opened (its first 10 000 rows and the footer's
+// totals of the whole project), then refreshed, then its state filter switched.
+void BM_CappedList_MillionNames(benchmark::State& state) {
+    ensureMillion();
+    const int step = static_cast<int>(state.range(0));
+    if (step > 0) {
+        TFmain::runOpener(QStringLiteral("at_statezj"));
+        QCoreApplication::processEvents();
+    }
+    for (auto _ : state) {
+        switch (step) {
+        case 0:
+            TFmain::runOpener(QStringLiteral("at_statezj"));
+            QCoreApplication::processEvents();
+            break;
+        case 1:
+            actionOf(Fstatezj, "at_Refrech")->trigger();
+            QCoreApplication::processEvents();
+            break;
+        default:
+            actionOf(Fstatezj, "at_win")->trigger();
+            actionOf(Fstatezj, "at_all")->trigger();
+            QCoreApplication::processEvents();
+            break;
+        }
+        if (Fstatezj->footerText(QStringLiteral("pn_num")) != QStringLiteral("Count:%1").arg(kMillion))
+            state.SkipWithError("the footer does not count every name");
+        if (step == 0) {
+            state.PauseTiming();
+            closeWindows();
+            state.ResumeTiming();
+        }
+    }
+    closeWindows();
+}
+BENCHMARK(BM_CappedList_MillionNames)
+    ->ArgName("open_refresh_filter")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The list's own read of its first 10 000 rows at 1 000 000 names, without the totals.
+void BM_CappedList_MillionFirstRowsBaseline(benchmark::State& state) {
+    ensureMillion();
+    for (auto _ : state) {
+        QSqlQuery q = Sql::run(
+            Database::ado,
+            QStringLiteral("select * from state_zj where pn_file=? order by ct_sort,pn_num limit 10000"),
+            {kItem});
+        int rows = 0;
+        while (q.next())
+            ++rows;
+        if (rows != kRows)
+            state.SkipWithError("wrong row count");
+    }
+}
+BENCHMARK(BM_CappedList_MillionFirstRowsBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same inserts as the windows write, one prepared statement per row, each in its own
 // transaction begun and committed as the windows' writes are.

@@ -126,13 +126,6 @@ QString databaseFile(const QString& connection) {
     return QFileInfo(Sql::database(connection).databaseName()).absoluteFilePath();
 }
 
-QString compactTempFile(const QString& databaseFile) {
-    const QFileInfo info(databaseFile);
-    const QString suffix = info.suffix();
-    return info.absolutePath() + QStringLiteral("/mvdjtmp") +
-           (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
-}
-
 QStringList removeLeftovers(const QString& folder) {
     static const QRegularExpression ours(QStringLiteral("^\\d{8}-\\d{4}\\.bak\\.part(-journal)?$"));
     QStringList removed;
@@ -196,9 +189,6 @@ qint64 backup(const QString& databaseFile, const QString& target, const Progress
 }
 
 void compact(const QString& databaseFile) {
-    const QString old = compactTempFile(databaseFile);
-    if (QFileInfo::exists(old) && !lockedElsewhere(old))
-        QFile::remove(old);
     RawDb db(databaseFile, SQLITE_OPEN_READWRITE);
     // The program's database is in WAL mode: the compacted pages go through the log, each
     // commit synced.

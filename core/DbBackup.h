@@ -22,10 +22,6 @@ QString folderText(const QString& chosen);
 // The database file the connection has open (absolute).
 QString databaseFile(const QString& connection);
 
-// The temporary file earlier versions of the compaction wrote beside `databaseFile`:
-// "mvdjtmp" followed by the database file's extension ("/x/mvdj.db" gives "/x/mvdjtmp.db").
-QString compactTempFile(const QString& databaseFile);
-
 // Why a backup or a compaction failed: the reason as SQLite or the system gave it, SQLite's
 // primary result code (0 when the system refused a file operation, SQLITE_FULL for a full
 // disk) and the file concerned.
@@ -57,8 +53,9 @@ qint64 backup(const QString& databaseFile, const QString& target, const Progress
 // Compacts `databaseFile` in place (VACUUM): the write lock is taken, other connections'
 // writes wait for it and then see the compacted file, and the log keeps it whole if the
 // program dies meanwhile. No file is ever replaced, so every row any connection commits
-// before, during or after it stays. A temporary file of an earlier version's compaction that
-// no program holds is removed first. Throws Failure (SQLITE_BUSY: another connection kept
+// before, during or after it stays. It makes no other file and removes none: a file beside
+// the database with the name an earlier version's temporary file had may be the user's, or
+// the database itself. Throws Failure (SQLITE_BUSY: another connection kept
 // the write lock longer than the wait).
 void compact(const QString& databaseFile);
 

@@ -6,6 +6,7 @@
 
 #include <QAbstractFileIconProvider>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -70,20 +71,66 @@ QString nextFile() {
     return script().files.isEmpty() ? QString() : script().files.dequeue();
 }
 
-// The extension of a chooser filter: "pdf" of "PDF (*.pdf)", none of "All (*)".
-QString filterExtension(const QString& filter) {
+// The extensions of a chooser filter: "pdf" of "PDF (*.pdf)", "tif" and "tiff" of
+// "TIFF (*.tif *.tiff)", none of "All (*)".
+QStringList filterExtensions(const QString& filter) {
     static const QRegularExpression pattern(QStringLiteral("\\*\\.([^\\s;*?()]+)"));
-    const QRegularExpressionMatch match = pattern.match(filter);
-    return match.hasMatch() ? match.captured(1) : QString();
+    QStringList out;
+    for (const QRegularExpressionMatch& match : pattern.globalMatch(filter))
+        out << match.captured(1);
+    return out;
 }
 
-// `file` with the extension of `filter` when its name has none, as the chooser gives it.
-QString withExtension(const QString& file, const QString& filter) {
-    const QString extension = filterExtension(filter);
-    if (file.isEmpty() || extension.isEmpty() || QFileInfo(file).fileName().contains(QLatin1Char('.')))
+} // namespace
+
+QString withFilterExtension(const QString& file, const QString& filter) {
+    const QStringList extensions = filterExtensions(filter);
+    if (file.isEmpty() || extensions.isEmpty())
         return file;
-    return file + QLatin1Char('.') + extension;
+    // The dots of a typed name are its own ("names2024.12.13", "report.old"): only an
+    // extension of the filter counts as one.
+    for (const QString& extension : extensions)
+        if (file.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive))
+            return file;
+    return file + QLatin1Char('.') + extensions.constFirst();
 }
+
+namespace {
+
+// Whether the user lets `file`, the file a save will write, be replaced: asked only when it
+// exists.
+bool mayReplace(const QString& file, const QString& caption) {
+    if (!QFileInfo::exists(file))
+        return true;
+    const QString question =
+        PlatformText::text("0380", QStringLiteral("%1 already exists.\nDo you want to replace it?"),
+                           {QDir::toNativeSeparators(file)});
+    return messageBox(question, caption, WarningYesNoDefNo) == IdYes;
+}
+
+// The save chooser: the name typed gets the chosen filter's extension as withFilterExtension
+// gives it, and the replace question is about that name, the file that will be written.
+class SaveChooser : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    const QString& chosen() const { return chosen_; }
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        const QFileInfo typed(files.isEmpty() ? QString() : files.constFirst());
+        // A folder typed or chosen opens it, as the chooser does by itself.
+        if (files.size() == 1 && !typed.isDir()) {
+            const QString file = withFilterExtension(typed.filePath(), selectedNameFilter());
+            if (!mayReplace(file, windowTitle()))
+                return;
+            chosen_ = file;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString chosen_;
+};
 
 // Icons and type names by the kind of entry only. Qt's own provider asks the MIME database,
 // which opens and reads any file whose name does not settle its type (a database's -wal
@@ -167,16 +214,21 @@ QString runChooser(QFileDialog::FileMode mode, QFileDialog::AcceptMode accept, c
     dialog.setAcceptMode(accept);
     if (mode == QFileDialog::Directory)
         dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (accept == QFileDialog::AcceptSave) {
-        // A name typed without extension gets the chosen filter's, before the dialog asks
-        // whether to replace an existing file.
-        auto follow = [&dialog](const QString& chosen) { dialog.setDefaultSuffix(filterExtension(chosen)); };
-        follow(dialog.selectedNameFilter());
-        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
-    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
+}
+
+QString runSaveChooser(const QString& caption, const QString& dir, const QString& filter) {
+    SaveChooser dialog(parent(), caption, dir, filter);
+    prepareChooser(&dialog);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The chooser's own question would be about the name as typed.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.chosen();
 }
 
 // A box's text is shown as it stands: a message may carry names and numbers users typed.
@@ -276,17 +328,19 @@ QString openFileName(const QString& caption, const QString& dir, const QString& 
     return runChooser(QFileDialog::ExistingFile, QFileDialog::AcceptOpen, caption, dir, filter);
 }
 
-static QString saveAnswer(const QString& caption, const QString& dir, const QString& filter) {
-    if (script().on) {
-        record(QStringLiteral("save"), dir, caption, 0, QString(), filter);
-        return nextFile();
-    }
-    return runChooser(QFileDialog::AnyFile, QFileDialog::AcceptSave, caption, dir, filter);
-}
-
 QString saveFileName(const QString& caption, const QString& dir, const QString& filter) {
-    // The chooser adds the chosen filter's extension itself; a scripted answer gets the first's.
-    return withExtension(saveAnswer(caption, dir, filter), filter.section(QStringLiteral(";;"), 0, 0));
+    if (!script().on)
+        return runSaveChooser(caption, dir, filter);
+    // Scripted: the queued name stands for the chooser's answer, its replace question
+    // included; the filter chosen is the one whose extension the name ends in, else the first.
+    record(QStringLiteral("save"), dir, caption, 0, QString(), filter);
+    const QString typed = nextFile();
+    const QStringList filters = filter.split(QStringLiteral(";;"));
+    QString chosen = filters.constFirst();
+    for (const QString& f : filters)
+        if (!filterExtensions(f).isEmpty() && withFilterExtension(typed, f) == typed)
+            chosen = f;
+    return withFilterExtension(typed, chosen);
 }
 
 QString existingFolder(const QString& caption, const QString& dir) {

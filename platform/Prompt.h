@@ -35,9 +35,14 @@ bool inputQuery(const QString& caption, const QString& prompt, QString* value);
 // never reads a file's contents: only SQLite may open the database files, since closing
 // any descriptor of a file drops every POSIX lock the process holds on it.
 QString openFileName(const QString& caption, const QString& dir, const QString& filter);
-// A name chosen without extension gets the chosen filter's ("PDF (*.pdf)": ".pdf"); while
-// scripted, the first filter's.
+// The name typed gets the chosen filter's extension ("PDF (*.pdf)": ".pdf") unless it already
+// ends in it (while scripted, the filter whose extension it ends in, else the first). When
+// that file exists the user is asked whether to replace it; declining goes back to the
+// chooser. (Scripted, the queued name is the answer after that question.)
 QString saveFileName(const QString& caption, const QString& dir, const QString& filter);
+// `file` with the extension of `filter` added unless the name already ends in it: the dots of
+// a typed name stay ("a.2024" gives "a.2024.xlsx", "a.XLSX" stays).
+QString withFilterExtension(const QString& file, const QString& filter);
 QString existingFolder(const QString& caption, const QString& dir);
 
 // Sets up a chooser as the three above do (non-native, the provider that reads no file, the

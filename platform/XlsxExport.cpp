@@ -40,15 +40,56 @@ bool isNumber(const QVariant& v) {
     }
 }
 
+bool isEscapeDigit(QChar c) {
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('F')) ||
+           (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+}
+
+// Whether `text` holds Excel's escape "_xHHHH_" at `at`.
+bool escapeAt(const QString& text, qsizetype at) {
+    if (at + 7 > text.size() || text.at(at) != QLatin1Char('_') || text.at(at + 1) != QLatin1Char('x') ||
+        text.at(at + 6) != QLatin1Char('_'))
+        return false;
+    for (qsizetype i = at + 2; i < at + 6; ++i)
+        if (!isEscapeDigit(text.at(i)))
+            return false;
+    return true;
+}
+
+void writeCell(lxw_worksheet* ws, lxw_row_t r, lxw_col_t col, const QVariant& v,
+               const std::function<void(lxw_error)>& check) {
+    if (v.isNull() || !v.isValid())
+        return;
+    if (isNumber(v))
+        check(worksheet_write_number(ws, r, col, v.toDouble(), nullptr));
+    else if (!v.toString().isEmpty())
+        check(worksheet_write_string(ws, r, col, cellText(v.toString()).constData(), nullptr));
+}
+
 } // namespace
 
+QByteArray cellText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
+            out += QStringLiteral("_x") +
+                   QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper() +
+                   QLatin1Char('_');
+        else if (escapeAt(text, i))
+            out += QStringLiteral("_x005F_"); // the "_" that begins it
+        else
+            out += c;
+    }
+    return out.toUtf8();
+}
+
 QString withXlsxExtension(const QString& fileName) {
-    const QFileInfo info(fileName);
-    const QString base = info.fileName();
-    const int dot = base.lastIndexOf(QLatin1Char('.'));
-    const QString stem = dot > 0 ? base.left(dot) : base;
-    const QString folder = fileName.left(fileName.size() - base.size());
-    return folder + stem + QStringLiteral(".xlsx");
+    // The dots of the name as typed are its own: only ".xlsx" itself counts as the extension.
+    static const QString extension = QStringLiteral(".xlsx");
+    return fileName.endsWith(extension, Qt::CaseInsensitive) ? fileName : fileName + extension;
 }
 
 void write(const QString& fileName, const Sheet& sheet) {
@@ -61,7 +102,10 @@ void write(const QString& fileName, const Sheet& sheet) {
     if (!file.open(QIODevice::WriteOnly))
         throw failure(file.errorString());
     const QByteArray path = QFile::encodeName(file.writingPath());
-    lxw_workbook* book = workbook_new(path.constData());
+    // Each row goes to the file once written: memory stays the same however long the list.
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* book = workbook_new_opt(path.constData(), &options);
     if (!book)
         throw failure(QString());
     const QByteArray name = sheetName(sheet.name).toUtf8();
@@ -70,7 +114,7 @@ void write(const QString& fileName, const Sheet& sheet) {
     format_set_bold(bold);
 
     lxw_error error = LXW_NO_ERROR;
-    auto check = [&error](lxw_error e) {
+    const std::function<void(lxw_error)> check = [&error](lxw_error e) {
         if (error == LXW_NO_ERROR && e != LXW_NO_ERROR)
             error = e;
     };
@@ -80,20 +124,19 @@ void write(const QString& fileName, const Sheet& sheet) {
                                        sheet.widths.at(c), nullptr));
     for (int c = 0; c < sheet.headers.size(); ++c)
         check(worksheet_write_string(ws, 0, static_cast<lxw_col_t>(c),
-                                     sheet.headers.at(c).toUtf8().constData(), bold));
+                                     cellText(sheet.headers.at(c)).constData(), bold));
     lxw_row_t r = 1;
-    for (const QVariantList& row : sheet.rows) {
-        for (int c = 0; c < row.size(); ++c) {
-            const QVariant& v = row.at(c);
-            const auto col = static_cast<lxw_col_t>(c);
-            if (v.isNull() || !v.isValid())
-                continue;
-            if (isNumber(v))
-                check(worksheet_write_number(ws, r, col, v.toDouble(), nullptr));
-            else if (!v.toString().isEmpty())
-                check(worksheet_write_string(ws, r, col, v.toString().toUtf8().constData(), nullptr));
-        }
+    auto writeRow = [&](const QVariantList& row) {
+        for (int c = 0; c < row.size(); ++c)
+            writeCell(ws, r, static_cast<lxw_col_t>(c), row.at(c), check);
         ++r;
+    };
+    for (const QVariantList& row : sheet.rows)
+        writeRow(row);
+    if (sheet.moreRows) {
+        QVariantList row;
+        while (sheet.moreRows(&row))
+            writeRow(row);
     }
     const lxw_error closed = workbook_close(book);
     if (error == LXW_NO_ERROR)

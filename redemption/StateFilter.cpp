@@ -18,4 +18,16 @@ bool accepts(StateFilter filter, const QVariant& state) {
     return true;
 }
 
+QString sqlCondition(StateFilter filter) {
+    switch (filter) {
+    case StateFilter::Won:
+        return QStringLiteral("state = 'Y'");
+    case StateFilter::Not:
+        return QStringLiteral("state is null");
+    case StateFilter::All:
+        break;
+    }
+    return QString();
+}
+
 } // namespace StateFilters

@@ -14,4 +14,8 @@ bool accepts(StateFilter filter, const QVariant& state);
 // Whether the footer counts the row under the state column: only a state of exactly "Y".
 bool isWon(const QVariant& state);
 
+// The filter as an SQL condition on the column "state" (empty for all rows): the rows it
+// lists, as accepts() gives them.
+QString sqlCondition(StateFilter filter);
+
 } // namespace StateFilters

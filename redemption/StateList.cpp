@@ -46,13 +46,14 @@ TStateList::TStateList(const QString& name, const QString& winCaption, const QSt
     // refresh | export | all, won, not | find | column filter | exit
     setOwnToolGroup({at_all, at_win, at_no});
 
-    grid()->setRowFilter([this](int row) { return rowShown(row); });
+    grid()->setRowFilter([this](int row) { return rowShown(row); }, StateFilters::sqlCondition(filter_));
 }
 
 void TStateList::addStateFooter(const QString& countField) {
     grid()->addFooterCount(countField);
-    grid()->addFooterCount(kState, QStringLiteral("0"),
-                           [](const QVariant& state) { return StateFilters::isWon(state); });
+    grid()->addFooterCount(
+        kState, QStringLiteral("0"), [](const QVariant& state) { return StateFilters::isWon(state); },
+        StateFilters::sqlCondition(StateFilter::Won));
 }
 
 void TStateList::finishLayout() {
@@ -73,7 +74,7 @@ void TStateList::setStateFilter(StateFilter filter) {
     at_no->setChecked(filter == StateFilter::Not);
     // The grid lists the rows again; its filter function reads filter_. The focused row may
     // have been filtered out: the first row shown takes the focus.
-    grid()->setRowFilter([this](int row) { return rowShown(row); });
+    grid()->setRowFilter([this](int row) { return rowShown(row); }, StateFilters::sqlCondition(filter));
 }
 
 void TStateList::at_allExecute() {

@@ -207,10 +207,6 @@ private slots:
         QCOMPARE(DbBackup::fileName(QDateTime(QDate(2024, 12, 31), QTime(23, 5))),
                  QStringLiteral("20241231-2305.bak"));
         QCOMPARE(DbBackup::fileName(kWhen), QStringLiteral("20240305-0709.bak"));
-        QCOMPARE(DbBackup::compactTempFile(QStringLiteral("/p/mvdj.db")), QStringLiteral("/p/mvdjtmp.db"));
-        QCOMPARE(DbBackup::compactTempFile(QStringLiteral("/p/data/shop.sqlite3")),
-                 QStringLiteral("/p/data/mvdjtmp.sqlite3"));
-        QCOMPARE(DbBackup::compactTempFile(QStringLiteral("/p/plain")), QStringLiteral("/p/mvdjtmp"));
     }
 
     // The folder chooser: "/" appended once; cancelling keeps the folder.
@@ -343,16 +339,19 @@ private slots:
                  QStringLiteral("wal"));
     }
 
-    // A temporary file an earlier version's compaction left is removed and the compaction
-    // works; declining the question touches nothing.
-    void leftTemporaryFileOrDeclined() {
+    // A file named as an earlier version's temporary file is nobody's to remove: it may be a
+    // user's, or the database itself. The compaction leaves it and works; declining the
+    // question touches nothing.
+    void compactionRemovesNoOtherFile() {
         const QString temp = folder->file(QStringLiteral("mvdjtmp.db"));
         folder->writeFile(QStringLiteral("mvdjtmp.db"), QByteArray("left"));
         Prompt::setNextAnswer(Prompt::IdYes);
         runDialog([&](TFdbbackup* d) { named<QPushButton>(d, "btnprior")->click(); });
         QCOMPARE(Prompt::askedTexts(),
                  (QStringList{Fdata->GetMsg(QStringLiteral("0056")), Fdata->GetMsg(QStringLiteral("0054"))}));
-        QVERIFY(!QFileInfo::exists(temp));
+        QFile left(temp);
+        QVERIFY(left.open(QIODevice::ReadOnly));
+        QCOMPARE(left.readAll(), QByteArray("left"));
         QCOMPARE(count(QStringLiteral("select count(*) from sys_user")), 1);
 
         Prompt::clearAsked();
@@ -362,6 +361,33 @@ private slots:
         QCOMPARE(Prompt::asked().size(), 1);
         QCOMPARE(QFileInfo(database()).lastModified(), modified);
         QVERIFY(QSqlDatabase::database(TFdata::ado, false).isOpen());
+        QVERIFY(QFileInfo::exists(temp));
+    }
+
+    // The database itself carries that name: the compaction keeps it, with every row.
+    void compactionOfADatabaseNamedAsTheTemporaryFile() {
+        restartOn(QStringLiteral("mvdjtmp.db"));
+        addProjects(0, 5);
+        const QString database = folder->file(QStringLiteral("mvdjtmp.db"));
+        QCOMPARE(DbBackup::databaseFile(TFdata::ado), database);
+        Prompt::setNextAnswer(Prompt::IdYes);
+        runDialog([&](TFdbbackup* d) { named<QPushButton>(d, "btnprior")->click(); });
+        QCOMPARE(Prompt::asked().last().text, Fdata->GetMsg(QStringLiteral("0054")));
+        QVERIFY(QFileInfo::exists(database));
+        QCOMPARE(count(QStringLiteral("select count(*) from dj_item")), 5);
+        QCOMPARE(integrity(), QStringLiteral("ok"));
+        // A second connection finds the rows in the file the name points at.
+        sqlite3* other = nullptr;
+        QCOMPARE(
+            sqlite3_open_v2(QFile::encodeName(database).constData(), &other, SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(other, "select count(*) from dj_item", -1, &statement, nullptr);
+        QCOMPARE(sqlite3_step(statement), SQLITE_ROW);
+        const int rows = sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+        sqlite3_close(other);
+        QCOMPARE(rows, 5);
     }
 
     // Another station, open and idle during the compaction, writes afterwards: its row is in

@@ -7,20 +7,26 @@
 #include "Sql.h"
 #include "TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QAbstractProxyModel>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 // The file and folder choosers must not open the database files: on Linux, closing any
 // descriptor of a file drops every POSIX lock the process holds on it, and another
@@ -41,6 +47,59 @@ int countInOtherProcess(const QString& file) {
 void addWinners(int from, int to) {
     for (int i = from; i < to; ++i)
         Seed::winner(QStringLiteral("P"), QString::number(i), {{"jw_invalid", ""}});
+}
+
+// Runs the steps in turn on the active modal window, each as soon as it is the window the
+// step expects (the step returns false while it is not).
+using Step = std::function<bool(QWidget* modal)>;
+void runSteps(const QList<Step>& steps) {
+    auto* timer = new QTimer;
+    auto at = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, steps, at] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && *at < steps.size() && steps.at(*at)(modal))
+            ++*at;
+        if (*at == steps.size()) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(20);
+}
+
+// Types a name into the focused box of the save chooser and presses Enter.
+Step typeName(const QString& name) {
+    return [name](QWidget* modal) {
+        if (!qobject_cast<QFileDialog*>(modal))
+            return false;
+        // The window manager gives the chooser the keyboard back when a box over it closes.
+        if (!QApplication::activeWindow())
+            modal->activateWindow();
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!edit || edit->objectName() != QLatin1String("fileNameEdit"))
+            return false;
+        edit->selectAll();
+        QTest::keyClicks(edit, name);
+        // The completer offers the existing file of a longer name: Esc closes its list, as a
+        // user does who means the name typed.
+        if (edit->completer() && edit->completer()->popup()->isVisible())
+            QTest::keyClick(edit->completer()->popup(), Qt::Key_Escape);
+        // Enter may open the replace question, whose loop must not run inside this step.
+        QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
+        return true;
+    };
+}
+
+// Answers the replace question with `button`, after noting its text.
+Step answerBox(QStringList* texts, QMessageBox::StandardButton button) {
+    return [texts, button](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return false;
+        *texts << box->text();
+        box->button(button)->click();
+        return true;
+    };
 }
 
 } // namespace
@@ -104,6 +163,36 @@ private slots:
         QVERIFY(buttons);
         QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), cancel);
         dialog.reject();
+    }
+
+    // The save chooser as a user meets it: the typed name keeps its dots and gets the filter's
+    // extension unless it ends in it; the replace question names the file that will be
+    // written and comes only when that file exists; declined, the chooser stays open.
+    void saveChooserAsksAboutTheWrittenFile() {
+        TestProgramFolder folder;
+        folder.start();
+        folder.writeFile(QStringLiteral("names2024.12.xlsx"), "old");
+        folder.writeFile(QStringLiteral("teams.xlsx"), "old");
+        const QString filter = QStringLiteral("Microsoft Excel (*.xlsx)");
+        const bool scripted = Prompt::isScripted();
+        Prompt::setScripted(false);
+        QStringList boxes;
+        auto save = [&](const QList<Step>& steps) {
+            runSteps(steps);
+            return Prompt::saveFileName(QStringLiteral("export"), folder.path(), filter);
+        };
+        const QString dated = save({typeName(QStringLiteral("names2024.12.13"))});
+        const QString declined = save({typeName(QStringLiteral("teams")), answerBox(&boxes, QMessageBox::No),
+                                       typeName(QStringLiteral("teams2"))});
+        const QString replaced =
+            save({typeName(QStringLiteral("teams")), answerBox(&boxes, QMessageBox::Yes)});
+        Prompt::setScripted(scripted);
+        QCOMPARE(dated, folder.file(QStringLiteral("names2024.12.13.xlsx")));
+        QCOMPARE(declined, folder.file(QStringLiteral("teams2.xlsx")));
+        QCOMPARE(replaced, folder.file(QStringLiteral("teams.xlsx")));
+        const QString question = CatalogueText(
+            QStringLiteral("0380"), {QDir::toNativeSeparators(folder.file(QStringLiteral("teams.xlsx")))});
+        QCOMPARE(boxes, (QStringList{question, question}));
     }
 
     void chooserLeavesTheDatabaseAlone_data() {

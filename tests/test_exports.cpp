@@ -4,8 +4,10 @@
 #include "AppTestMain.h"
 #include "Catalogue.h"
 #include "Database.h"
+#include "ListGrid.h"
 #include "ListWindowSupport.h"
 #include "Prompt.h"
+#include "Query.h"
 #include "Report.h"
 #include "ReportExport.h"
 #include "ReportPreview.h"
@@ -121,37 +123,49 @@ private slots:
     void previewRefusesTheProgramsFiles_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("chosen");
-        QTest::addColumn<QString>("named"); // the file the warning names
-        QTest::newRow("pdf over the database")
-            << QStringLiteral("btnpdf") << QStringLiteral("mvdj.db") << QStringLiteral("mvdj.db");
-        QTest::newRow("csv over its log")
-            << QStringLiteral("btncsv") << QStringLiteral("mvdj.db-wal") << QStringLiteral("mvdj.db-wal");
+        QTest::addColumn<QString>("linkTo"); // `chosen` is made a link to this file first
+        QTest::addColumn<QString>("named");  // the file the warning names
+        // A typed name gets the format's extension unless it ends in it, so the program's
+        // files are reached through links with that extension.
+        QTest::newRow("pdf over the database") << QStringLiteral("btnpdf") << QStringLiteral("db.pdf")
+                                               << QStringLiteral("mvdj.db") << QStringLiteral("mvdj.db");
+        QTest::newRow("csv over its log") << QStringLiteral("btncsv") << QStringLiteral("log.csv")
+                                          << QStringLiteral("mvdj.db-wal") << QStringLiteral("mvdj.db-wal");
         QTest::newRow("text over its index")
-            << QStringLiteral("btntext") << QStringLiteral("mvdj.db-shm") << QStringLiteral("mvdj.db-shm");
+            << QStringLiteral("btntext") << QStringLiteral("index.txt") << QStringLiteral("mvdj.db-shm")
+            << QStringLiteral("mvdj.db-shm");
         QTest::newRow("picture over the data link")
-            << QStringLiteral("btnimage") << QStringLiteral("mvdj.udl") << QStringLiteral("mvdj.udl");
+            << QStringLiteral("btnimage") << QStringLiteral("link.png") << QStringLiteral("mvdj.udl")
+            << QStringLiteral("mvdj.udl");
         QTest::newRow("pdf over the catalogue")
-            << QStringLiteral("btnpdf") << QStringLiteral("djmsg_gb.ini") << QStringLiteral("djmsg_gb.ini");
+            << QStringLiteral("btnpdf") << QStringLiteral("msg.pdf") << QStringLiteral("djmsg_gb.ini")
+            << QStringLiteral("djmsg_gb.ini");
         QTest::newRow("csv over settings not yet written")
-            << QStringLiteral("btncsv") << QStringLiteral("djstp.ini") << QStringLiteral("djstp.ini");
-        QTest::newRow("another spelling")
-            << QStringLiteral("btnpdf") << QStringLiteral("sound/../mvdj.db") << QStringLiteral("mvdj.db");
-        QTest::newRow("a link to the database")
-            << QStringLiteral("btnpdf") << QStringLiteral("link.pdf") << QStringLiteral("mvdj.db");
+            << QStringLiteral("btncsv") << QStringLiteral("setup.csv") << QStringLiteral("djstp.ini")
+            << QStringLiteral("djstp.ini");
+        QTest::newRow("another spelling") << QStringLiteral("btnpdf") << QStringLiteral("spelt.pdf")
+                                          << QStringLiteral("sound/../mvdj.db") << QStringLiteral("mvdj.db");
+        QTest::newRow("a link to the database") << QStringLiteral("btnpdf") << QStringLiteral("link.pdf")
+                                                << QString() << QStringLiteral("mvdj.db");
         QTest::newRow("a hard link to the database")
-            << QStringLiteral("btntext") << QStringLiteral("hard.txt") << QStringLiteral("mvdj.db");
+            << QStringLiteral("btntext") << QStringLiteral("hard.txt") << QString()
+            << QStringLiteral("mvdj.db");
     }
     void previewRefusesTheProgramsFiles() {
         QFETCH(QString, button);
         QFETCH(QString, chosen);
+        QFETCH(QString, linkTo);
         QFETCH(QString, named);
         QDir().mkpath(app(QStringLiteral("sound")));
         QVERIFY(QFile::link(app(QStringLiteral("mvdj.db")), app(QStringLiteral("link.pdf"))));
         QVERIFY(::link(QFile::encodeName(app(QStringLiteral("mvdj.db"))).constData(),
                        QFile::encodeName(app(QStringLiteral("hard.txt"))).constData()) == 0);
+        if (!linkTo.isEmpty())
+            QVERIFY(QFile::link(app(linkTo), app(chosen)));
         QVERIFY(QFile::exists(app(QStringLiteral("mvdj.db-wal"))));
         const QByteArray database = bytesOf(app(QStringLiteral("mvdj.db")));
-        const QStringList before = QDir(fx->folder.path()).entryList(QDir::Files | QDir::Hidden);
+        const QStringList before =
+            QDir(fx->folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
 
         const QString warning = exportFromPreview(qPrintable(button), app(chosen), 3);
         QCOMPARE(Prompt::asked().size(), 2);
@@ -159,7 +173,7 @@ private slots:
         const QString reason = CatalogueText(QStringLiteral("0320"), {QDir::toNativeSeparators(app(named))});
         QVERIFY2(warning.contains(reason), qPrintable(warning));
         QCOMPARE(bytesOf(app(QStringLiteral("mvdj.db"))), database);
-        QCOMPARE(QDir(fx->folder.path()).entryList(QDir::Files | QDir::Hidden), before);
+        QCOMPARE(QDir(fx->folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
         QCOMPARE(Sql::scalar(Database::ado, QStringLiteral("PRAGMA integrity_check")).toString(),
                  QStringLiteral("ok"));
     }
@@ -187,7 +201,7 @@ private slots:
         const QByteArray database = bytesOf(app(QStringLiteral("mvdj.db")));
         TFmain::runOpener(QStringLiteral("at_base_team"));
         QVERIFY(Fpsnteam);
-        for (const QString& chosen : {QStringLiteral("teams.xls"), QStringLiteral("*")}) {
+        for (const QString& chosen : {QStringLiteral("teams"), QStringLiteral("*")}) {
             Prompt::clearAsked();
             Prompt::setNextFileName(app(chosen));
             actionOf(Fpsnteam, "at_Export")->trigger();
@@ -248,16 +262,118 @@ private slots:
         QTest::newRow("text") << QStringLiteral("btntext") << QStringLiteral("c") << QStringLiteral("c.txt");
         QTest::newRow("picture") << QStringLiteral("btnimage") << QStringLiteral("d")
                                  << QStringLiteral("d.png");
-        QTest::newRow("typed extension kept")
-            << QStringLiteral("btnpdf") << QStringLiteral("e.v2") << QStringLiteral("e.v2");
+        QTest::newRow("a dot of the name is its own")
+            << QStringLiteral("btnpdf") << QStringLiteral("e.v2") << QStringLiteral("e.v2.pdf");
+        QTest::newRow("the format's extension kept")
+            << QStringLiteral("btnpdf") << QStringLiteral("f.PDF") << QStringLiteral("f.PDF");
+        QTest::newRow("the name of the database")
+            << QStringLiteral("btnpdf") << QStringLiteral("mvdj.db") << QStringLiteral("mvdj.db.pdf");
+        QTest::newRow("the second picture format")
+            << QStringLiteral("btnimage") << QStringLiteral("g.tiff") << QStringLiteral("g.tiff");
     }
     void namesWithoutExtensionGetTheFormats() {
         QFETCH(QString, button);
         QFETCH(QString, typed);
         QFETCH(QString, written);
+        const QByteArray typedBefore = bytesOf(app(typed));
         QCOMPARE(exportFromPreview(qPrintable(button), app(typed), 3), QString());
         QVERIFY(QFileInfo(app(written)).size() > 0);
-        QVERIFY(!QFile::exists(app(typed)) || typed == written);
+        if (typed != written)
+            QCOMPARE(bytesOf(app(typed)), typedBefore); // not made, or left as it was
+    }
+
+    // The Excel export of a list: the name keeps its dots and ".xlsx" is added unless it ends
+    // in it; every other file stays as it was. (The replace question is the chooser's: see
+    // the choosers' test.)
+    void excelNameKeepsItsDots_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("dots of a date")
+            << s("names2024.12.13") << L({"names2024.12.xlsx"}) << s("names2024.12.13.xlsx");
+        QTest::newRow("another extension") << s("report.old") << L({"report.xlsx"}) << s("report.old.xlsx");
+        QTest::newRow("no extension") << s("teams") << L({"teams"}) << s("teams.xlsx");
+        QTest::newRow("the extension in capitals") << s("T.XLSX") << QStringList() << s("T.XLSX");
+    }
+    void excelNameKeepsItsDots() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, existing);
+        QFETCH(QString, written);
+        for (const QString& name : existing)
+            fx->folder.writeFile(name, "old");
+        Seed::team(ProjectFixture::item, QStringLiteral("01"), {{"ct_team", "T1"}});
+        TFmain::runOpener(QStringLiteral("at_base_team"));
+        QVERIFY(Fpsnteam);
+        Prompt::clearAsked();
+        Prompt::setNextFileName(app(typed));
+        actionOf(Fpsnteam, "at_Export")->trigger();
+        QCOMPARE(Prompt::asked().size(), 1);
+        for (const QString& name : existing)
+            QCOMPARE(bytesOf(app(name)), QByteArray("old"));
+        QCOMPARE(readXlsxSheet(app(written)).value(1).value(1), s("T1"));
+    }
+
+    // A value is exported whole: the control characters a workbook cannot hold as they are
+    // (NUL among them) in Excel's escape "_xHHHH_", which Excel reads back as the character;
+    // a text that reads as such an escape keeps its own "_" escaped.
+    void excelKeepsControlCharacters_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("stored"); // the cell's text in the sheet
+        QTest::newRow("NUL inside") << QStringLiteral("A") + QChar(0) + QStringLiteral("B") << s("A_x0000_B");
+        QTest::newRow("ESC and CR") << QStringLiteral("A\x1b\rB") << s("A_x001B__x000D_B");
+        QTest::newRow("tab and line kept") << QStringLiteral("A\tB\nC") << QStringLiteral("A\tB\nC");
+        QTest::newRow("an escape as text") << s("_x0041_") << s("_x005F_x0041_");
+        QTest::newRow("not an escape") << s("_x004G_ and _x") << s("_x004G_ and _x");
+    }
+    void excelKeepsControlCharacters() {
+        QFETCH(QString, value);
+        QFETCH(QString, stored);
+        Seed::team(ProjectFixture::item, QStringLiteral("01"), {{"ct_team", value}});
+        TFmain::runOpener(QStringLiteral("at_base_team"));
+        QVERIFY(Fpsnteam);
+        const QString file = app(QStringLiteral("teams.xlsx"));
+        Prompt::setNextFileName(file);
+        actionOf(Fpsnteam, "at_Export")->trigger();
+        QCOMPARE(readXlsxSheet(file).value(1).value(1), stored);
+    }
+
+    // A list past the cap of 10 000 rows: the footer counts every row and says that the grid
+    // lists the first 10 000; the export holds every row.
+    void cappedListCountsAndExportsEveryRow() {
+        {
+            Transaction t(Database::ado);
+            QVariantList file, index, sort, team;
+            for (int i = 1; i <= 10001; ++i) {
+                file << ProjectFixture::item;
+                index << QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'));
+                sort << QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'));
+                team << QStringLiteral("T%1").arg(i, 5, 10, QLatin1Char('0'));
+            }
+            Seed::batch(QStringLiteral(
+                            "insert into psnteam (ct_file, ct_index, ct_sort, ct_team) values (?, ?, ?, ?)"),
+                        {file, index, sort, team});
+            t.commit();
+        }
+        TFmain::runOpener(QStringLiteral("at_base_team"));
+        QVERIFY(Fpsnteam);
+        QCOMPARE(queryOf(Fpsnteam)->recordCount(), 10000);
+        QCOMPARE(Fpsnteam->footerText(QStringLiteral("ct_sort")), s("Count:10001"));
+        QCOMPARE(named<ListGrid>(Fpsnteam, "cxGrid1")->footerNote(),
+                 CatalogueText(QStringLiteral("0381"), {s("10000"), s("10001"), s("10001")}));
+        const QString file = app(QStringLiteral("teams.xlsx"));
+        Prompt::clearAsked();
+        Prompt::setNextFileName(file);
+        actionOf(Fpsnteam, "at_Export")->trigger();
+        QCOMPARE(Prompt::asked().size(), 1);
+        const QList<QStringList> sheet = readXlsxSheet(file);
+        QCOMPARE(sheet.size(), 1 + 10001);
+        QCOMPARE(sheet.last().value(1), s("T10001"));
+
+        // A team deleted below the cap: the list holds all its rows again, the note goes.
+        Sql::exec(Database::ado, QStringLiteral("delete from psnteam where ct_index = '00001'"));
+        actionOf(Fpsnteam, "at_Refrech")->trigger();
+        QCOMPARE(Fpsnteam->footerText(QStringLiteral("ct_sort")), s("Count:10000"));
+        QCOMPARE(named<ListGrid>(Fpsnteam, "cxGrid1")->footerNote(), QString());
     }
 
     // Each TIFF page is LZW-compressed.

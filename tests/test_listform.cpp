@@ -620,7 +620,8 @@ private slots:
         QCOMPARE(Prompt::asked().size(), 1);
         QCOMPARE(Prompt::asked().at(0).kind, s("save"));
         QCOMPARE(Prompt::asked().at(0).text, s("名單組別")); // the default name is the caption
-        const QString written = fx->folder.file(QStringLiteral("teams.xlsx"));
+        // The dot of the chosen name is the name's own: ".xlsx" is added to it.
+        const QString written = fx->folder.file(QStringLiteral("teams.xls.xlsx"));
         QVERIFY(QFile::exists(written));
         QVERIFY(!QFile::exists(chosen));
         const QList<QStringList> sheet = readXlsxSheet(written);

@@ -1,6 +1,9 @@
 #include "AppTestMain.h"
 #include "Application.h"
+#include "Catalogue.h"
+#include "Database.h"
 #include "GridFilterProxy.h"
+#include "ListGrid.h"
 #include "ListWindowSupport.h"
 #include "Prompt.h"
 #include "QueryModel.h"
@@ -16,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -109,6 +113,35 @@ void ctrlKey(TStateList* form, Qt::Key key) {
     QApplication::setActiveWindow(Fmain);
     gridOf(form)->setFocus();
     QTest::keyClick(gridOf(form), key, Qt::ControlModifier);
+}
+
+// A project beyond the lists' cap of 10 000 rows: winners W00001 to W10001 in batch 1 in
+// that order, with W00001 and W10001 (the row past the cap) redeemed; names M00001 to M10001
+// of one team, with M00001 and M10001 among the winners (batch 2).
+void seedBeyondTheCap() {
+    Sql::exec(Database::ado, QStringLiteral("delete from win_rut"));
+    Sql::exec(Database::ado, QStringLiteral("delete from dj_rut"));
+    Sql::exec(Database::ado, QStringLiteral("delete from psnperson"));
+    Transaction t(Database::ado);
+    QVariantList wf, wn, ws, pf, pn;
+    for (int i = 1; i <= 10001; ++i) {
+        wf << kItem;
+        wn << QStringLiteral("W%1").arg(i, 5, 10, QLatin1Char('0'));
+        ws << i;
+        pf << kItem;
+        pn << QStringLiteral("M%1").arg(i, 5, 10, QLatin1Char('0'));
+    }
+    Seed::batch(
+        QStringLiteral("insert into win_rut (jw_file, jw_num, jw_lvidx, jw_level, jw_idxtime, jw_idxsort, "
+                       "jw_invalid) values (?, ?, '01', 'A', 1, ?, '')"),
+        {wf, wn, ws});
+    Seed::batch(QStringLiteral("insert into psnperson (pn_file, pn_num, pn_team) values (?, ?, '01')"),
+                {pf, pn});
+    Seed::winner(kItem, QStringLiteral("M00001"), {{"jw_idxtime", 2}, {"jw_idxsort", 1}, {"jw_invalid", ""}});
+    Seed::winner(kItem, QStringLiteral("M10001"), {{"jw_idxtime", 2}, {"jw_idxsort", 2}, {"jw_invalid", ""}});
+    Seed::record(kItem, 1, {{"dr_num", "W00001"}});
+    Seed::record(kItem, 2, {{"dr_num", "W10001"}});
+    t.commit();
 }
 
 } // namespace
@@ -230,6 +263,93 @@ private slots:
         QCOMPARE(form->footerText(QStringLiteral("state")), s("2"));
         actionOf(form, "at_all")->trigger();
         QCOMPARE(listed(form), L({"W1", "W2"}));
+    }
+
+    // Past the cap the grid lists the first 10 000 rows, and the footer counts the whole
+    // project under each state filter and says so; a column filter counts the listed rows,
+    // and says that instead.
+    void countsBeyondTheCap_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("won");
+        QTest::newRow("redemption, all") << s("at_statedj") << s("at_all") << 10003 << 2;
+        QTest::newRow("redemption, redeemed") << s("at_statedj") << s("at_win") << 2 << 2;
+        QTest::newRow("redemption, not") << s("at_statedj") << s("at_no") << 10001 << 0;
+        QTest::newRow("winning, all") << s("at_statezj") << s("at_all") << 10001 << 2;
+        QTest::newRow("winning, won") << s("at_statezj") << s("at_win") << 2 << 2;
+        QTest::newRow("winning, not") << s("at_statezj") << s("at_no") << 9999 << 0;
+    }
+    void countsBeyondTheCap() {
+        QFETCH(QString, window);
+        QFETCH(QString, filter);
+        QFETCH(int, count);
+        QFETCH(int, won);
+        seedBeyondTheCap();
+        TStateList* form = open(window);
+        QCOMPARE(queryOf(form)->recordCount(), 10000);
+        actionOf(form, qPrintable(filter))->trigger();
+        QCOMPARE(form->footerText(countField(form)), QStringLiteral("Count:%1").arg(count));
+        QCOMPARE(form->footerText(QStringLiteral("state")), QString::number(won));
+        const QString inAll = QString::number(window == QLatin1String("at_statedj") ? 10003 : 10001);
+        QCOMPARE(named<ListGrid>(form, "cxGrid1")->footerNote(),
+                 CatalogueText(QStringLiteral("0381"), {s("10000"), inAll, inAll}));
+        // A refresh counts again.
+        actionOf(form, "at_Refrech")->trigger();
+        QCOMPARE(form->footerText(countField(form)), QStringLiteral("Count:%1").arg(count));
+
+        actionOf(form, "at_all")->trigger();
+        actionOf(form, "at_filter")->trigger();
+        gridProxyOf(form)->setCondition(form->gridColumn(QStringLiteral("state")),
+                                        {GridFilterProxy::Condition::Equals, s("Y")});
+        QCOMPARE(form->footerText(countField(form)), s("Count:1")); // W00001 or M00001
+        QCOMPARE(form->footerText(QStringLiteral("state")), s("1"));
+        QCOMPARE(named<ListGrid>(form, "cxGrid1")->footerNote(),
+                 CatalogueText(QStringLiteral("0382"), {s("10000"), inAll}));
+        // The note takes a line of its own under the counts.
+        QVERIFY(named<QWidget>(form, "cgdtvfooter")->height() >= 2 * form->fontMetrics().height());
+    }
+
+    // The export of a capped list holds every row of its statement under the state filter; with
+    // a column filter on, it holds the listed rows and says so first.
+    void exportBeyondTheCap() {
+        seedBeyondTheCap();
+        TStateList* form = open(s("at_statedj"));
+        const QString file = fx->folder.file(QStringLiteral("state.xlsx"));
+        auto exportAs = [&](int answer) {
+            Prompt::clearAsked();
+            Prompt::setNextFileName(file);
+            Prompt::setNextAnswer(answer);
+            QFile::remove(file);
+            actionOf(form, "at_Export")->trigger();
+        };
+        exportAs(Prompt::IdYes);
+        QCOMPARE(Prompt::asked().size(), 1); // the chooser only
+        QList<QStringList> sheet = readXlsxSheet(file);
+        QCOMPARE(sheet.size(), 1 + 10003);
+        QCOMPARE(sheet.at(1).at(1), s("W00001"));
+        QCOMPARE(sheet.at(10001).at(1), s("W10001"));
+        QCOMPARE(sheet.last().at(1), s("M10001"));
+
+        actionOf(form, "at_win")->trigger();
+        exportAs(Prompt::IdYes);
+        sheet = readXlsxSheet(file);
+        QCOMPARE(sheet.size(), 1 + 2);
+        QCOMPARE(sheet.at(2).at(1), s("W10001"));
+
+        actionOf(form, "at_all")->trigger();
+        actionOf(form, "at_filter")->trigger();
+        gridProxyOf(form)->setCondition(form->gridColumn(QStringLiteral("state")),
+                                        {GridFilterProxy::Condition::Equals, s("Y")});
+        exportAs(Prompt::IdNo);
+        QCOMPARE(Prompt::asked().size(), 2);
+        QCOMPARE(Prompt::asked().at(1).text,
+                 CatalogueText(QStringLiteral("0383"), {s("10000"), s("10003"), s("10000")}));
+        QVERIFY(!QFile::exists(file));
+        exportAs(Prompt::IdYes);
+        sheet = readXlsxSheet(file);
+        QCOMPARE(sheet.size(), 1 + 1);
+        QCOMPARE(sheet.at(1).at(1), s("W00001"));
     }
 
     // The batch row compares numbers: ">=" 2 lists the winners of batch 2 and later batches,

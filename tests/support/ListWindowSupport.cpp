@@ -137,13 +137,15 @@ QList<QStringList> readXlsxSheet(const QString& path, QStringList* numeric) {
         } else if (xml.isStartElement() && xml.name() == QLatin1String("c")) {
             address = xml.attributes().value(QLatin1String("r")).toString();
             type = xml.attributes().value(QLatin1String("t")).toString();
-        } else if (xml.isStartElement() && xml.name() == QLatin1String("v") && !rows.isEmpty()) {
+        } else if (xml.isStartElement() && !rows.isEmpty() &&
+                   (xml.name() == QLatin1String("v") ||
+                    (xml.name() == QLatin1String("t") && type == QLatin1String("inlineStr")))) {
             const QString v = xml.readElementText();
             const int column = columnOf(address);
             QStringList& row = rows.last();
             while (row.size() <= column)
                 row << QString();
-            row[column] = type == QLatin1String("s") ? shared.value(v.toInt()) : v;
+            row[column] = type == QLatin1String("s") ? shared.value(v.toInt()) : row[column] + v;
             if (type.isEmpty() && numeric)
                 *numeric << address;
         }
