@@ -40,6 +40,17 @@ bool hasLoudSample(const QByteArray& raw) {
     return false;
 }
 
+// The milliseconds from `t0` to the first loud sample recorded, or `limit` when none came.
+double heardWithin(QProcess& rec, std::chrono::steady_clock::time_point t0, int limit) {
+    while (msSince(t0) < limit) {
+        QCoreApplication::processEvents();
+        rec.waitForReadyRead(2);
+        if (hasLoudSample(rec.readAll()))
+            return msSince(t0);
+    }
+    return limit;
+}
+
 void BM_PlayToSink(benchmark::State& state) {
     if (qEnvironmentVariableIsEmpty("PULSE_SERVER") || qEnvironmentVariableIsEmpty("MVDJ_NULL_SINK")) {
         state.SkipWithError("run through tests/support/with-null-audio.sh");
@@ -63,8 +74,10 @@ void BM_PlayToSink(benchmark::State& state) {
         state.SkipWithError("parec cannot record the null sink");
         return;
     }
-    // Heard once before measuring: the output opened and the file decoded.
+    // The first play opens the output and decodes the file: timed apart, as "first_ms".
+    const auto first = std::chrono::steady_clock::now();
     Sound::playOnce(tone);
+    state.counters["first_ms"] = heardWithin(rec, first, 5000);
     pause(1000);
 
     std::vector<double> ms;
@@ -72,15 +85,9 @@ void BM_PlayToSink(benchmark::State& state) {
         rec.readAll();
         const auto t0 = std::chrono::steady_clock::now();
         Sound::playOnce(tone);
-        bool heard = false;
-        while (!heard && msSince(t0) < 2000) {
-            QCoreApplication::processEvents();
-            rec.waitForReadyRead(2);
-            heard = hasLoudSample(rec.readAll());
-        }
-        const double took = msSince(t0);
+        const double took = heardWithin(rec, t0, 2000);
         state.SetIterationTime(took / 1000);
-        ms.push_back(heard ? took : 2000);
+        ms.push_back(took);
         pause(1000);
     }
     reportPercentiles(state, ms);
