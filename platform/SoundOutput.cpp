@@ -30,7 +30,7 @@ constexpr qint64 kMaxDecodedBytes = qint64(15) * 60 * kSampleRate * kFrameBytes;
 constexpr int kKeptSounds = 4;
 // What the output holds ahead of what is heard: a new sound is heard within it, and the audio
 // thread may be held up this long without a gap.
-constexpr int kOutputBufferMs = 150;
+constexpr int kOutputBufferMs = 200;
 // How often the output is topped up.
 constexpr int kFeedMs = 10;
 
@@ -310,8 +310,6 @@ void shutDown() {
 
 Engine* started() {
     if (!engine) {
-        // The multimedia back end is set up on the program's main thread, as its other users expect.
-        QMediaDevices::audioOutputs();
         audioThread = new QThread;
         audioThread->setObjectName(QStringLiteral("sound"));
         engine = new Engine;
