@@ -14,6 +14,7 @@
 #include "SubtitleStrip.h"
 #include "Umenu.h"
 #include "Updata.h"
+#include "WindowTexts.h"
 #include "ui_Umain.h"
 
 #include <QAction>
@@ -102,7 +103,7 @@ void TFmain::FormCreate() {
     if (listed && Fdata->inilang->valueExists(objectName(), tabKey))
         ui_->cpcform->setTabText(0, Fdata->inilang->readString(objectName(), tabKey));
     else
-        Fdata->inilang->writeString(objectName(), tabKey, ui_->cpcform->tabText(0));
+        WindowTexts::writeText(*Fdata->inilang, objectName(), tabKey, ui_->cpcform->tabText(0));
 
     // 2: the screen's size, maximised.
     if (QScreen* screen = QGuiApplication::primaryScreen())

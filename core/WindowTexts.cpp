@@ -103,6 +103,10 @@ QString automaticToolTip(const QAction* a) {
 
 } // namespace
 
+void writeText(IniFile& ini, const QString& section, const QString& key, const QString& value) {
+    writeTexts(ini, {{section, key, value}});
+}
+
 bool hasFormCaptions(const IniFile& ini, const QString& name) {
     return !ini.readString(kFormname, name).trimmed().isEmpty();
 }

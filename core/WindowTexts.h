@@ -30,6 +30,8 @@ class QWidget;
 namespace WindowTexts {
 
 bool hasFormCaptions(const IniFile& ini, const QString& name);
+// Writes one text; a file that cannot be written is reported as the windows' texts are.
+void writeText(IniFile& ini, const QString& section, const QString& key, const QString& value);
 void writeFormCaptions(IniFile& ini, QWidget* window);
 // A listed window's missing keys are first written from its design texts.
 void readFormCaptions(IniFile& ini, QWidget* window);

@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -310,6 +311,26 @@ private slots:
         QCOMPARE(Fmain->action(QStringLiteral("at_wdows"))->text(), QStringLiteral("兑奖窗口"));
         QCOMPARE(Fmain->cpcform()->tabText(0), QStringLiteral("导航"));
         QCOMPARE(named<QToolButton>(Fmenu, "btndjwdsw")->text(), QStringLiteral("兑奖"));
+    }
+
+    // On a full disk (no file may grow) the main window opens with its design texts; the file
+    // is reported once.
+    void opensWhenItsTextsCannotBeWritten() {
+        start(QStringLiteral("ADMIN"));
+        delete Fmain;
+        const QString path = Fdata->inilang->path();
+        Fdata->inilang->eraseSection(QStringLiteral("Fmain"));
+        Fdata->inilang->eraseKey(QStringLiteral("Formname"), QStringLiteral("Fmain"));
+        QVERIFY(!Fdata->HasFormCaptions(QStringLiteral("Fmain")));
+        Prompt::clearAsked();
+        {
+            const FileSizeLimit full(QFileInfo(path).size());
+            Fmain = new TFmain;
+            Fmain->show();
+        }
+        QCOMPARE(Fmain->cpcform()->tabText(0).trimmed(), QStringLiteral("軟件導航"));
+        QCOMPARE(Prompt::asked().size(), 1);
+        QVERIFY(Prompt::asked().at(0).text.contains(path));
     }
 
     // A change of project closes every child window; the navigator is left maximised and
