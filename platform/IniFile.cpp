@@ -119,6 +119,9 @@ IniFile::Batch::~Batch() {
 }
 
 IniFile::Snapshot::Snapshot(const IniFile& ini) : ini_(ini) {
+    // The outermost snapshot starts from the file as it is now, not from an earlier read.
+    if (ini_.snapshots_ == 0)
+        ini_.load();
     ++ini_.snapshots_;
 }
 

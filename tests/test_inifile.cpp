@@ -149,6 +149,10 @@ private slots:
             QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("2"));
         }
         QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("3"));
+        // A later snapshot of the same object starts from the file as it is then.
+        writeBytes(QStringLiteral("once.ini"), "[S]\nk=4\n");
+        const IniFile::Snapshot again(ini);
+        QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("4"));
     }
 
     // Only a regular file of bounded size is read, without waiting: a pipe (which would wait
