@@ -415,10 +415,10 @@ void TFmain::followMenuKeyboard() {
     if (held && !menuHeld_)
         focusBeforeMenu_ = lastFocus_;
     if (!held && menuHeld_) {
-        // Let go by Esc, a second Alt or a click: the focus may be left on the menu bar, on
-        // nothing, or put back where it was; a control the user clicked keeps it.
+        // Let go by Esc, a second Alt or a click: the focus may be left on the menu bar or on
+        // nothing; where Qt put it back, or the user clicked a control, it stays.
         QWidget* focus = QApplication::focusWidget();
-        if (!focus || isMenuWidget(focus) || focus == focusBeforeMenu_)
+        if (!focus || isMenuWidget(focus))
             childTabs_->activateFront();
         focusBeforeMenu_ = nullptr;
     }

@@ -704,9 +704,15 @@ private slots:
             << "0072" << QStringList{s("VIP-2026-0000000025")} << "navy";
         QTest::newRow("21, its first 20 a winner") << n18 + s("991") << none << ""
                                                    << "0350" << QStringList{n18 + s("991"), s("20")} << "red";
-        QTest::newRow("25 at a scanner's speed: the box holds 21, refused")
+        QTest::newRow("20 with blanks around, a winner")
+            << s(" ") + n18 + s("99 ") << none << n18 + s("99||Silver|8") << "" << QStringList() << "";
+        QTest::newRow("25 at a scanner's speed")
             << n18 + s("9912345") << none << ""
-            << "0350" << QStringList{n18 + s("991"), s("20")} << "red";
+            << "0350" << QStringList{n18 + s("9912345"), s("20")} << "red";
+        QTest::newRow("45 at a scanner's speed: the box holds 40, refused")
+            << s(" ") + n18 + s("99") + QString(24, QLatin1Char('7')) << none << ""
+            << "0350" << QStringList{s(" ") + n18 + s("99") + QString(19, QLatin1Char('7')), s("20")}
+            << "red";
         const QString c30 = QString(30, QLatin1Char('k'));
         QTest::newRow("a code of 30")
             << s("A001") << c30 << s("A001|") + c30 + s("|Gold|8") << "" << QStringList() << "";
@@ -731,7 +737,7 @@ private slots:
         TFwdws* form = open();
         QLineEdit* cteno = named<QLineEdit>(form, "cteno");
         QLineEdit* cteverify = named<QLineEdit>(form, "cteverify");
-        QCOMPARE(cteno->maxLength(), 21);
+        QCOMPARE(cteno->maxLength(), 40);
         QCOMPARE(cteverify->maxLength(), 31);
 
         send(number + QLatin1Char('\r'));
@@ -756,17 +762,28 @@ private slots:
     // the next scan is recorded, and no menu item runs.
     void menuBarGivesTheKeyboardBack_data() {
         QTest::addColumn<QString>("path");
-        QTest::newRow("Alt, Esc") << s("Alt, Esc");
-        QTest::newRow("Alt, Alt") << s("Alt, Alt");
-        QTest::newRow("a heading clicked, Esc, Esc") << s("click, Esc, Esc");
-        QTest::newRow("a heading clicked, then the number box") << s("click, click box");
-        QTest::newRow("Alt, a click into the number box") << s("Alt, click box");
+        QTest::addColumn<bool>("inVerify"); // the number checked, its code wanted
+        QTest::newRow("Alt, Esc") << s("Alt, Esc") << false;
+        QTest::newRow("Alt, Alt") << s("Alt, Alt") << false;
+        QTest::newRow("a heading clicked, Esc, Esc") << s("click, Esc, Esc") << false;
+        QTest::newRow("a heading clicked, then the number box") << s("click, click box") << false;
+        QTest::newRow("Alt, a click into the number box") << s("Alt, click box") << false;
+        QTest::newRow("Alt, Esc in the verify box") << s("Alt, Esc") << true;
+        QTest::newRow("a heading clicked, Esc, Esc in the verify box") << s("click, Esc, Esc") << true;
     }
     void menuBarGivesTheKeyboardBack() {
         QFETCH(QString, path);
+        QFETCH(bool, inVerify);
         addWinner(kItem, QStringLiteral("081"), QStringLiteral("01"), QStringLiteral("Gold"));
+        if (inVerify)
+            changeMainSettings([](MainSettings& s) { s.verifyvalue = QStringLiteral("*"); });
         TFwdws* form = open();
         QLineEdit* cteno = named<QLineEdit>(form, "cteno");
+        QLineEdit* cteverify = named<QLineEdit>(form, "cteverify");
+        if (inVerify) {
+            send(QStringLiteral("081\r"));
+            QCOMPARE(focused(), cteverify);
+        }
         QMenuBar* bar = Fmain->menuBar();
         const QPoint heading = bar->actionGeometry(bar->actions().at(0)).center();
         auto alt = [] {
@@ -816,6 +833,14 @@ private slots:
             click(cteno, cteno->rect().center());
         }
         QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        if (inVerify) {
+            // The box the operator was in keeps the keyboard: the scanned code is its own.
+            QCOMPARE(focused(), cteverify);
+            send(QStringLiteral("K1\r"));
+            QCoreApplication::processEvents();
+            QCOMPARE(newRecords(), QStringList{s("081|K1|Gold|8")});
+            return;
+        }
         QCOMPARE(focused(), cteno);
 
         send(QStringLiteral("081\r"));
