@@ -118,7 +118,7 @@ Redeem::NumberCheck Redeem::checkNumber(const QString& typed) const {
     NumberCheck out;
     if (typed.isEmpty())
         return out;
-    if (typed.size() > numberWidth) {
+    if (typed.trimmed().size() > numberWidth) { // the look-up drops blanks around the number
         out.status = NumberStatus::TooLong;
         return out;
     }
@@ -148,7 +148,7 @@ Redeem::Check Redeem::checkTyped(const QString& number, const QString& verify, c
     Check out;
     if (number.isEmpty())
         out.refusal = Refusal::NumberEmpty;
-    else if (number.size() > numberWidth)
+    else if (number.trimmed().size() > numberWidth)
         out.refusal = Refusal::NumberTooLong;
     else if (verify.size() > verifyWidth)
         out.refusal = Refusal::VerifyTooLong;

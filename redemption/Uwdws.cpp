@@ -183,14 +183,14 @@ void TFwdws::buildRedemptionPanel() {
     QFont boxFont = font();
     boxFont.setBold(true);
     boxFont.setPointSize(16);
-    auto makeBox = [&](const char* name, const char* labelName, const QString& caption, int column,
-                       int width) {
+    auto makeBox = [&](const char* name, const char* labelName, const QString& caption, int column, int width,
+                       int maxLength) {
         QLabel* label = WidgetFactory::label(QString::fromLatin1(labelName), caption, gb1);
         QLineEdit* edit = WidgetFactory::edit(QString::fromLatin1(name), QString(), gb1);
-        // One character more than a stored value holds: a box that is over its width was given
-        // more than any stored value (a scanner's extra characters beyond it are dropped), and
-        // the number check refuses it instead of looking up the text cut to the width.
-        edit->setMaxLength(width + 1);
+        // More than a stored value holds: a text over the width was given more than any stored
+        // value, and a full box may have dropped a scanner's further characters; both are
+        // refused instead of looking up the text cut.
+        edit->setMaxLength(maxLength);
         TextLimit::guard(edit);
         edit->setFont(boxFont);
         QPalette p = edit->palette();
@@ -203,8 +203,11 @@ void TFwdws::buildRedemptionPanel() {
         edit->installEventFilter(this);
         return edit;
     };
-    cteno = makeBox("cteno", "labcteno", QStringLiteral("兌獎號碼:"), 0, Redeem::numberWidth);
-    cteverify = makeBox("cteverify", "labcteverify", QStringLiteral("檢驗碼:"), 2, Redeem::verifyWidth);
+    // The number box has room for blanks around a whole number, which the look-up drops.
+    cteno = makeBox("cteno", "labcteno", QStringLiteral("兌獎號碼:"), 0, Redeem::numberWidth,
+                    2 * Redeem::numberWidth);
+    cteverify = makeBox("cteverify", "labcteverify", QStringLiteral("檢驗碼:"), 2, Redeem::verifyWidth,
+                        Redeem::verifyWidth + 1);
     windowColour_ = cteno->palette().color(QPalette::Base);
     connect(cteno, &QLineEdit::textEdited, this, [this] { numberTyped_ = true; });
 
@@ -498,8 +501,9 @@ void TFwdws::ctenoPropertiesValidate() {
         ShowPrizeInfo(QString());
         return;
     }
-    const Redeem::NumberCheck check = rules().checkNumber(typed);
-    if (check.status == Redeem::NumberStatus::TooLong) {
+    const bool full = typed.size() >= cteno->maxLength(); // further characters may be lost
+    const Redeem::NumberCheck check = full ? Redeem::NumberCheck{} : rules().checkNumber(typed);
+    if (full || check.status == Redeem::NumberStatus::TooLong) {
         lastCheck_ = LastCheck::TooLong;
         refuseNumber(msg("0350", {typed, QString::number(Redeem::numberWidth)}), clRed);
         return;

@@ -156,8 +156,11 @@ private slots:
                                              << "";
         // Longer than a stored number: never looked up, whatever its first 20 characters are.
         QTest::newRow("21 characters, the first 4 a winner")
-            << QStringLiteral("A001") + QString(17, QLatin1Char(' ')) << S::TooLong << ""
+            << QStringLiteral("A001") + QString(17, QLatin1Char('0')) << S::TooLong << ""
             << "";
+        QTest::newRow("a winner with blanks around, 21 characters in all")
+            << QStringLiteral("A001") + QString(17, QLatin1Char(' ')) << S::Found << "A001"
+            << "First";
     }
     void numberCheck() {
         QFETCH(QString, typed);
