@@ -66,8 +66,10 @@ ListGrid::ListGrid(Query* query, QueryModel* model, QWidget* parent)
         countWhole();
     });
     // Rows written or removed one by one: the whole statement's counts follow.
-    connect(model_, &QAbstractItemModel::rowsInserted, this, &ListGrid::countWholeLater);
-    connect(model_, &QAbstractItemModel::rowsRemoved, this, &ListGrid::countWholeLater);
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { followRows(last - first + 1); });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex&, int first, int last) { followRows(-(last - first + 1)); });
     connect(model_, &QAbstractItemModel::dataChanged, this, &ListGrid::countWholeLater);
     // A column filter switches the footer between the whole statement and the listed rows.
     connect(proxy_, &QAbstractItemModel::rowsInserted, this, &ListGrid::showWhole);
@@ -184,6 +186,24 @@ void ListGrid::countWhole(bool rowsChanged) {
             Prompt::errorBox(e.message());
         }
     }
+    showWhole();
+}
+
+void ListGrid::followRows(qint64 delta) {
+    // A row recorded or removed at a time (the redemption window records one a scan): plain
+    // counts of every row follow it without counting the whole statement again.
+    bool plain = rowsInAll_ > 0 && rowFilterSql_.isEmpty();
+    for (const FooterSql& f : footerSql_)
+        plain = plain && f.summary.kind == ListTotals::Summary::Count && f.summary.condition.isEmpty();
+    if (!plain) {
+        countWholeLater();
+        return;
+    }
+    rowsInAll_ += delta;
+    for (const FooterSql& f : footerSql_)
+        totals_.insert(f.column, static_cast<double>(rowsInAll_));
+    wholeByFilter_.clear();
+    wholeByFilter_.insert(rowFilterSql_, Whole{rowsInAll_, totals_});
     showWhole();
 }
 

@@ -86,6 +86,8 @@ private:
     void countWhole(bool rowsChanged = true);
     // After a change of the listed rows: counted again (later, once) where the query is capped.
     void countWholeLater();
+    // Rows added (delta > 0) or removed one by one: counts follow them.
+    void followRows(qint64 delta);
     void showWhole();
     void syncViewToQuery(int row);
     void syncQueryToView();
