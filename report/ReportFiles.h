@@ -26,6 +26,9 @@ inline constexpr int PrintedBands = 4000000;      // bands printed in one run
 inline constexpr double PaperMm = 3000;
 inline constexpr double ExtentUnits = 12000; // about 3.2 m
 inline constexpr double PenWidth = 40;
+// A band's Top only orders the bands (the designer stacks them one under another, so many
+// tall bands reach far down): any finite place within this is taken.
+inline constexpr double BandTop = 1e9;
 // A data band's row takes at least this height on a page (report units; the designer's least
 // band height), so that rows of a flat band flow over pages instead of piling up on one.
 inline constexpr double MinRowHeight = 4;

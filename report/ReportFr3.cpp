@@ -1083,7 +1083,7 @@ QString geometryBeyond(const ReportPage& page) {
         if (band.kind == ReportBandKind::Unknown)
             continue;
         why = outsideRange(band.name, band.xml,
-                           {{QStringLiteral("Top"), band.top, -extent, extent},
+                           {{QStringLiteral("Top"), band.top, -BandTop, BandTop},
                             {QStringLiteral("Height"), band.height, -extent, extent},
                             {QStringLiteral("ColumnWidth"), band.columnWidth, -extent, extent},
                             {QStringLiteral("ColumnGap"), band.columnGap, -extent, extent}});

@@ -389,6 +389,28 @@ private slots:
         QVERIFY(doc.isEmpty() && doc.name.isEmpty());
     }
 
+    // A band's Top only orders the bands: the places the designer gives many tall bands are
+    // read, a place that is no number is not.
+    void bandPlacesOnlyOrder() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tall.fr3"));
+        auto load = [&](const QByteArray& top, QString* error) {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly))
+                return false;
+            f.write("<?xml version=\"1.0\"?>\n<TfrxReport>\n<TfrxReportPage Name=\"Page1\">\n"
+                    "<TfrxMasterData Name=\"MasterData1\" Top=\"" +
+                    top + "\" Height=\"5000\"/>\n</TfrxReportPage>\n</TfrxReport>\n");
+            f.close();
+            ReportDocument doc;
+            return loadFr3(path, &doc, error);
+        };
+        QString error;
+        QVERIFY2(load("15096", &error), qPrintable(error));
+        QVERIFY(!load("nan", &error));
+        QVERIFY(error.startsWith(QLatin1String("range:")));
+    }
+
     // Only regular files of bounded size are read, as templates and as the pictures they name:
     // a pipe is refused at once (it would block the reader), a folder, a file too large and the
     // database the program holds open (closing a descriptor of it would drop SQLite's locks).
