@@ -369,10 +369,17 @@ private slots:
         QCOMPARE(sheet.size(), 1 + 10001);
         QCOMPARE(sheet.last().value(1), s("T10001"));
 
+        // A row deleted in the window: the count follows it.
+        queryOf(Fpsnteam)->locate(QStringLiteral("ct_index"), QStringLiteral("00002"));
+        Prompt::setNextAnswer(Prompt::IdYes);
+        actionOf(Fpsnteam, "at_delete")->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(Fpsnteam->footerText(QStringLiteral("ct_sort")), s("Count:10000"));
+
         // A team deleted below the cap: the list holds all its rows again, the note goes.
         Sql::exec(Database::ado, QStringLiteral("delete from psnteam where ct_index = '00001'"));
         actionOf(Fpsnteam, "at_Refrech")->trigger();
-        QCOMPARE(Fpsnteam->footerText(QStringLiteral("ct_sort")), s("Count:10000"));
+        QCOMPARE(Fpsnteam->footerText(QStringLiteral("ct_sort")), s("Count:9999"));
         QCOMPARE(named<ListGrid>(Fpsnteam, "cxGrid1")->footerNote(), QString());
     }
 
