@@ -84,7 +84,7 @@ XlsxExport::Sheet statementSheet(const QString& name, const QHeaderView* header,
         sources->append(Source{f, displayTexts.value(c), f ? record.indexOf(f->fieldName()) : -1});
     }
     sheet.moreRows = [rows, sources](QVariantList* row) {
-        if (!rows->next())
+        if (!Sql::next(*rows))
             return false;
         row->clear();
         for (const Source& s : *sources)

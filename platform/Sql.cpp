@@ -71,6 +71,14 @@ QSqlQuery run(const QString& connection, const QString& sql, const QVariantList&
     return query;
 }
 
+bool next(QSqlQuery& query) {
+    if (query.next())
+        return true;
+    if (query.lastError().isValid())
+        throw failure(query.lastError(), query.lastQuery());
+    return false;
+}
+
 int exec(const QString& connection, const QString& sql, const QVariantList& params) {
     return run(connection, sql, params).numRowsAffected();
 }

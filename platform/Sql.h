@@ -19,6 +19,10 @@ QSqlDatabase database(const QString& connection);
 // Prepares, binds (positional "?") and runs a statement; throws DbError on failure.
 QSqlQuery run(const QString& connection, const QString& sql, const QVariantList& params = {});
 
+// Moves a query run by run() to its next row: false at the end, DbError when a step fails
+// (QSqlQuery::next() answers false for both, which would end a list early as if complete).
+bool next(QSqlQuery& query);
+
 // Runs a command; returns the number of rows it changed.
 int exec(const QString& connection, const QString& sql, const QVariantList& params = {});
 

@@ -135,8 +135,15 @@ void write(const QString& fileName, const Sheet& sheet) {
         writeRow(row);
     if (sheet.moreRows) {
         QVariantList row;
-        while (sheet.moreRows(&row))
-            writeRow(row);
+        try {
+            while (sheet.moreRows(&row))
+                writeRow(row);
+        } catch (...) {
+            // The rows could not all be read: the workbook is closed and its file, never
+            // committed, is dropped; the file of that name stays as it was.
+            workbook_close(book);
+            throw;
+        }
     }
     const lxw_error closed = workbook_close(book);
     if (error == LXW_NO_ERROR)

@@ -19,7 +19,8 @@ struct Sheet {
     QList<double> widths;     // column widths in characters; empty or 0 = Excel's default
     QList<QVariantList> rows; // the cells of each row
     // Rows after `rows`, read one at a time while the file is written (a list far longer than
-    // memory should hold): fills the row and returns true, or returns false at the end.
+    // memory should hold): fills the row and returns true, or returns false at the end; an
+    // error it throws ends the write, and write() throws it on.
     std::function<bool(QVariantList* row)> moreRows;
 };
 

@@ -4,6 +4,7 @@
 #include "AppTestMain.h"
 #include "Catalogue.h"
 #include "Database.h"
+#include "Errors.h"
 #include "ListGrid.h"
 #include "ListWindowSupport.h"
 #include "Prompt.h"
@@ -16,6 +17,7 @@
 #include "Sql.h"
 #include "Umain.h"
 #include "Upsnteam.h"
+#include "XlsxExport.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -26,6 +28,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
@@ -335,6 +338,29 @@ private slots:
         Prompt::setNextFileName(file);
         actionOf(Fpsnteam, "at_Export")->trigger();
         QCOMPARE(readXlsxSheet(file).value(1).value(1), stored);
+    }
+
+    // Rows that cannot all be read (a failing step of the statement) fail the export: the file
+    // of that name stays as it was and nothing else is left in the folder.
+    void unreadRowsFailTheExport() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("list.xlsx"));
+        QFile earlier(file);
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
+        earlier.close();
+        XlsxExport::Sheet sheet;
+        sheet.headers = {QStringLiteral("n")};
+        int given = 0;
+        sheet.moreRows = [&given](QVariantList* row) {
+            if (++given > 3)
+                throw DbError(QStringLiteral("disk I/O error"));
+            *row = {given};
+            return true;
+        };
+        QVERIFY_THROWS_EXCEPTION(DbError, XlsxExport::write(file, sheet));
+        QCOMPARE(bytesOf(file), QByteArray("earlier"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("list.xlsx")});
     }
 
     // A list past the cap of 10 000 rows: the footer counts every row and says that the grid
