@@ -290,12 +290,12 @@ void TListForm::at_RefrechExecute() {
 }
 
 void TListForm::at_ExportExecute() {
-    const QString chosen =
-        Prompt::saveFileName(QString(), windowTitle(), QStringLiteral("Microsoft Excel (*.xlsx)"));
+    const QString filter = QStringLiteral("Microsoft Excel (*.xlsx)");
+    const QString chosen = Prompt::saveFileName(QString(), windowTitle(), filter);
     if (chosen.isEmpty())
         return;
     // A failure or refusal names the file and the reason in the error box.
-    grid_->exportTo(XlsxExport::withXlsxExtension(chosen), windowTitle());
+    grid_->exportTo(Prompt::withFilterExtension(chosen, filter), windowTitle());
 }
 
 void TListForm::at_filterExecute() {

@@ -86,12 +86,6 @@ QByteArray cellText(const QString& text) {
     return out.toUtf8();
 }
 
-QString withXlsxExtension(const QString& fileName) {
-    // The dots of the name as typed are its own: only ".xlsx" itself counts as the extension.
-    static const QString extension = QStringLiteral(".xlsx");
-    return fileName.endsWith(extension, Qt::CaseInsensitive) ? fileName : fileName + extension;
-}
-
 void write(const QString& fileName, const Sheet& sheet) {
     auto failure = [&fileName](const QString& why) {
         return IoError(

@@ -33,8 +33,4 @@ QByteArray cellText(const QString& text);
 // written whole or not at all: an earlier file of the name stays until the new one is complete.
 void write(const QString& fileName, const Sheet& sheet);
 
-// A name with ".xlsx" added unless it already ends in it ("names2024.12.13" gives
-// "names2024.12.13.xlsx").
-QString withXlsxExtension(const QString& fileName);
-
 } // namespace XlsxExport
