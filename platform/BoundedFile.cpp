@@ -58,6 +58,10 @@ bool check(const QString& path, qint64 maxBytes, QString* error) {
 }
 
 bool read(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error) {
+    return readHead(path, maxBytes, -1, bytes, error);
+}
+
+bool readHead(const QString& path, qint64 maxBytes, qint64 count, QByteArray* bytes, QString* error) {
     bytes->clear();
     if (!check(path, maxBytes, error))
         return false;
@@ -76,6 +80,13 @@ bool read(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* erro
         return failWith(error, notRegular());
     if (info.st_size > maxBytes)
         return failWith(error, tooLarge(maxBytes));
+    if (count >= 0) {
+        *bytes = file.read(count);
+        if (file.error() == QFileDevice::NoError)
+            return true;
+        bytes->clear();
+        return failWith(error, cannotOpen());
+    }
     // The size the file has, not the bound (a buffer of the bound's size would be allocated
     // for every small file); a file that grew meanwhile is read on up to one byte past the bound.
     *bytes = file.read(info.st_size + 1);

@@ -18,4 +18,8 @@ bool check(const QString& path, qint64 maxBytes, QString* error = nullptr);
 // cannot be read (`bytes` is then empty).
 bool read(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* error = nullptr);
 
+// As read(), but only the first `count` bytes of the file (fewer when it is shorter).
+bool readHead(const QString& path, qint64 maxBytes, qint64 count, QByteArray* bytes,
+              QString* error = nullptr);
+
 } // namespace BoundedFile

@@ -83,8 +83,9 @@ void stop() {
 }
 
 bool isPlayable(const QString& file) {
+    // The kind of a sound is in its first bytes: the rest is read only when it is played.
     QByteArray head;
-    if (!readSound(file, &head))
+    if (file.isEmpty() || !BoundedFile::readHead(file, kMaxSoundFileBytes, 12, &head))
         return false;
     if (head.size() < 4)
         return false;
