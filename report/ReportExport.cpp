@@ -82,6 +82,30 @@ bool writeText(const QString& path, const QByteArray& bytes, QString* error) {
 }
 
 // A page as an image file's bytes; TIFF pages LZW-compressed.
+// A page into the run's own staging folder: written and synced in place (no temporary name
+// of its own, no look for leftovers in a folder that fills with the run's pages); the renames
+// at the end make the set whole.
+bool writeStagedPage(const QString& path, const QByteArray& bytes, QString* error) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    qsizetype written = 0;
+    while (fd >= 0 && written < bytes.size()) {
+        const ssize_t n =
+            ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    const bool ok = fd >= 0 && written == bytes.size() && ::fdatasync(fd) == 0;
+    const int why = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (!ok)
+        *error = Reasons::ofFile(why != 0 ? why : EIO);
+    return ok;
+}
+
 bool encodeImage(const QImage& image, const QByteArray& format, QByteArray* bytes, QString* error) {
     QBuffer buffer(bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -286,7 +310,7 @@ bool toImages(const ReportRenderer& report, const QString& path, const QByteArra
         QByteArray bytes;
         QString why;
         if (!encodeImage(report.pageImage(i, dpi), format, &bytes, &why) ||
-            !AtomicFile::writeAll(staging.filePath(names.at(i)), bytes, AtomicFile::Target::Program, &why))
+            !writeStagedPage(staging.filePath(names.at(i)), bytes, &why))
             return failPage(i, why);
         if (!report.pageDone(i))
             return fail(error, QString());
