@@ -31,7 +31,7 @@ public:
     // Height of the caption strip above each band, and the gap between bands (report units).
     static constexpr double CaptionHeight = 18;
     static constexpr double BandGap = 6;
-    static constexpr double MinBandHeight = 4;
+    static constexpr double MinBandHeight = ReportLimits::MinRowHeight; // a printed row takes as much
     static constexpr double MinObjectSize = 4;
     static constexpr int UndoDepth = 100;
 
