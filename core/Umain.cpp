@@ -74,10 +74,6 @@ TFmain::TFmain(QWidget* parent) : QMainWindow(parent), ui_(std::make_unique<Ui::
     connectGuarded(panitem_, &TProjectPanel::projectEdited, this, &TFmain::projectEdited);
     connectGuarded(&Fdata->session(), &Session::currentProjectChanged, this, &TFmain::OpenCurrentItem);
     qApp->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && !isMenuWidget(now))
-            lastFocus_ = now;
-    });
     FormCreate();
 }
 
@@ -412,15 +408,12 @@ bool TFmain::menuHoldsKeyboard() const {
 void TFmain::followMenuKeyboard() {
     menuCheckPending_ = false;
     const bool held = menuHoldsKeyboard();
-    if (held && !menuHeld_)
-        focusBeforeMenu_ = lastFocus_;
     if (!held && menuHeld_) {
         // Let go by Esc, a second Alt or a click: the focus may be left on the menu bar or on
         // nothing; where Qt put it back, or the user clicked a control, it stays.
         QWidget* focus = QApplication::focusWidget();
         if (!focus || isMenuWidget(focus))
             childTabs_->activateFront();
-        focusBeforeMenu_ = nullptr;
     }
     menuHeld_ = held;
 }

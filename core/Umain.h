@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
 
 #include "ChildTabs.h"
 #include "MainSettings.h"
@@ -125,9 +124,9 @@ private:
     // Whether the menu bar or one of its menus holds the keyboard (after Alt, or a menu
     // opened by a click).
     bool menuHoldsKeyboard() const;
-    // Run after the menu bar or a menu has handled an event: once it lets the keyboard go,
-    // the child window in front takes the focus again through its activation step, unless
-    // the user moved the focus to another control.
+    // Run after the menu bar or a menu has handled an event: once it lets the keyboard go
+    // with the focus on the menu bar or on nothing, the child window in front takes the focus
+    // again through its activation step.
     void followMenuKeyboard();
 
     std::unique_ptr<Ui::TFmain> ui_;
@@ -140,10 +139,6 @@ private:
     bool shown_ = false;
     bool menuHeld_ = false;
     bool menuCheckPending_ = false;
-    // The last focused control outside the menus, and that control when the menus took the
-    // keyboard.
-    QPointer<QWidget> lastFocus_;
-    QPointer<QWidget> focusBeforeMenu_;
 };
 
 extern TFmain* Fmain;
